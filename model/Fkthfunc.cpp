@@ -1,0 +1,47 @@
+#include "model/Fkthfunc.h"
+
+#include "model/ReData.h"
+
+void Fkth(double& X, TVector Y, TVector DERY) {
+    const double n = Y[1];
+    const double Tf = Y[8], Tc = Y[9], Tm = Y[10];
+
+    // The rods and the source move linearly from the previous tick's values
+    // to this tick's over the fixed 0.1 s step.
+    const double rhoExt = RhoPrev + (rbes - RhoPrev) * X / 0.1;
+    const double S = SourcePrev + (SourceNow - SourcePrev) * X / 0.1;
+    // Feedback coefficients in dk/k per degC, turned into dollars.
+    const double rhoF = (Tf - 20.0) * (-1e-05) / BetaSum;
+    const double rhoM = (Tm - 20.0) * (-1e-07) / BetaSum;
+    const double rho = rhoExt + rhoF + rhoM;
+
+    double dn = (rho - 1.0) * BetaRate * n + S;
+    for (int i = 1; i <= 6; ++i) dn += GroupLambda[i] * Y[1 + i];
+    DERY[1] = dn;
+    RhoTotal = rho;
+    for (int i = 1; i <= 6; ++i) DERY[1 + i] = GroupBetaRate[i] * n - GroupLambda[i] * Y[1 + i];
+
+    const double cF = cpf0 + cpf1 * Tf + cpf2 * Tf * Tf;
+    const double cC = cpc0 + cpc1 * Tc + cpc2 * Tc * Tc;
+    const double cM = cpm0 + cpm1 * Tm + cpm2 * Tm * Tm;
+    const double HF = emf * cF, HC = emc * cC, HM = emm * cM;
+
+    // Cladding to coolant: the boiling-like form only while the cladding is
+    // hotter than the coolant; the coefficient jumps where the difference
+    // crosses 0.
+    const double coolantPoly = um0 + um1 * Tm + um2 * Tm * Tm;
+    double Kcm;
+    if (Tc - Tm > 0.0)
+        Kcm = coolantPoly * PowerOrZero(Tc - Tm, 0.1) * burkfel / PowerOrZero(uc0 + uc1 * Tc + uc2 * Tc * Tc, 0.24);
+    else
+        Kcm = coolantPoly * burkfel;
+    const double Kfc = (ufc0 + ufc1 * Tf + ufc2 * Tf * Tf) * burbfel / alegres;
+
+    const double Q = n + ExtraHeat;
+    const double Qfc = (Tf - Tc) * Kfc;
+    const double Qcm = (Tc - Tm) * Kcm;
+    DERY[8] = (eta * Q - Qfc) / HF;
+    DERY[9] = (Qfc - Qcm) / HC;
+    // The coolant node is the mean of inlet and outlet: outlet - inlet = 2 (Tm - tin).
+    DERY[10] = ((1.0 - eta) * Q + Qcm - wcore * cM * 2.0 * (Tm - tin)) / HM;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The derivatives of the reactor state: point kinetics in dollars with six
+// delayed-neutron groups and a source, temperature feedback, and the heat
+// balance of fuel, cladding and coolant.
+
+#include "model/DrkgsFunc.h"
+
+// Indices of the reactor state vector (from 1).
+enum TStateIndex : int {
+    SiPower = 1, // neutron power, W
+    SiC1 = 2,    // precursors C1..C6 at 2..7, in power units, W
+    SiFuel = 8,  // fuel temperature, degC
+    SiClad = 9,  // cladding temperature, degC
+    SiCool = 10, // mean coolant temperature, degC
+};
+inline constexpr int StateSize = 10;
+
+// X: time since the start of the 0.1 s step, s. Fills DERY(1..10) from Y(1..10)
+// and the model's globals; sets RhoTotal to the total reactivity at X.
+void Fkth(double& X, TVector Y, TVector DERY);

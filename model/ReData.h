@@ -1,0 +1,115 @@
+#pragma once
+// The reactor model's named parameters, the table that describes them for the
+// reactor data file, and the variables that the model and the desk share.
+// Units: W, J, kg, degC, s, m; reactivity in dollars.
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+// ---- Parameters (defaults in InitReData) ----
+extern std::string Identifier; // szazon: operator identifier
+extern std::int32_t menepa;    // delayed-neutron data set, 1..3
+extern double pnet;            // prompt neutron generation time, s
+extern double doppco;
+extern double power0; // neutron power at the start of the step, W
+extern double tin;    // coolant inlet temperature, degC
+extern double emf;    // fuel mass, kg
+extern double rbek;
+extern double rbeh;
+extern double rbes; // external reactivity of the current desk tick, $
+extern double emc;  // cladding mass, kg
+extern double emm;  // coolant mass in the core, kg
+extern double remoco;
+extern double pdarany; // factor of the extra heat source
+extern double eta;     // share of the heat released in the fuel
+extern double wcore;   // coolant mass flow, kg/s
+extern double bizido;
+extern double bizrea;
+extern std::int32_t ibizes;
+extern double cpf0, cpf1, cpf2; // fuel specific heat polynomial, J/(kg K)
+extern double cpc0, cpc1, cpc2; // cladding specific heat polynomial
+extern double cpm0, cpm1, cpm2; // coolant specific heat polynomial
+extern double ufc0, ufc1, ufc2; // fuel-cladding gap conductivity polynomial, W/(m K)
+extern double burbfel;          // fuel-cladding heat-transfer surface, m2
+extern double alegres;          // fuel-cladding gap width, m
+extern double uc0, uc1, uc2;    // cladding-temperature polynomial of the cladding-coolant transfer
+extern double um0, um1, um2;    // coolant-temperature polynomial of the cladding-coolant transfer
+extern double burkfel;          // cladding-coolant heat-transfer surface, m2
+extern double neuido;
+extern double neuact;       // source term with the source fully in, W/s
+extern std::int32_t neues; // source drive motion: 1 in, -1 out, 0 still
+
+// ---- The parameter table ----
+enum TParamKind : std::int32_t { PkText = 0, PkInteger = 1, PkReal = 2 };
+
+struct TParamRec {
+    std::int32_t Kind = PkText;
+    double Min = 0.0;
+    double Max = 0.0;
+    // The parameter's variable; std::monostate in an empty slot.
+    std::variant<std::monostate, std::string*, std::int32_t*, double*> Ptr;
+    std::string Name;
+    std::int32_t Group = 0;
+};
+
+inline constexpr int ParamSlots = 50;
+extern std::array<TParamRec, ParamSlots> ParamTable;
+
+// ---- Shared variables ----
+extern std::string ExeDir; // the executable's folder, ending in the path separator
+extern double RhoTotal;    // total reactivity of the latest derivative evaluation, $
+extern double RhoPrev;     // rbes of the previous tick, $
+extern double SourceNow;   // source term of this tick, W/s
+extern double SourcePrev;  // source term of the previous tick, W/s
+extern std::array<double, 7> GroupLambda;   // [1..6] decay constants of the data set, 1/s
+extern std::array<double, 7> GroupBetaRate; // [1..6] beta_i / pnet, 1/s
+extern double BetaSum;   // sum of beta_i
+extern double BetaRate;  // BetaSum / pnet, 1/s
+extern double ExtraHeat; // extra heat source, W
+extern double Period;    // reactor period shown by the desk, s (1010 = none)
+extern bool PumpOn;
+extern bool CoolantTripLatch;
+
+// One history record per wall-clock second.
+struct THistoryRec {
+    std::string TimeText; // hh:mm:ss
+    double SourcePos = 0, WorthBV1 = 0, WorthBV2 = 0, WorthMan = 0, WorthAuto = 0, Pump = 0;
+    double Power = 0, Period = 0, TFuel = 0, TClad = 0, TCool = 0, TInlet = 0;
+};
+extern std::vector<THistoryRec> HistoryList;
+
+// ---- Start-up ----
+
+// A reactor data file that cannot be used. The program reports it and ends.
+class TReakDataError : public std::runtime_error {
+public:
+    TReakDataError(std::string file, int line, std::string param, std::string text, std::string reason);
+    std::string File;
+    int Line;          // 1-based; 0 when the file as a whole failed
+    std::string Param; // the parameter's name as in the table; empty when the file failed
+    std::string Text;  // the value text that failed
+    std::string Reason;
+};
+
+// The unit's initialisation, run before any window: ExeDir, defaults in slot
+// order, the reactor data file (skipped when dataFile is empty), the identifier
+// fallback and the start values of the shared variables. It runs again on
+// fresh state, so tests can call it before each case. Throws TReakDataError.
+void InitReData(const std::string& exeDir, const std::string& dataFile);
+// The program's form: the executable's folder and ReakData.ini beside it.
+void InitReData();
+
+// Reads the reactor data file at ExeDir + "ReakData.ini" (no file: silent).
+void LoadReakData();
+// Reads the given reactor data file into the parameters. A missing file
+// changes nothing. Throws TReakDataError for a file that cannot be read, a
+// value that does not convert, menepa outside 1..3, or a 0 for a parameter
+// that the model divides by.
+void LoadReakDataFile(const std::string& path);
+
+// base^exponent for base > 0; 0 for any other base (NaN included).
+double PowerOrZero(double base, double exponent);

@@ -1,0 +1,128 @@
+// reactor-trace: runs the reactor model without a window.
+//
+//   reactor-trace [--data FILE] < steps
+//
+// Each input line is one 0.1 s step: "rbes SourceNow PumpOn [tin]" separated by
+// blanks; lines starting with '#' and blank lines are skipped. After each step
+// one line goes out: the step number, LastState(1..10) and RhoTotal.
+// Exit status: 0 done, 1 reactor data file refused, 2 bad input or usage.
+
+#include "model/Futas.h"
+#include "model/ReData.h"
+#include "platform/Files.h"
+#include "platform/TextToNumber.h"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string_view> SplitBlanks(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        if (i > start) fields.push_back(line.substr(start, i - start));
+    }
+    return fields;
+}
+
+// 17 significant digits, so that the values read back exactly.
+void PutReal(std::string& out, double v) {
+    char buf[40];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 16);
+    out += ' ';
+    out.append(buf, ec == std::errc() ? end : buf);
+}
+
+struct TStepInput {
+    double Rho = 0, Source = 0;
+    bool Pump = false;
+    bool HasTin = false;
+    double Tin = 0;
+};
+
+bool ParseStep(std::string_view line, TStepInput& in) {
+    const auto f = SplitBlanks(line);
+    if (f.size() < 3 || f.size() > 4) return false;
+    const auto rho = TextToReal(f[0]);
+    const auto source = TextToReal(f[1]);
+    const auto pump = TextToInt(f[2]);
+    if (!rho || !source || !pump || (*pump != 0 && *pump != 1)) return false;
+    in = {*rho, *source, *pump == 1, false, 0.0};
+    if (f.size() == 4) {
+        const auto t = TextToReal(f[3]);
+        if (!t) return false;
+        in.HasTin = true;
+        in.Tin = *t;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string dataFile;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--data" && i + 1 < argc) {
+            dataFile = argv[++i];
+        } else {
+            std::cerr << "usage: reactor-trace [--data FILE] < steps\n"
+                         "  each input line: rbes SourceNow PumpOn(0|1) [tin]\n";
+            return 2;
+        }
+    }
+    if (!dataFile.empty() && !FileExists(dataFile)) {
+        std::cerr << "reactor-trace: reactor data file " << dataFile << " does not exist\n";
+        return 1;
+    }
+    try {
+        InitReData(ExecutableDir(), dataFile);
+    } catch (const TReakDataError& e) {
+        std::cerr << "reactor-trace: reactor data file refused: " << e.what() << '\n';
+        return 1;
+    }
+    InitFutas();
+
+    std::string line, out;
+    int lineNo = 0, step = 0, faultsSeen = 0;
+    while (std::getline(std::cin, line)) {
+        ++lineNo;
+        const auto fields = SplitBlanks(line);
+        if (fields.empty() || fields[0].front() == '#') continue;
+        TStepInput in;
+        if (!ParseStep(line, in)) {
+            std::cerr << "reactor-trace: line " << lineNo << ": expected \"rbes SourceNow PumpOn(0|1) [tin]\", got \""
+                      << line << "\"\n";
+            return 2;
+        }
+        // What the desk cycle does to the model before each step.
+        RhoPrev = rbes;
+        rbes = in.Rho;
+        SourcePrev = SourceNow;
+        SourceNow = in.Source;
+        PumpOn = in.Pump;
+        if (in.HasTin && in.Tin != tin) {
+            tin = in.Tin;
+            LastState[10] = in.Tin;
+        }
+        FutasStep();
+        ++step;
+        if (ModelFault.Count != faultsSeen) {
+            faultsSeen = ModelFault.Count;
+            std::cerr << "reactor-trace: step " << step << ": " << ModelFault.What << '\n';
+        }
+        out = std::to_string(step);
+        for (int k = 1; k <= 10; ++k) PutReal(out, LastState[k]);
+        PutReal(out, RhoTotal);
+        out += '\n';
+        std::fputs(out.c_str(), stdout);
+    }
+    return 0;
+}
