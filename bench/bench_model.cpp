@@ -1,0 +1,92 @@
+// The reactor model's cost: one derivative evaluation and one 0.1 s step,
+// with the heap allocations made inside the step counted.
+
+#include "model/Fkthfunc.h"
+#include "model/Futas.h"
+#include "model/ReData.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> Allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+void Fresh(double startPower) {
+    InitReData(ExecutableDir(), "");
+    InitFutas();
+    power0 = startPower;
+    PumpOn = true;
+}
+
+void BM_Fkth(benchmark::State& state) {
+    Fresh(1000.0);
+    FutasStep(); // a realistic state and the data set in place
+    std::array<double, 11> y{}, d{};
+    for (int k = 1; k <= 10; ++k) y[k] = LastState[k];
+    double x = 0.05;
+    for (auto _ : state) {
+        Fkth(x, y, d);
+        benchmark::DoNotOptimize(d);
+    }
+}
+BENCHMARK(BM_Fkth);
+
+// Runs the step in a loop; `setup` changes the inputs before each step.
+template <typename Setup>
+void RunSteps(benchmark::State& state, Setup setup) {
+    const long before = Allocations.load();
+    long steps = 0;
+    for (auto _ : state) {
+        setup(steps);
+        FutasStep();
+        ++steps;
+        benchmark::DoNotOptimize(LastState);
+    }
+    state.counters["allocs/step"] = double(Allocations.load() - before) / double(steps ? steps : 1);
+}
+
+void BM_FutasStep_Defaults(benchmark::State& state) {
+    Fresh(0.0);
+    RunSteps(state, [](long) {});
+}
+BENCHMARK(BM_FutasStep_Defaults);
+
+void BM_FutasStep_Steady100kW(benchmark::State& state) {
+    Fresh(100000.0);
+    RunSteps(state, [](long) {});
+}
+BENCHMARK(BM_FutasStep_Steady100kW);
+
+// A SCRAM from 100 kW: the power falls by orders of magnitude within a step,
+// which makes the integrator halve its increment.
+void BM_FutasStep_ScramTransient(benchmark::State& state) {
+    Fresh(100000.0);
+    for (int i = 0; i < 5; ++i) FutasStep();
+    const auto steady = LastState;
+    RunSteps(state, [&](long) {
+        // Every step starts again from 100 kW with the rods falling in.
+        LastState = steady;
+        RhoPrev = 0.0;
+        rbes = -6.5;
+    });
+}
+BENCHMARK(BM_FutasStep_ScramTransient);
+
+} // namespace
+
+BENCHMARK_MAIN();
