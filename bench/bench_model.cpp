@@ -4,6 +4,7 @@
 #include "model/Fkthfunc.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
+#include "platform/Files.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,32 @@ constexpr double A[5] = {0.0, 0.5, 0.2928932188134525, 1.7071067811865475, 0.166
 constexpr double B[5] = {0.0, 2.0, 1.0, 1.0, 2.0};
 constexpr double C[5] = {0.0, 0.5, 0.2928932188134525, 1.7071067811865475, 0.5};
 
+// The vectors never overlap; saying so lets the compiler vectorise the loops.
 void Copy(TVector to, TVector from, int ndim) {
-    for (int i = 1; i <= ndim; ++i) to[i] = from[i];
+    double* __restrict t = to.data();
+    const double* __restrict f = from.data();
+    for (int i = 1; i <= ndim; ++i) t[i] = f[i];
+}
+
+// One stage of the Gill scheme over every component: Y advances, and the
+// accumulator Q carries the rounding compensation from stage to stage.
+void GillStage(int ndim, double H, int J, double* __restrict y, const double* __restrict dery,
+               double* __restrict q) {
+    const double a = A[J], b = B[J], c = C[J];
+    for (int i = 1; i <= ndim; ++i) {
+        const double R1 = H * dery[i];
+        double R2 = a * (R1 - b * q[i]);
+        y[i] = y[i] + R2;
+        R2 = R2 + R2 + R2;
+        q[i] = q[i] + R2 - c * R1;
+    }
+}
+
+double ErrorTest(int ndim, const double* __restrict large, const double* __restrict y,
+                 const double* __restrict weight) {
+    double delt = 0.0;
+    for (int i = 1; i <= ndim; ++i) delt = delt + std::fabs(large[i] - y[i]) * weight[i];
+    return delt;
 }
 
 } // namespace
@@ -66,13 +90,7 @@ step6: // start of a double step
 step9: // one Runge-Kutta-Gill step of size H
     ++ISTEP;
     for (int J = 1;; ++J) {
-        for (int i = 1; i <= NDIM; ++i) {
-            const double R1 = H * DERY[i];
-            double R2 = A[J] * (R1 - B[J] * AUX[6][i]);
-            Y[i] = Y[i] + R2;
-            R2 = R2 + R2 + R2;
-            AUX[6][i] = AUX[6][i] + R2 - C[J] * R1;
-        }
+        GillStage(NDIM, H, J, Y.data(), DERY.data(), AUX[6].data());
         if (J == 4) break;
         if (J + 1 != 3) X = X + 0.5 * H;
         FCT(X, Y, DERY);
@@ -91,8 +109,7 @@ step9: // one Runge-Kutta-Gill step of size H
         goto step9;
     }
 
-    DELT = 0.0;
-    for (int i = 1; i <= NDIM; ++i) DELT = DELT + std::fabs(AUX[4][i] - Y[i]) * AUX[8][i];
+    DELT = ErrorTest(NDIM, AUX[4].data(), Y.data(), AUX[8].data());
     if (DELT <= PRMT[4]) goto step18;
     if (IHLF >= 10) {
         IHLF = 11;

@@ -2,6 +2,8 @@
 
 #include "model/ReData.h"
 
+#include <cmath>
+
 void Fkth(double& X, TVector Y, TVector DERY) {
     const double n = Y[1];
     const double Tf = Y[8], Tc = Y[9], Tm = Y[10];
@@ -30,9 +32,15 @@ void Fkth(double& X, TVector Y, TVector DERY) {
     // hotter than the coolant; the coefficient jumps where the difference
     // crosses 0.
     const double coolantPoly = um0 + um1 * Tm + um2 * Tm * Tm;
+    const double claddingPoly = uc0 + uc1 * Tc + uc2 * Tc * Tc;
     double Kcm;
-    if (Tc - Tm > 0.0)
-        Kcm = coolantPoly * PowerOrZero(Tc - Tm, 0.1) * burkfel / PowerOrZero(uc0 + uc1 * Tc + uc2 * Tc * Tc, 0.24);
+    if (Tc - Tm > 0.0 && claddingPoly > 0.0)
+        // (Tc - Tm)^0.1 / claddingPoly^0.24 through one exp and two logs: the
+        // same value to a few ulps at half the cost of two pow calls, on the
+        // hottest path of the step.
+        Kcm = coolantPoly * std::exp(0.1 * std::log(Tc - Tm) - 0.24 * std::log(claddingPoly)) * burkfel;
+    else if (Tc - Tm > 0.0)
+        Kcm = coolantPoly * PowerOrZero(Tc - Tm, 0.1) * burkfel / PowerOrZero(claddingPoly, 0.24);
     else
         Kcm = coolantPoly * burkfel;
     const double Kfc = (ufc0 + ufc1 * Tf + ufc2 * Tf * Tf) * burbfel / alegres;
