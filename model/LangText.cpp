@@ -40,7 +40,9 @@ const char* LangTextZ(std::int32_t n) {
     return LangTextBuf;
 }
 
-void DiscardLangIni() { LangIni.reset(); }
+void DiscardLangIni() {
+    LangIni.reset();
+}
 
 std::vector<std::string> LanguageNames(const std::string& folder) {
     std::vector<std::string> names;

@@ -1,0 +1,100 @@
+#include "platform/Profile.h"
+
+#include "platform/Files.h"
+#include "platform/TextEncoding.h"
+
+#include <utility>
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Section and key names compare without regard to ASCII letter case.
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string ValueOf(std::string_view raw) {
+    std::string_view v = Trim(raw);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        v.remove_prefix(1);
+        v.remove_suffix(1);
+    }
+    return std::string(v.substr(0, Utf8PrefixBytes(v, TProfile::MaxValueChars)));
+}
+
+} // namespace
+
+TProfile::TProfile(std::string fileName)
+    : FFileName(std::move(fileName)) {}
+
+void TProfile::Load() {
+    FLoaded = true;
+    FSections.clear();
+    TReadLinesResult file = ReadLines(FFileName);
+    if (!file.Ok) return;
+
+    // Decode the file as a whole, so a single stray byte makes the whole file
+    // Windows-1250 rather than mixing encodings line by line.
+    std::string joined;
+    for (const std::string& line : file.Lines) {
+        joined += line;
+        joined += '\n';
+    }
+    std::string text = DecodeText(joined);
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3); // byte order mark
+
+    TSection* current = nullptr;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line = Trim(std::string_view(text).substr(start, end - start));
+        start = end + 1;
+        if (line.empty()) continue;
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            if (close == std::string_view::npos) continue;
+            current = &FSections[Lower(Trim(line.substr(1, close - 1)))];
+            continue;
+        }
+        if (current == nullptr || line.front() == ';') continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view key = Trim(line.substr(0, eq));
+        if (key.empty()) continue;
+        auto [it, inserted] = current->Index.try_emplace(Lower(key), current->Entries.size());
+        if (!inserted) continue; // the first occurrence wins
+        current->Entries.push_back({std::string(key), ValueOf(line.substr(eq + 1))});
+    }
+}
+
+std::string TProfile::ReadString(std::string_view section, std::string_view key,
+                                 std::string_view defaultValue) {
+    if (!FLoaded) Load();
+    const auto s = FSections.find(Lower(section));
+    if (s == FSections.end()) return std::string(defaultValue);
+    const auto k = s->second.Index.find(Lower(key));
+    if (k == s->second.Index.end()) return std::string(defaultValue);
+    return s->second.Entries[k->second].Value;
+}
+
+std::vector<std::string> TProfile::Keys(std::string_view section) {
+    if (!FLoaded) Load();
+    std::vector<std::string> keys;
+    const auto s = FSections.find(Lower(section));
+    if (s == FSections.end()) return keys;
+    for (const TEntry& e : s->second.Entries) keys.push_back(e.Key);
+    return keys;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Text encodings of the language files: the desk holds every text as UTF-8;
+// files that are not valid UTF-8 are read as Windows-1250, the central
+// European code page in which older language files were written. Qt-free.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// True when the bytes are well-formed UTF-8: no stray continuation bytes, no
+// overlong forms, no UTF-16 surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view bytes);
+
+// Windows-1250 bytes to UTF-8. The five bytes that the code page leaves
+// undefined (0x81, 0x83, 0x88, 0x90, 0x98) become U+FFFD.
+std::string Cp1250ToUtf8(std::string_view bytes);
+
+// The bytes as UTF-8: unchanged when they are valid UTF-8, otherwise decoded
+// from Windows-1250.
+std::string DecodeText(std::string_view bytes);
+
+// Number of bytes of the first maxChars characters of a UTF-8 text (the whole
+// text when it is shorter), so a cut never splits a character.
+std::size_t Utf8PrefixBytes(std::string_view text, std::size_t maxChars);
+
+// The largest cut of a UTF-8 text that is at most maxBytes long and ends on a
+// character boundary.
+std::size_t Utf8BoundaryAtOrBelow(std::string_view text, std::size_t maxBytes);

@@ -1,0 +1,156 @@
+// The language files that ship with the desk: complete, well-formed, and worded
+// so that each caption fits the control that shows it.
+#include "dialogs/DialogFonts.h"
+#include "model/LangText.h"
+#include "platform/Files.h"
+#include "platform/Profile.h"
+#include "platform/TextEncoding.h"
+
+#include <QFontMetrics>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const char* const Shipped[] = {"English.ini", "Magyar.ini"};
+
+std::string Source(const char* name) {
+    return std::string(REACTOR_LANGUAGES_SOURCE) + "/" + name;
+}
+std::string Copy(const char* name) {
+    return std::string(REACTOR_BIN_DIR) + "/Languages/" + name;
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(LanguageFiles, EveryShippedFileHoldsEveryText) {
+    for (const char* name : Shipped) {
+        ASSERT_TRUE(FileExists(Source(name))) << name;
+        const std::string bytes = Bytes(Source(name));
+        EXPECT_TRUE(IsValidUtf8(bytes)) << name;
+        TProfile ini(Source(name));
+        for (std::int32_t n : LangTextNumbers) {
+            const std::string text = ini.ReadString("General", LangTextKey(n), "\x01missing");
+            EXPECT_NE(text, "\x01missing") << name << " lacks text " << n;
+            EXPECT_FALSE(text.empty()) << name << " has an empty text " << n;
+            EXPECT_NE(text, "None") << name << " text " << n;
+        }
+        // Every key is one the desk asks for: a mistyped key would leave its
+        // text at "None".
+        for (const std::string& key : ini.Keys("General")) {
+            const bool known = std::any_of(LangTextNumbers.begin(), LangTextNumbers.end(),
+                                           [&](std::int32_t n) { return LangTextKey(n) == key; });
+            EXPECT_TRUE(known) << name << " has the unknown key " << key;
+        }
+        EXPECT_EQ(ini.Keys("General").size(), LangTextNumbers.size()) << name;
+    }
+}
+
+TEST(LanguageFiles, TheBuildCopiesThemBesideTheExecutables) {
+    for (const char* name : Shipped) {
+        ASSERT_TRUE(FileExists(Copy(name))) << Copy(name);
+        EXPECT_EQ(Bytes(Copy(name)), Bytes(Source(name))) << name;
+    }
+}
+
+TEST(LanguageFiles, TextsThatOthersExtendHaveTheirBlanks) {
+    for (const char* name : Shipped) {
+        TProfile ini(Source(name));
+        const auto text = [&](int n) { return ini.ReadString("General", LangTextKey(n), ""); };
+        // A number or the identifier follows these directly.
+        EXPECT_EQ(text(103).back(), ' ') << name;
+        EXPECT_EQ(text(131).back(), ' ') << name;
+        // The column heading: 132 and 133 make one line of 13 columns.
+        const std::string heading = text(132) + text(133);
+        EXPECT_EQ(std::count(heading.begin(), heading.end(), ';'), 12) << name;
+        EXPECT_EQ(heading.find(";;"), std::string::npos) << name;
+        EXPECT_EQ(text(132).substr(text(132).size() - 2), "; ") << name;
+        // The help file's base name is a plain file name.
+        EXPECT_EQ(text(0).find_first_of("/\\. "), std::string::npos) << name;
+    }
+}
+
+// Fonts of the desk's controls: Arial bold (Liberation Sans), Arial Narrow
+// (Liberation Sans Narrow), pixel sizes.
+QFont Font(int px, bool narrow = false) {
+    QFont f = DialogFont(px, true);
+    if (narrow) f.setFamily(QStringLiteral("Liberation Sans Narrow"));
+    return f;
+}
+
+TEST(LanguageFiles, CaptionsFitTheirControls) {
+    const struct {
+        int N;
+        const char* Suffix;
+        bool Upper;
+        QFont Font;
+        int MaxWidth; // the control's width less its margins, or the room the label has
+        const char* Control;
+    } cases[] = {
+        {1, "", false, Font(11), 49, "OK button of the message box, beside its glyph"},
+        {2, "", false, Font(11), 49, "Cancel button of the message box, beside its glyph"},
+        {14, "", false, Font(11), 61, "Abort button, beside its glyph"},
+        {15, "", false, Font(11), 31, "Yes button, beside its glyph"},
+        {16, "", false, Font(11), 61, "Ignore button, beside its glyph"},
+        {17, "", false, Font(11), 37, "No button, beside its glyph"},
+        {21, "", false, Font(16), 94, "reset button, 102 wide"},
+        {25, "", false, Font(13), 67, "help window's close button, 75 wide"},
+        {40, "", false, Font(13), 55, "pump switch, 63 wide"},
+        {41, "", false, Font(13), 55, "pump switch, 63 wide"},
+        {101, "", false, Font(19), 209, "period meter's caption field, 237 wide"},
+        {102, "", false, Font(19), 209, "power meter's caption field, 237 wide"},
+        {112, "", false, Font(16), 158, "range mode field, 166 wide"},
+        {114, "", false, Font(16), 158, "range mode field, 166 wide"},
+        {113, "", false, Font(16), 67, "range mode button, 75 wide"},
+        {115, "", false, Font(16), 67, "range mode button, 75 wide"},
+        {115, "", true, Font(16), 67, "automatic control button, 75 wide"},
+        {118, "", false, Font(16), 67, "automatic control button, 75 wide"},
+        {115, "", false, Font(11), 27, "regulating rod's caption, 31 wide"},
+        {118, "", false, Font(11), 27, "regulating rod's caption, 31 wide"},
+        {124, "2", false, Font(11), 27, "safety rod's caption, 31 wide"},
+        {122, "", false, Font(13), 40, "fully-out lamp label, 42 to the box's edge"},
+        {137, "", false, Font(13), 37, "fully-in lamp label, beside the IN button"},
+        {127, "", false, Font(13), 61, "pump state on the 65-wide lamp"},
+        {129, "", false, Font(13), 61, "pump state on the 65-wide lamp"},
+        {135, "", true, Font(16, true), 67, "range up button, 75 wide"},
+        {136, "", true, Font(16, true), 67, "range down button, 75 wide"},
+        {153, "", true, Font(16), 40, "source out button, 48 wide"},
+        {158, "", true, Font(16), 41, "source in button, 49 wide"},
+        {150, "", false, Font(16), 233, "heading over the 241-wide safety rods panel"},
+        {151, "", false, Font(16), 217, "heading over the 225-wide control rods panel"},
+        {152, "", false, Font(16), 161, "heading of the source box, from 44 in a 209 box"},
+        {154, "", false, Font(16), 180, "set-point heading, from 41 in a 225 panel"},
+        {155, "", false, Font(13), 95, "inlet label, up to its spin box"},
+        {156, "", false, Font(16), 178, "SCRAM box heading, from 83 in a 265 box"},
+        {157, "", false, Font(16), 224, "message list heading, up to the temperatures"},
+        {159, "", false, Font(16), 150, "temperatures heading, from 50 in a 204 box"},
+        {160, "", false, Font(13), 112, "fuel label, up to its read-out"},
+        {161, "", false, Font(13), 112, "cladding label, up to its read-out"},
+        {162, "", false, Font(13), 111, "coolant label, up to its read-out"},
+        {163, "", false, Font(13), 75, "pump label over the 79-wide frame"},
+        {164, "", false, Font(13), 75, "pump label over the 79-wide frame"},
+        {257, "", false, Font(11), 217, "identifier prompt, 233-wide dialog"},
+    };
+    for (const char* name : Shipped) {
+        TProfile ini(Source(name));
+        for (const auto& c : cases) {
+            QString text = QString::fromStdString(ini.ReadString("General", LangTextKey(c.N), "") + c.Suffix);
+            if (c.Upper) text = text.toUpper();
+            text.remove(QLatin1Char('&')); // the mnemonic mark is not drawn
+            const int width = QFontMetrics(c.Font).horizontalAdvance(text);
+            EXPECT_LE(width, c.MaxWidth) << name << " text " << c.N << " \"" << text.toStdString() << "\" is "
+                                         << width << " pixels: " << c.Control;
+        }
+    }
+}
+
+} // namespace

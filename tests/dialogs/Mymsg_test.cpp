@@ -1,0 +1,348 @@
+#include "dialogs/Mymsg.h"
+
+#include "TempFolder.h"
+#include "model/LangText.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+TMsgLayoutIn Measured(int caption, std::vector<int> lines, int h, std::uint16_t flags) {
+    TMsgLayoutIn in;
+    in.CaptionWidth = caption;
+    in.LineWidths = std::move(lines);
+    in.LineHeight = h;
+    in.LineStep = h;
+    in.Flags = flags;
+    return in;
+}
+
+TEST(MsgLayout, WorkedExampleToThePixel) {
+    // Button set 3, caption 100 pixels, one line of 150, h = 13.
+    const TMsgLayoutOut out = LayoutMsgBox(Measured(100, {150}, 13, 3));
+    EXPECT_EQ(out.W, 197); // Cancel 77 + Yes 55 + No 65
+    EXPECT_EQ(out.Image, (TMsgRect{20, 12, 202, 26}));
+    EXPECT_EQ(out.WindowWidth, 242);
+    EXPECT_EQ(out.WindowHeight, 104);
+    EXPECT_EQ(out.Bevel, (TMsgRect{16, 8, 210, 34}));
+    const std::vector<TMsgButtonPlace> buttons = {{MsgCancel, 2, 47}, {MsgYes, 93, 47}, {MsgNo, 168, 47}};
+    EXPECT_EQ(out.Buttons, buttons);
+    EXPECT_EQ(out.LineX, std::vector<int>{26});
+    EXPECT_EQ(out.LineY, std::vector<int>{2});
+    EXPECT_EQ(out.FrontButton, MsgCancel);
+}
+
+TEST(MsgLayout, ButtonSetsShowTheirButtonsLeftToRight) {
+    const struct {
+        std::uint16_t Flags;
+        std::vector<TMsgButton> Shown;
+    } cases[] = {
+        {0, {MsgOK}},
+        {1, {MsgOK, MsgCancel}},
+        {2, {MsgAbort, MsgRetry, MsgIgnore}},
+        {3, {MsgCancel, MsgYes, MsgNo}},
+        {4, {MsgYes, MsgNo}},
+        {5, {MsgCancel, MsgRetry}},
+        {6, {MsgOK}},
+        {7, {MsgOK}},
+        {0xFC04, {MsgYes, MsgNo}}, // bits outside 0-2 and 8-9 change nothing
+    };
+    for (const auto& c : cases) {
+        const TMsgLayoutOut out = LayoutMsgBox(Measured(10, {10}, 13, c.Flags));
+        std::vector<TMsgButton> shown;
+        int lastLeft = -1000;
+        for (const auto& b : out.Buttons) {
+            shown.push_back(b.Button);
+            EXPECT_GT(b.Left, lastLeft) << c.Flags;
+            lastLeft = b.Left;
+        }
+        EXPECT_EQ(shown, c.Shown) << "flags " << c.Flags;
+    }
+    EXPECT_EQ(LayoutMsgBox(Measured(10, {10}, 13, 0xFC04)).WindowWidth,
+              LayoutMsgBox(Measured(10, {10}, 13, 4)).WindowWidth);
+}
+
+TEST(MsgLayout, DefaultButtonCountsTheShownButtons) {
+    const struct {
+        std::uint16_t Flags;
+        int Front;
+    } cases[] = {
+        {0x003, MsgCancel}, {0x103, MsgYes}, {0x203, MsgNo},     {0x303, -1}, // only three shown
+        {0x204, -1},        {0x104, MsgNo},  {0x202, MsgIgnore}, {0x100, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LayoutMsgBox(Measured(10, {10}, 13, c.Flags)).FrontButton, c.Front) << c.Flags;
+}
+
+TEST(MsgLayout, EmptyTextAndCaptionWithOk) {
+    const TMsgLayoutOut out = LayoutMsgBox(Measured(0, {0}, 13, 0));
+    EXPECT_EQ(out.W, 77);
+    EXPECT_EQ(out.Image.Width, 82);
+    EXPECT_EQ(out.WindowWidth, 122);
+    EXPECT_EQ(out.Buttons, (std::vector<TMsgButtonPlace>{{MsgOK, 61 - 38, 47}}));
+}
+
+TEST(MsgLayout, NarrowButtonsMeetTheFloorOf40) {
+    TMsgLayoutIn in = Measured(0, {0}, 13, 0);
+    in.ButtonWidths[MsgOK] = 30;
+    EXPECT_EQ(LayoutMsgBox(in).W, 40);
+    in.ButtonWidths[MsgOK] = 41;
+    EXPECT_EQ(LayoutMsgBox(in).W, 41);
+}
+
+TEST(MsgLayout, LinesStackAndCentre) {
+    TMsgLayoutIn in = Measured(0, {300, 0, 101}, 14, 1);
+    in.LineStep = 15;
+    const TMsgLayoutOut out = LayoutMsgBox(in);
+    EXPECT_EQ(out.W, 300);
+    EXPECT_EQ(out.Image.Height, 4 * 14);
+    EXPECT_EQ(out.Bevel.Height, 4 * 14 + 8);
+    EXPECT_EQ(out.WindowHeight, 4 * 14 + 78);
+    EXPECT_EQ(out.LineX, (std::vector<int>{2, 152, 102}));
+    EXPECT_EQ(out.LineY, (std::vector<int>{2, 17, 32}));
+}
+
+TEST(MsgText, SplitsAtCarriageReturns) {
+    const struct {
+        std::string Text;
+        std::vector<std::string> Lines;
+    } cases[] = {
+        {"", {""}},
+        {"one line", {"one line"}},
+        {"a\rb", {"a", "b"}},
+        {"a\r", {"a", ""}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"\ra", {"", "a"}},
+        {"\r", {"", ""}},
+        {"a\nb", {"a\nb"}},                 // only the carriage return separates
+        {std::string("a\0b\rc", 5), {"a"}}, // the text ends at its zero
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitMsgText(c.Text), c.Lines);
+}
+
+TEST(MsgText, LongTextsAreCutTo255Characters) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "\xC5\x91"; // 300 characters, 600 bytes
+    text += "\rsecond line";
+    const auto lines = SplitMsgText(text);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], text.substr(0, 2 * 255));
+    const std::string exact = std::string(250, 'x') + "\rabcd"; // 255 characters in all
+    EXPECT_EQ(SplitMsgText(exact), (std::vector<std::string>{std::string(250, 'x'), "abcd"}));
+    EXPECT_EQ(SplitMsgText(exact + "e").back(), "abcd");
+}
+
+// Runs fn once the box is up (from the event loop of its exec) and returns
+// SMsgBox's result.
+std::int16_t Ask(TSMsg& box, std::string_view text, std::string_view caption, std::uint16_t flags,
+                 std::function<void()> fn) {
+    QTimer::singleShot(0, &box, std::move(fn));
+    return SMsgBox(&box, text, caption, flags);
+}
+
+class MsgBoxTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        LangFileName.clear();
+        DiscardLangIni();
+    }
+};
+
+TEST_F(MsgBoxTest, RealBoxMatchesItsLayout) {
+    TSMsg box;
+    std::int16_t result = Ask(box, "Save the results?\rSecond line", "Closing", 3, [&] {
+        EXPECT_TRUE(box.isVisible());
+        EXPECT_EQ(box.windowTitle(), "Closing");
+        EXPECT_EQ(box.Lines(), QStringList({"Save the results?", "Second line"}));
+        const TMsgLayoutOut& l = box.Layout();
+        EXPECT_EQ(box.size(), QSize(l.WindowWidth, l.WindowHeight));
+        EXPECT_EQ(box.Bevel1->geometry(), QRect(l.Bevel.Left, l.Bevel.Top, l.Bevel.Width, l.Bevel.Height));
+        EXPECT_EQ(box.Image1->geometry(), QRect(20, 12, l.Image.Width, l.Image.Height));
+        const QFontMetrics fm(box.font());
+        EXPECT_EQ(l.W, std::max(197, fm.horizontalAdvance("Save the results?")));
+        EXPECT_EQ(l.Image.Height, 3 * fm.height());
+        for (const auto& place : l.Buttons) {
+            EXPECT_TRUE(box.Button(place.Button)->isVisible());
+            EXPECT_EQ(box.Button(place.Button)->pos(), QPoint(place.Left, place.Top));
+        }
+        for (int b = 0; b < MsgButtonCount; ++b)
+            EXPECT_FALSE(box.Button(TMsgButton(b))->icon().isNull()) << b;
+        for (auto* hidden : {box.OKBtn, box.AbortBtn, box.RetryBtn, box.IgnoreBtn})
+            EXPECT_FALSE(hidden->isVisible());
+        EXPECT_EQ(box.FocusButton(), box.CancelBtn);
+        EXPECT_EQ(box.focusWidget(), box.CancelBtn); // takes the focus as the window activates
+        // The first line is drawn, centred, in black on the surface.
+        const QImage& bitmap = box.Image1->Bitmap();
+        bool dark = false;
+        for (int x = l.LineX[0]; x < l.LineX[0] + 40; ++x)
+            for (int y = 2; y < 2 + fm.height(); ++y) dark |= qGray(bitmap.pixel(x, y)) < 100;
+        EXPECT_TRUE(dark);
+        EXPECT_EQ(bitmap.pixel(1, 1), QApplication::palette().color(QPalette::Base).rgb());
+        QTest::mouseClick(box.YesBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 6);
+    EXPECT_FALSE(box.isVisible());
+}
+
+TEST_F(MsgBoxTest, EachButtonGivesItsResult) {
+    TSMsg box;
+    const struct {
+        std::uint16_t Flags;
+        TMsgButton Button;
+        std::int16_t Result;
+    } cases[] = {
+        {0, MsgOK, 1},  {1, MsgCancel, 2}, {2, MsgAbort, 3}, {2, MsgRetry, 4}, {2, MsgIgnore, 5},
+        {4, MsgYes, 6}, {4, MsgNo, 7},     {5, MsgRetry, 4}, {1, MsgOK, 1},    {7, MsgOK, 1},
+    };
+    for (const auto& c : cases) {
+        const std::int16_t r = Ask(box, "text", "caption", c.Flags, [&] {
+            ASSERT_TRUE(box.Button(c.Button)->isVisible());
+            QTest::mouseClick(box.Button(c.Button), Qt::LeftButton);
+        });
+        EXPECT_EQ(r, c.Result) << "flags " << c.Flags << " button " << c.Button;
+    }
+}
+
+TEST_F(MsgBoxTest, KeysAndTheFrame) {
+    TSMsg box;
+    const struct {
+        std::uint16_t Flags;
+        Qt::Key Key;
+        std::int16_t Result; // 0: the key does nothing, the test then presses the focused button
+    } cases[] = {
+        {3, Qt::Key_Escape, 2},     {4, Qt::Key_Escape, 7},    {1, Qt::Key_Escape, 2},
+        {5, Qt::Key_Escape, 2},     {0, Qt::Key_Escape, 0},    {2, Qt::Key_Escape, 0},
+        {0x103, Qt::Key_Return, 6}, {0x203, Qt::Key_Enter, 7}, {0x003, Qt::Key_Return, 2},
+        {0x101, Qt::Key_Return, 2},
+    };
+    for (const auto& c : cases) {
+        bool stillUp = false;
+        const std::int16_t r = Ask(box, "text", "caption", c.Flags, [&] {
+            QWidget* focus = box.focusWidget();
+            EXPECT_EQ(focus, box.FocusButton());
+            QTest::keyClick(focus ? focus : &box, c.Key);
+            stillUp = box.isVisible();
+            if (stillUp) box.FocusButton()->click();
+        });
+        EXPECT_EQ(stillUp, c.Result == 0) << "flags " << c.Flags;
+        if (c.Result != 0) {
+            EXPECT_EQ(r, c.Result) << "flags " << c.Flags;
+        }
+    }
+    // Closing by the frame counts as Cancel, also where no Cancel is shown.
+    for (std::uint16_t flags : {0, 3, 4}) EXPECT_EQ(Ask(box, "t", "c", flags, [&] { box.close(); }), 2);
+    // Any other end gives 0.
+    EXPECT_EQ(Ask(box, "t", "c", 0, [&] { box.done(42); }), 0);
+}
+
+TEST_F(MsgBoxTest, TabOrderKeepsTheLastDefault) {
+    TSMsg box;
+    // Yes goes to the front; a later call whose default lies beyond the shown
+    // buttons leaves it there.
+    EXPECT_EQ(Ask(box, "t", "c", 0x103,
+                  [&] {
+                      EXPECT_EQ(box.FocusButton(), box.YesBtn);
+                      box.NoBtn->click();
+                  }),
+              7);
+    EXPECT_EQ(Ask(box, "t", "c", 0x304,
+                  [&] {
+                      EXPECT_EQ(box.FocusButton(), box.YesBtn);
+                      EXPECT_EQ(box.focusWidget(), box.YesBtn);
+                      box.NoBtn->click();
+                  }),
+              7);
+    EXPECT_EQ(Ask(box, "t", "c", 0x104,
+                  [&] {
+                      EXPECT_EQ(box.FocusButton(), box.NoBtn);
+                      box.NoBtn->click();
+                  }),
+              7);
+    EXPECT_EQ(Ask(box, "t", "c", 0x303,
+                  [&] {
+                      EXPECT_EQ(box.FocusButton(), box.NoBtn); // No stays in front of Cancel and Yes
+                      box.YesBtn->click();
+                  }),
+              6);
+}
+
+TEST_F(MsgBoxTest, CaptionsComeFromTheLanguage) {
+    TTempFolder dir;
+    dir.Write("lang.ini",
+              "[General]\nS0001=Okay\nS0002=Stop\nS0014=Quit\nS0015=&Ja\nS0016=Skip\nS0017=N&ein\n");
+    TSMsg box;
+    EXPECT_EQ(box.RetryBtn->text(), "&Ismét");
+    box.SetTexts(); // no language yet: every caption reads None but Retry's
+    EXPECT_EQ(box.OKBtn->text(), "None");
+    EXPECT_EQ(box.RetryBtn->text(), "&Ismét");
+    LangFileName = dir.Dir() + "lang.ini";
+    box.SetTexts();
+    const std::pair<QPushButton*, const char*> expected[] = {
+        {box.OKBtn, "Okay"},     {box.CancelBtn, "Stop"}, {box.AbortBtn, "Quit"}, {box.RetryBtn, "&Ismét"},
+        {box.IgnoreBtn, "Skip"}, {box.YesBtn, "&Ja"},     {box.NoBtn, "N&ein"},
+    };
+    for (const auto& [button, text] : expected) EXPECT_EQ(button->text(), QString::fromUtf8(text));
+    // The "&" marks the letter that presses the button with Alt (the button
+    // goes down at once and clicks when its press animation ends).
+    EXPECT_EQ(Ask(box, "t", "c", 4,
+                  [&] {
+                      QApplication::setActiveWindow(&box); // shortcuts act in the active window
+                      QTest::keyClick(&box, Qt::Key_E, Qt::AltModifier);
+                      EXPECT_TRUE(box.NoBtn->isDown());
+                      EXPECT_FALSE(box.YesBtn->isDown());
+                      box.NoBtn->click();
+                  }),
+              7);
+}
+
+TEST_F(MsgBoxTest, EventLoopRunsWhileTheBoxIsUp) {
+    TSMsg box;
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 5) box.OKBtn->click();
+    });
+    timer.start();
+    EXPECT_EQ(SMsgBox(&box, "t", "c", 0), 1);
+    EXPECT_EQ(ticks, 5);
+}
+
+TEST_F(MsgBoxTest, ASecondCallWhileUpLeavesTheBoxAlone) {
+    TSMsg box;
+    std::int16_t inner = -1;
+    const std::int16_t outer = Ask(box, "first", "First", 4, [&] {
+        inner = SMsgBox(&box, "second", "Second", 0);
+        EXPECT_EQ(box.windowTitle(), "First");
+        EXPECT_EQ(box.Lines(), QStringList({"first"}));
+        EXPECT_TRUE(box.YesBtn->isVisible());
+        box.YesBtn->click();
+    });
+    EXPECT_EQ(inner, 0);
+    EXPECT_EQ(outer, 6);
+}
+
+TEST_F(MsgBoxTest, WideTextsStayWithinTheSurface) {
+    TSMsg box;
+    const std::string wide(255, 'W'); // wider than the 800-pixel surface
+    box.Prepare(wide, "c", 0);
+    EXPECT_GT(box.Layout().Image.Width, TMsgImage::BitmapWidth);
+    EXPECT_EQ(box.Image1->Bitmap().size(), QSize(800, 640));
+    EXPECT_EQ(box.Image1->width(), box.Layout().Image.Width);
+    // Many lines: taller than the surface, still drawn without fault.
+    std::string tall;
+    for (int i = 0; i < 127; ++i) tall += "x\r";
+    box.Prepare(tall, "c", 0);
+    EXPECT_EQ(box.Lines().size(), 128);
+    EXPECT_GT(box.Layout().Image.Height, TMsgImage::BitmapHeight);
+    EXPECT_EQ(box.Image1->Bitmap().size(), QSize(800, 640));
+}
+
+} // namespace

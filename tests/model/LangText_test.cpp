@@ -1,0 +1,154 @@
+#include "model/LangText.h"
+
+#include "platform/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string LangData = std::string(REACTOR_TEST_DATA) + "/lang";
+
+// The catalogue is global: every test starts and ends with no language.
+class LangTextTest : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override {
+        Reset();
+        if (!Dir.empty()) fs::remove_all(Dir);
+    }
+    static void Reset() {
+        LangFileName.clear();
+        DiscardLangIni();
+    }
+    fs::path TempDir() {
+        if (Dir.empty()) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            Dir = fs::temp_directory_path() /
+                  ("langtext_test_" + std::to_string(::getpid()) + "_" + info->name());
+            fs::remove_all(Dir);
+            fs::create_directories(Dir);
+        }
+        return Dir;
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const fs::path p = TempDir() / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+    fs::path Dir;
+};
+
+TEST_F(LangTextTest, NoLanguageReadsNoneAndMakesNoReader) {
+    for (int n : {0, 1, 3, 256, -1, 90000}) EXPECT_EQ(LangText(n), "None") << n;
+    EXPECT_STREQ(LangTextZ(124), "None");
+    EXPECT_EQ(LangIni, nullptr);
+}
+
+TEST(LangTextKey, FollowsTheKeyRuleForEveryNumber) {
+    const struct {
+        std::int32_t N;
+        const char* Key;
+    } cases[] = {
+        {0, "S0000"},     {3, "S0003"},         {256, "S0256"},       {9999, "S9999"},     {10000, "S0000"},
+        {10256, "S0256"}, {89999, "S9999"},     {90000, "S00000"},    {999999, "S009999"}, {-1, "S999"},
+        {-9998, "S"},     {-9999, "S"},         {-10000, "S"},        {-10001, "S1"},      {-12345, "S2345"},
+        {-9000, "S000"},  {INT_MAX, "S147493"}, {INT_MIN, "S214747"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LangTextKey(c.N), c.Key) << c.N;
+}
+
+TEST_F(LangTextTest, NumbersOutsideTheUsualRangeReadTheirKeys) {
+    LangFileName = LangData + "/Keys.ini";
+    const struct {
+        std::int32_t N;
+        const char* Text;
+    } cases[] = {
+        {0, "zero"},         {10000, "zero"}, {90000, "five zeros"}, {999999, "six digits"},
+        {-1, "three nines"}, {-9999, "bare"}, {-10000, "bare"},      {-10001, "one"},
+        {256, "login"},      {3, "title"},    {4, "None"},           {-2, "None"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LangText(c.N), c.Text) << c.N;
+}
+
+TEST_F(LangTextTest, Utf8AndWindows1250FilesGiveTheSameTexts) {
+    for (const char* file : {"Utf8.ini", "Cp1250.ini"}) {
+        Reset();
+        LangFileName = LangData + "/" + file;
+        EXPECT_EQ(LangText(159), "H\xC5\x91m\xC3\xA9rs\xC3\xA9kletek") << file;
+        EXPECT_EQ(LangText(163), "V\xC3\xADz") << file;
+        EXPECT_EQ(LangText(129), " \xC3\x81ll") << file; // quoted: the leading blank stays
+        EXPECT_EQ(LangText(5), "") << file;              // present and empty
+        EXPECT_EQ(LangText(6), "None") << file;          // absent
+    }
+}
+
+TEST_F(LangTextTest, TheFileIsReadOnceUntilTheReaderIsDiscarded) {
+    LangFileName = Write("lang.ini", "[General]\nS0001=first\n");
+    EXPECT_EQ(LangIni, nullptr);
+    EXPECT_EQ(LangText(1), "first");
+    ASSERT_NE(LangIni, nullptr);
+    EXPECT_EQ(LangIni->FileName(), LangFileName);
+    Write("lang.ini", "[General]\nS0001=second\n");
+    EXPECT_EQ(LangText(1), "first");
+    DiscardLangIni();
+    EXPECT_EQ(LangText(1), "second");
+}
+
+TEST_F(LangTextTest, MissingFileReadsNone) {
+    LangFileName = (TempDir() / "absent.ini").string();
+    EXPECT_EQ(LangText(1), "None");
+    EXPECT_STREQ(LangTextZ(1), "None");
+}
+
+TEST_F(LangTextTest, LangTextZSharesOneBuffer) {
+    LangFileName = Write("lang.ini", "[General]\nS0001=OK\nS0002=Cancel\n");
+    const char* first = LangTextZ(1);
+    EXPECT_STREQ(first, "OK");
+    const char* second = LangTextZ(2);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first, LangTextBuf);
+    EXPECT_STREQ(first, "Cancel");
+}
+
+TEST_F(LangTextTest, LangTextZCutsLongTextsOnACharacterBoundary) {
+    std::string fourByte; // 2000 characters of four bytes each: more than the buffer holds
+    for (int i = 0; i < 2000; ++i) fourByte += "\xF0\x9F\x98\x80";
+    std::string mixed = "a"; // one byte, then two-byte characters: the cut lands after one
+    for (int i = 0; i < 1500; ++i) mixed += "\xC5\x91";
+    const std::string exact(LangTextZMaxChars, 'z');
+    LangFileName = Write("long.ini", "[General]\nS0001=" + fourByte + "\nS0002=" + mixed +
+                                         "\nS0003=" + exact + "\nS0004=" + exact + "!\n");
+    EXPECT_EQ(std::string(LangTextZ(1)), fourByte.substr(0, 4 * 1024));
+    EXPECT_EQ(std::strlen(LangTextBuf), LangTextBufSize - 1);
+    EXPECT_EQ(std::string(LangTextZ(2)), mixed.substr(0, 1 + 2 * 1023));
+    EXPECT_EQ(std::string(LangTextZ(3)), exact);
+    EXPECT_EQ(std::string(LangTextZ(4)), exact);
+    // LangText itself keeps the profile's own limit.
+    EXPECT_EQ(LangText(1).size(), 4u * 2000);
+}
+
+TEST_F(LangTextTest, LanguageNamesListIniEntriesByName) {
+    const fs::path dir = TempDir();
+    for (const char* f : {"Magyar.ini", "en.us.ini", "English.ini", "readme.txt", "old.ini.bak", "UPPER.INI"})
+        Write(f, "[General]\n");
+    fs::create_directory(dir / "folder.ini"); // entries of any kind count
+    const std::vector<std::string> expected = {"en", "English", "folder", "Magyar"};
+    EXPECT_EQ(LanguageNames(dir.string()), expected);
+    EXPECT_TRUE(LanguageNames((dir / "absent").string()).empty());
+
+    // en.us.ini is listed as en; the file that name leads to does not exist.
+    LangFileName = LanguageFileOf(dir.string(), "en");
+    EXPECT_EQ(LangFileName, dir.string() + "/en.ini");
+    EXPECT_EQ(LangText(1), "None");
+}
+
+} // namespace
