@@ -182,7 +182,7 @@ void TSMsg::keyPressEvent(QKeyEvent* event) {
 }
 
 std::int16_t SMsgBox(TSMsg* window, std::string_view text, std::string_view caption, std::uint16_t flags) {
-    if (window->isVisible()) return 0; // a question is already on screen
+    if (window == nullptr || window->isVisible()) return 0; // no box, or a question already on screen
     window->Prepare(text, caption, flags);
     QApplication::beep();
 

@@ -90,5 +90,5 @@ private:
 // 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No), or 0 for any other end. text: UTF-8,
 // lines separated by carriage returns, at most MsgTextMaxChars characters
 // shown. The event loop keeps running while the box is up. A call while the box
-// is already on screen leaves it alone and returns 0.
+// is already on screen leaves it alone and returns 0, as does a null window.
 std::int16_t SMsgBox(TSMsg* window, std::string_view text, std::string_view caption, std::uint16_t flags);

@@ -327,6 +327,7 @@ TEST_F(MsgBoxTest, ASecondCallWhileUpLeavesTheBoxAlone) {
     });
     EXPECT_EQ(inner, 0);
     EXPECT_EQ(outer, 6);
+    EXPECT_EQ(SMsgBox(nullptr, "t", "c", 0), 0);
 }
 
 TEST_F(MsgBoxTest, WideTextsStayWithinTheSurface) {
