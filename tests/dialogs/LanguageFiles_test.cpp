@@ -11,18 +11,33 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace {
 
-const char* const Shipped[] = {"English.ini", "Magyar.ini"};
+// Every language file in the source folder: a language added later is held to
+// the same rules.
+std::vector<std::string> ShippedFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(REACTOR_LANGUAGES_SOURCE))
+        if (entry.path().extension() == ".ini") files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+const std::vector<std::string> Shipped = ShippedFiles();
 
-std::string Source(const char* name) {
+std::string Source(const std::string& name) {
     return std::string(REACTOR_LANGUAGES_SOURCE) + "/" + name;
 }
-std::string Copy(const char* name) {
+std::string Copy(const std::string& name) {
     return std::string(REACTOR_BIN_DIR) + "/Languages/" + name;
+}
+
+TEST(LanguageFiles, EnglishAndMagyarShip) {
+    EXPECT_EQ(std::count(Shipped.begin(), Shipped.end(), "English.ini"), 1);
+    EXPECT_EQ(std::count(Shipped.begin(), Shipped.end(), "Magyar.ini"), 1);
 }
 
 std::string Bytes(const std::string& path) {
@@ -33,7 +48,7 @@ std::string Bytes(const std::string& path) {
 }
 
 TEST(LanguageFiles, EveryShippedFileHoldsEveryText) {
-    for (const char* name : Shipped) {
+    for (const std::string& name : Shipped) {
         ASSERT_TRUE(FileExists(Source(name))) << name;
         const std::string bytes = Bytes(Source(name));
         EXPECT_TRUE(IsValidUtf8(bytes)) << name;
@@ -56,14 +71,14 @@ TEST(LanguageFiles, EveryShippedFileHoldsEveryText) {
 }
 
 TEST(LanguageFiles, TheBuildCopiesThemBesideTheExecutables) {
-    for (const char* name : Shipped) {
+    for (const std::string& name : Shipped) {
         ASSERT_TRUE(FileExists(Copy(name))) << Copy(name);
         EXPECT_EQ(Bytes(Copy(name)), Bytes(Source(name))) << name;
     }
 }
 
 TEST(LanguageFiles, TextsThatOthersExtendHaveTheirBlanks) {
-    for (const char* name : Shipped) {
+    for (const std::string& name : Shipped) {
         TProfile ini(Source(name));
         const auto text = [&](int n) { return ini.ReadString("General", LangTextKey(n), ""); };
         // A number or the identifier follows these directly.
@@ -140,7 +155,7 @@ TEST(LanguageFiles, CaptionsFitTheirControls) {
         {164, "", false, Font(13), 75, "pump label over the 79-wide frame"},
         {257, "", false, Font(11), 217, "identifier prompt, 233-wide dialog"},
     };
-    for (const char* name : Shipped) {
+    for (const std::string& name : Shipped) {
         TProfile ini(Source(name));
         for (const auto& c : cases) {
             QString text = QString::fromStdString(ini.ReadString("General", LangTextKey(c.N), "") + c.Suffix);
