@@ -330,6 +330,20 @@ TEST_F(MsgBoxTest, ASecondCallWhileUpLeavesTheBoxAlone) {
     EXPECT_EQ(SMsgBox(nullptr, "t", "c", 0), 0);
 }
 
+TEST_F(MsgBoxTest, CentredOverTheMainWindowEachTime) {
+    QWidget mainWindow;
+    mainWindow.setGeometry(100, 80, 600, 400);
+    mainWindow.show();
+    TSMsg box(&mainWindow);
+    for (const char* text : {"short", "a much longer question that makes the box wider than before"}) {
+        Ask(box, text, "c", 0, [&] {
+            const QPoint offset = box.geometry().center() - mainWindow.frameGeometry().center();
+            EXPECT_LE(offset.manhattanLength(), 2) << text;
+            box.OKBtn->click();
+        });
+    }
+}
+
 TEST_F(MsgBoxTest, WideTextsStayWithinTheSurface) {
     TSMsg box;
     const std::string wide(255, 'W'); // wider than the 800-pixel surface
