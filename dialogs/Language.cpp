@@ -27,7 +27,7 @@ TLanguageDlg::TLanguageDlg(std::string exeDir, QWidget* parent)
     , FExeDir(std::move(exeDir)) {
     // The dialog's own texts are fixed: no language is known yet.
     setWindowTitle(QStringLiteral("Select language"));
-    setFixedSize(324, 184);
+    setFixedSize(324, 184); // the client area; the window frame comes on top, as for every window here
     move(739, 355);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(192, 220, 192)); // money green
