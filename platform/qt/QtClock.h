@@ -1,0 +1,29 @@
+#pragma once
+// The program's clock: precise QTimers on the Qt event loop. Create it after
+// the QCoreApplication (or QApplication), on the GUI thread.
+
+#include "platform/Clock.h"
+
+#include <QObject>
+
+class QtClock : public QObject, public TClock {
+    Q_OBJECT
+public:
+    explicit QtClock(QObject* parent = nullptr);
+    ~QtClock() override;
+
+    std::string TimeOfDay() const override;
+    std::unique_ptr<TTimer> CreateTimer() override;
+    // Runs the event loop while condition() holds; also ends when the
+    // application accepts a request to quit (then every later wait returns
+    // Quitting at once, so nested waits unwind).
+    TWaitResult WaitWhile(const std::function<bool()>& condition, std::int64_t limitMilliseconds) override;
+
+    bool Quitting() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool FQuitting = false;
+};
