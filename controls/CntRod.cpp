@@ -1,0 +1,126 @@
+#include "controls/CntRod.h"
+
+#include "controls/ControlParts.h"
+
+#include <QLineEdit>
+
+#include <string>
+
+namespace {
+
+constexpr int kTopPosition = 600;
+constexpr int kDropStep = 200;
+
+QLineEdit* ReadOut(QWidget* parent, int left, int top) {
+    auto* edit = new QLineEdit(parent);
+    edit->setGeometry(left, top, 31, 25);
+    edit->setReadOnly(true);
+    edit->setFont(DeskFont(QStringLiteral("MS Sans Serif"), 8, false));
+    return edit;
+}
+
+} // namespace
+
+TCntrlRod::TCntrlRod(TClock& clock, QWidget* parent)
+    : QWidget(parent) {
+    setFixedSize(35, 395);
+
+    Panel = new TPanel(DeskColour::Red, this);
+    Panel->setGeometry(0, 0, 32, 395);
+
+    // Stacked bottom to top: the bar, the silver block, then the windowed
+    // parts that cover them.
+    Shape1 = new TShape(TShape::Kind::Rectangle, DeskColour::Black, Panel);
+    Shape1->setGeometry(1, 150, 31, 300);
+    Shape2 = new TShape(TShape::Kind::Rectangle, DeskColour::Silver, Panel);
+    Shape2->setGeometry(1, 326, 31, 50);
+    Shape2->setVisible(!FEnabled);
+
+    SpinButt = new TSpinButton(Panel);
+    SpinButt->setGeometry(2, 326, 30, 49);
+    SpinButt->setVisible(FEnabled);
+    connect(SpinButt, &TSpinButton::UpClick, this, &TCntrlRod::SpinButton1UpClick);
+    connect(SpinButt, &TSpinButton::DownClick, this, &TCntrlRod::SpinButton1DownClick);
+
+    Edit1 = ReadOut(Panel, 1, 0);
+    Edit2 = ReadOut(Panel, 1, 375);
+    // Show the starting position at once rather than after the first tick.
+    Shape1->move(1, 325 - FPosition / 2);
+    Edit1->setText(QString::fromStdString(std::to_string(FPosition)));
+
+    Timer = StartTimer(clock, 100, [this] { Timer1Timer(); });
+}
+
+TCntrlRod::~TCntrlRod() = default;
+
+void TCntrlRod::SpinButton1UpClick() {
+    if (!FEnabled) return;
+    FUp = true;
+    FDown = false;
+}
+
+void TCntrlRod::SpinButton1DownClick() {
+    if (!FEnabled) return;
+    FDown = true;
+    FUp = false;
+}
+
+void TCntrlRod::Timer1Timer() {
+    MoveStep();
+}
+
+void TCntrlRod::MoveStep() {
+    // A drop clears the requests and runs first, so nothing else moves the rod
+    // until it is at 0.
+    if (FScram) {
+        FUp = false;
+        FDown = false;
+        if (FPosition > 0) {
+            FPosition -= kDropStep;
+            FMotionStatus = -1;
+        }
+        if (FPosition < 0) {
+            FPosition = 0;
+            FMotionStatus = 0;
+        }
+        if (FPosition == 0) {
+            FScram = false;
+            FMotionStatus = 0;
+        }
+    }
+    if (FUp) {
+        if (!FBV) FUp = false; // a control rod takes one step per request
+        if (FPosition >= kTopPosition) {
+            FUp = false;
+            FMotionStatus = 2;
+        } else {
+            ++FPosition;
+            FMotionStatus = 1;
+        }
+    }
+    if (FDown) {
+        if (!FBV) FDown = false;
+        if (FPosition <= 0) {
+            FDown = false;
+            FMotionStatus = 0;
+        } else {
+            --FPosition;
+            FMotionStatus = -1;
+        }
+    }
+
+    SpinButt->setEnabled(!FAuto || FBV);
+    const int barTop = 325 - FPosition / 2;
+    if (Shape1->y() != barTop) Shape1->move(1, barTop);
+    const QString position = QString::fromStdString(std::to_string(FPosition));
+    if (Edit1->text() != position) Edit1->setText(position);
+    if (Edit2->text() != FCaption) Edit2->setText(FCaption);
+    FErtekesseg = WorthCurve(FPosition, FMaxErt);
+    if (SpinButt->isVisibleTo(Panel) != FEnabled) SpinButt->setVisible(FEnabled);
+}
+
+double TCntrlRod::WorthCurve(int position, double fullWorth) {
+    if (position < 100) return fullWorth;
+    if (position > 500) return 0.0;
+    return (500 - position) * fullWorth / 400;
+}

@@ -1,0 +1,121 @@
+#pragma once
+// An analogue meter with a decade read-out: a needle on a dial (a linear scale
+// 0..10 showing the mantissa, or an inverse scale 10..200 showing 10/value of
+// the span), the mantissa and the exponent below it, and a caption. The
+// exponent follows the value (automatic range) or is stepped by hand.
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <tuple>
+
+class QLabel;
+class QLineEdit;
+class TPanel;
+class TShape;
+
+// Shows an image that its owner paints; repaints only when told.
+class TDialImage : public QWidget {
+    Q_OBJECT
+public:
+    TDialImage(QWidget* parent, int width, int height);
+    QImage& Picture() { return FPicture; }
+    const QImage& Picture() const { return FPicture; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage FPicture;
+};
+
+class TMuszer : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(double Mant READ Mant)
+    Q_PROPERTY(int XExp READ XExp)
+    Q_PROPERTY(double Value READ Value)
+    // Writing these only stores them; the meter shows them at the next
+    // SetValue or StepRange.
+    Q_PROPERTY(bool Auto MEMBER FAuto)
+    Q_PROPERTY(QString Caption MEMBER FCaption)
+    Q_PROPERTY(int XMax MEMBER FXMax)
+    Q_PROPERTY(bool Inverse MEMBER FInverse)
+
+public:
+    explicit TMuszer(QWidget* parent = nullptr);
+    ~TMuszer() override;
+
+    double Mant() const { return FMant; }
+    int XExp() const { return FXExp; }
+    double Value() const { return FValue; }
+    bool Auto() const { return FAuto; }
+    void SetAuto(bool value) { FAuto = value; }
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString& value) { FCaption = value; }
+    int XMax() const { return FXMax; }
+    void SetXMax(int value) { FXMax = value; }
+    bool Inverse() const { return FInverse; }
+    void SetInverse(bool value) { FInverse = value; }
+
+    // Shows v: in automatic range the exponent comes from v written as
+    // "%10.3e" and the mantissa is v to three digits in [1, 10); in manual
+    // range the mantissa is v / 10^XExp. A value that is not finite shows as
+    // "INF", "-INF" or "NAN" with exponent 0 in automatic range.
+    void SetValue(double v);
+    // Steps the manual range one decade up or down (turning automatic range off).
+    void StepRange(bool up);
+    // Repaints the dial from the state and refreshes the three texts.
+    void DrawDial();
+    // Leading blanks that right-align (mode R) or centre (mode C) s in an edit
+    // of the given width in pixels, measured in Edit1's font; other modes
+    // return s unchanged.
+    QString PadText(const QString& s, int width, QChar mode);
+
+    // Angles in radians: the scale's ends and the needle as last painted.
+    double StartAngle() const { return FStartAngle; }
+    double EndAngle() const { return FEndAngle; }
+    double NeedleAngle() const { return FNeedleAngle; }
+    // The painted dial, 264 x 193; the needle's pivot is at (132, 168).
+    const QImage& Dial() const;
+    // The point of the dial at an angle (radians) and radius (pixels).
+    static QPoint DialPoint(double angle, double radius);
+
+public:
+    // The children, in their places; the owner may set their fonts.
+    TPanel* Panel1;
+    TDialImage* Image1;
+    TShape* Shape1;   // the needle's hub
+    QLineEdit* Edit1; // the mantissa
+    QLineEdit* EdExp; // the exponent
+    QLineEdit* ECaption;
+    QLabel* Label1; // "EXP"
+
+private:
+    void PaintScale(class QPainter& painter);
+    void SetEditText(QLineEdit* edit, const QString& text);
+
+    bool FInverse = false;
+    bool FAuto = true;
+    int FDialWidth = 265;
+    int FDialHeight = 280;
+    QString FCaption;
+    int FXMax = 10;
+    double FValue = 0.0;
+    double FMant = 0.0;
+    int FXExp = 0;
+    double FStartAngle = 0.0;
+    double FEndAngle = 0.0;
+    double FNeedleAngle = 0.0;
+
+    // The canvas font keeps the face that PadText gives it, as the scale
+    // numbers are written in it.
+    QFont FCanvasFont;
+    // What the last picture showed: an unchanged picture is not repainted.
+    std::tuple<bool, int, int, int, QString> FShown{false, 0, -1, -1, QString()};
+    bool FPainted = false;
+};
+
+// Fills with `fill` the area of colour `target` that is 4-connected to start;
+// nothing happens when the pixel at start has another colour.
+void FloodFill(QImage& image, QPoint start, QRgb target, QRgb fill);

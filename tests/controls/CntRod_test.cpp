@@ -1,0 +1,214 @@
+#include "controls/CntRod.h"
+#include "controls/ControlParts.h"
+#include "tests/support/VirtualClock.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class RodTest : public ::testing::Test {
+protected:
+    // The position as the desk's reset reads it: Edit1's text as an integer.
+    int ShownPosition() const {
+        bool ok = false;
+        const int value = rod.Edit1->text().toInt(&ok);
+        EXPECT_TRUE(ok) << rod.Edit1->text().toStdString();
+        return value;
+    }
+    void Ticks(int n) { clock.Advance(100LL * n); }
+    // A safety rod at `position`, enabled, with nothing requested.
+    void SafetyRodAt(int position) {
+        rod.SetBV(true);
+        rod.SetRodEnabled(true);
+        if (position == 0) return;
+        rod.SpinButton1UpClick();
+        Ticks(position);
+        rod.SetUp(false);
+        ASSERT_EQ(ShownPosition(), position);
+    }
+
+    VirtualClock clock;
+    TCntrlRod rod{clock};
+};
+
+TEST_F(RodTest, StartsAtZeroDisabledWithTheSilverBlockShowing) {
+    EXPECT_EQ(rod.size(), QSize(35, 395));
+    EXPECT_EQ(rod.minimumSize(), rod.maximumSize());
+    EXPECT_FALSE(rod.RodEnabled());
+    EXPECT_TRUE(rod.isEnabled()); // the toolkit's own state is left alone
+    EXPECT_EQ(rod.Status(), 0);
+    EXPECT_EQ(ShownPosition(), 0);
+    EXPECT_FALSE(rod.SpinButt->isVisibleTo(&rod));
+    EXPECT_TRUE(rod.Shape2->isVisibleTo(&rod));
+    EXPECT_EQ(rod.Shape1->geometry(), QRect(1, 325, 31, 300));
+    EXPECT_EQ(rod.SpinButt->geometry(), QRect(2, 326, 30, 49));
+    EXPECT_EQ(rod.Edit1->geometry(), QRect(1, 0, 31, 25));
+    EXPECT_EQ(rod.Edit2->geometry(), QRect(1, 375, 31, 25));
+}
+
+struct DropCase {
+    int from;
+    std::vector<std::pair<int, int>> ticks; // position and status after each tick
+};
+
+TEST_F(RodTest, DropFallsTwoHundredPerTickAndEndsAtZero) {
+    const DropCase cases[] = {
+        {600, {{400, -1}, {200, -1}, {0, 0}}},
+        {450, {{250, -1}, {50, -1}, {0, 0}}},
+        {0, {{0, 0}}},
+    };
+    for (const auto& c : cases) {
+        VirtualClock caseClock;
+        TCntrlRod r(caseClock);
+        r.SetBV(true);
+        r.SetRodEnabled(true);
+        r.SpinButton1UpClick();
+        caseClock.Advance(100LL * c.from);
+        ASSERT_EQ(r.Position(), c.from);
+        r.SetScram(true); // clears the climb as well
+        for (std::size_t i = 0; i < c.ticks.size(); ++i) {
+            caseClock.Advance(100);
+            EXPECT_EQ(r.Edit1->text().toInt(), c.ticks[i].first) << "from " << c.from << " tick " << i + 1;
+            EXPECT_EQ(r.Status(), c.ticks[i].second) << "from " << c.from << " tick " << i + 1;
+            EXPECT_EQ(r.Scram(), i + 1 < c.ticks.size()) << "from " << c.from << " tick " << i + 1;
+        }
+        EXPECT_FALSE(r.Up());
+        caseClock.Advance(1000);
+        EXPECT_EQ(r.Position(), 0) << "the climb request is gone";
+    }
+}
+
+TEST_F(RodTest, RequestsBeyondTheEndsStopAndSetTheStatus) {
+    SafetyRodAt(600);
+    EXPECT_EQ(rod.Status(), 1);
+    rod.SpinButton1UpClick();
+    Ticks(1);
+    EXPECT_EQ(ShownPosition(), 600);
+    EXPECT_EQ(rod.Status(), 2);
+    EXPECT_FALSE(rod.Up());
+
+    // A control rod stepping down to 0 shows -1, then a request at 0 shows 0.
+    VirtualClock c2;
+    TCntrlRod control(c2);
+    control.SetRodEnabled(true);
+    control.SpinButton1UpClick();
+    c2.Advance(100);
+    control.SpinButton1DownClick();
+    c2.Advance(100);
+    EXPECT_EQ(control.Status(), -1);
+    control.SpinButton1DownClick();
+    c2.Advance(100);
+    EXPECT_EQ(control.Position(), 0);
+    EXPECT_EQ(control.Status(), 0);
+    EXPECT_FALSE(control.Down());
+}
+
+TEST_F(RodTest, ControlRodTakesOneStepPerClickAndKeepsItsStatus) {
+    rod.SetRodEnabled(true);
+    rod.SpinButton1UpClick();
+    Ticks(10);
+    EXPECT_EQ(ShownPosition(), 1);
+    EXPECT_EQ(rod.Status(), 1);
+    EXPECT_FALSE(rod.Up());
+}
+
+TEST_F(RodTest, SafetyRodClimbsToTheTopInSixtySecondsAlongItsWorthCurve) {
+    rod.SetMaxErt(2.0);
+    SafetyRodAt(0);
+    rod.SpinButton1DownClick(); // a tick at 0 computes the worth there
+    Ticks(1);
+    std::map<int, double> worth{{0, rod.Ertekesseg()}};
+    rod.SpinButton1UpClick();
+    for (int t = 1; t <= 600; ++t) {
+        Ticks(1);
+        worth[ShownPosition()] = rod.Ertekesseg();
+        ASSERT_EQ(rod.Status(), 1) << t;
+    }
+    EXPECT_EQ(ShownPosition(), 600);
+    EXPECT_EQ(clock.Now(), 60100);
+    Ticks(1);
+    EXPECT_EQ(rod.Status(), 2);
+    EXPECT_EQ(rod.Shape1->y(), 25);
+    const std::pair<int, double> expected[] = {{0, 2.0},   {99, 2.0},  {100, 2.0}, {101, 1.995},
+                                               {300, 1.0}, {500, 0.0}, {600, 0.0}};
+    for (const auto& [position, value] : expected) EXPECT_DOUBLE_EQ(worth[position], value) << position;
+}
+
+TEST_F(RodTest, BarTopFollowsThePosition) {
+    SafetyRodAt(301);
+    Ticks(1);
+    EXPECT_EQ(rod.Shape1->y(), 325 - 150);
+}
+
+TEST_F(RodTest, DisabledRodIgnoresClicksButGoesOnWithAClimb) {
+    rod.SetBV(true);
+    rod.SpinButton1UpClick(); // not enabled yet
+    Ticks(5);
+    EXPECT_EQ(ShownPosition(), 0);
+    EXPECT_FALSE(rod.Up());
+
+    rod.SetRodEnabled(true);
+    rod.SpinButton1UpClick();
+    Ticks(5);
+    rod.SetRodEnabled(false);
+    rod.SpinButton1DownClick(); // ignored
+    Ticks(5);
+    EXPECT_EQ(ShownPosition(), 10);
+    EXPECT_TRUE(rod.Up());
+    EXPECT_FALSE(rod.SpinButt->isVisibleTo(&rod));
+}
+
+TEST_F(RodTest, SpinButtonShowsWithEnabledAndIsDisabledForAControlRodUnderAuto) {
+    rod.show();
+    rod.SetRodEnabled(true);
+    EXPECT_FALSE(rod.SpinButt->isVisible()); // shown at the next tick
+    Ticks(1);
+    ASSERT_TRUE(rod.SpinButt->isVisible());
+    EXPECT_TRUE(rod.SpinButt->isEnabled());
+    QTest::mouseClick(rod.SpinButt->UpButton(), Qt::LeftButton);
+    Ticks(1);
+    EXPECT_EQ(ShownPosition(), 1);
+
+    rod.SetAuto(true);
+    Ticks(1);
+    EXPECT_FALSE(rod.SpinButt->isEnabled());
+    QTest::mouseClick(rod.SpinButt->DownButton(), Qt::LeftButton);
+    Ticks(1);
+    EXPECT_EQ(ShownPosition(), 1); // the disabled button does nothing
+    rod.SpinButton1UpClick();      // automatic control calls the handler itself
+    Ticks(1);
+    EXPECT_EQ(ShownPosition(), 2);
+
+    rod.SetBV(true); // a safety rod's button stays usable under Auto
+    Ticks(1);
+    EXPECT_TRUE(rod.SpinButt->isEnabled());
+}
+
+TEST_F(RodTest, PropertiesReadAndWriteTheirFieldsOnly) {
+    EXPECT_TRUE(rod.setProperty("Enabled", true));
+    EXPECT_TRUE(rod.RodEnabled());
+    EXPECT_TRUE(rod.isEnabled());
+    EXPECT_FALSE(rod.SpinButt->isVisibleTo(&rod)); // no side effect until the tick
+    rod.setProperty("Caption", QStringLiteral("BV1"));
+    rod.setProperty("MaxErt", 2.3);
+    rod.setProperty("BV", true);
+    EXPECT_EQ(rod.Edit2->text(), QString());
+    Ticks(1);
+    EXPECT_EQ(rod.Edit2->text(), QStringLiteral("BV1"));
+    EXPECT_DOUBLE_EQ(rod.property("Ertekesseg").toDouble(), 2.3);
+    EXPECT_TRUE(rod.BV());
+    // Status reads the motion status; a write goes elsewhere.
+    rod.setProperty("Status", 2);
+    EXPECT_EQ(rod.property("Status").toInt(), 0);
+    for (const char* name : {"Up", "Down", "Auto", "Scram"})
+        EXPECT_TRUE(rod.property(name).isValid()) << name;
+}
+
+} // namespace
