@@ -209,58 +209,74 @@ void TMuszer::PaintScale(QPainter& p) {
     }
 }
 
+void TMuszer::PaintBackground(QImage& image) {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(FCanvasFont);
+
+    // The face, white inside a black outline; then the surround turns black
+    // (and stays so, as the fill finds no white at the corner later).
+    p.setPen(QPen(DeskColour::Black, 1));
+    p.setBrush(DeskColour::White);
+    p.drawRoundedRect(QRect(20, 10, FDialWidth - 20 - 20 - 1, image.height() - 40 - 10 - 1), 25, 25);
+    p.end();
+    FloodFill(image, QPoint(0, 0), DeskColour::White.rgb(), DeskColour::Black.rgb());
+    p.begin(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(FCanvasFont);
+
+    // The arc over the scale: the ellipse in (10, 40)..(253, 293), from the
+    // direction of (280, 0) anticlockwise to the direction of (0, 0).
+    const QRectF box(10, 40, 253 - 10 - 1, image.height() + 100 - 40 - 1);
+    const QPointF c = box.center();
+    const double a = box.width() / 2;
+    const double b = box.height() / 2;
+    // Qt takes ellipse angles as parameters, not directions: convert.
+    auto parameter = [&](QPointF towards) {
+        return std::atan2((c.y() - towards.y()) / b, (towards.x() - c.x()) / a) * 180 / std::numbers::pi;
+    };
+    const double from = parameter(QPointF(280, 0));
+    const double to = parameter(QPointF(0, 0));
+    p.setPen(QPen(DeskColour::Black, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(box, static_cast<int>(std::lround(from * 16)), static_cast<int>(std::lround((to - from) * 16)));
+
+    PaintScale(p);
+}
+
 void TMuszer::DrawDial() {
-    QImage& image = Image1->Picture();
     const double span = FEndAngle - FStartAngle;
+    FCanvasFont.setPixelSize(11); // 8 points
+    FCanvasFont.setBold(true);
+    FCanvasFont.setStyleStrategy(QFont::NoAntialias);
+
+    // Everything but the needle depends only on the scale and the canvas font:
+    // it is painted when one of them changes and kept; each picture is that
+    // background with the needle drawn on it, the same pixels as painting all.
+    const std::tuple<bool, int, QString> scale{FInverse, FXMax, FCanvasFont.key()};
+    if (FBackground.isNull() || scale != FBackgroundScale) {
+        if (FBackground.isNull()) FBackground = Image1->Picture().copy();
+        PaintBackground(FBackground);
+        FBackgroundScale = scale;
+    }
+    QImage& image = Image1->Picture();
+    image = FBackground;
+
+    // The needle: the mantissa on the linear scale, 10/value on the inverse.
+    if (!FInverse)
+        FNeedleAngle = FStartAngle + span * FMant / FXMax;
+    else if (FValue != 0)
+        FNeedleAngle = FStartAngle + span * 10 / FValue;
+    else
+        FNeedleAngle = FStartAngle;
+    if (FNeedleAngle > FEndAngle + kStopBeyondEnd) FNeedleAngle = FEndAngle + kStopBeyondEnd;
+    // No value to point at (NaN, or minus infinity): the needle rests at the start.
+    if (!std::isfinite(FNeedleAngle)) FNeedleAngle = FStartAngle;
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        FCanvasFont.setPixelSize(11); // 8 points
-        FCanvasFont.setBold(true);
-        FCanvasFont.setStyleStrategy(QFont::NoAntialias);
-        p.setFont(FCanvasFont);
-
-        // The face, white inside a black outline; then the surround turns black.
-        p.setPen(QPen(DeskColour::Black, 1));
-        p.setBrush(DeskColour::White);
-        p.drawRoundedRect(QRect(20, 10, FDialWidth - 20 - 20 - 1, image.height() - 40 - 10 - 1), 25, 25);
-        p.end();
-        FloodFill(image, QPoint(0, 0), DeskColour::White.rgb(), DeskColour::Black.rgb());
-        p.begin(&image);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setFont(FCanvasFont);
-
-        // The arc over the scale: the ellipse in (10, 40)..(253, 293), from the
-        // direction of (280, 0) anticlockwise to the direction of (0, 0).
-        const QRectF box(10, 40, 253 - 10 - 1, image.height() + 100 - 40 - 1);
-        const QPointF c = box.center();
-        const double a = box.width() / 2;
-        const double b = box.height() / 2;
-        // Qt takes ellipse angles as parameters, not directions: convert.
-        auto parameter = [&](QPointF towards) {
-            return std::atan2((c.y() - towards.y()) / b, (towards.x() - c.x()) / a) * 180 / std::numbers::pi;
-        };
-        const double from = parameter(QPointF(280, 0));
-        const double to = parameter(QPointF(0, 0));
-        p.setPen(QPen(DeskColour::Black, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(box, static_cast<int>(std::lround(from * 16)),
-                  static_cast<int>(std::lround((to - from) * 16)));
-
-        PaintScale(p);
-
-        // The needle: the mantissa on the linear scale, 10/value on the inverse.
-        if (!FInverse)
-            FNeedleAngle = FStartAngle + span * FMant / FXMax;
-        else if (FValue != 0)
-            FNeedleAngle = FStartAngle + span * 10 / FValue;
-        else
-            FNeedleAngle = FStartAngle;
-        if (FNeedleAngle > FEndAngle + kStopBeyondEnd) FNeedleAngle = FEndAngle + kStopBeyondEnd;
-        // No value to point at (NaN, or minus infinity): the needle rests at the start.
-        if (!std::isfinite(FNeedleAngle)) FNeedleAngle = FStartAngle;
         p.setPen(QPen(DeskColour::Black, 1));
         p.drawLine(QPoint(kPivotX, kPivotY), DialPoint(FNeedleAngle, kLabelRadius));
     }

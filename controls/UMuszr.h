@@ -92,6 +92,7 @@ public:
     QLabel* Label1; // "EXP"
 
 private:
+    void PaintBackground(QImage& image);
     void PaintScale(class QPainter& painter);
     void SetEditText(QLineEdit* edit, const QString& text);
 
@@ -114,6 +115,9 @@ private:
     // What the last picture showed: an unchanged picture is not repainted.
     std::tuple<bool, int, int, int, QString> FShown{false, 0, -1, -1, QString()};
     bool FPainted = false;
+    // The dial without its needle, for the scale it was painted for.
+    QImage FBackground;
+    std::tuple<bool, int, QString> FBackgroundScale;
 };
 
 // Fills with `fill` the area of colour `target` that is 4-connected to start;

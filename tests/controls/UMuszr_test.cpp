@@ -200,6 +200,27 @@ TEST_F(DialTest, NeedleTipIsBlackAndTheOldNeedleIsGone) {
     EXPECT_EQ(Pixel(QPoint(0, 0)), kBlack); // the surround stays black
 }
 
+TEST_F(DialTest, PictureDependsOnlyOnTheState) {
+    // A meter that has been through other values and scales paints what a
+    // fresh one paints.
+    meter.SetValue(3);
+    meter.SetInverse(true);
+    meter.SetValue(30);
+    meter.SetValue(-4);
+    meter.SetInverse(false);
+    meter.SetValue(7);
+    TMuszer fresh;
+    fresh.SetValue(7);
+    EXPECT_TRUE(meter.Dial() == fresh.Dial());
+    meter.SetInverse(true);
+    meter.SetValue(12);
+    fresh.SetInverse(true);
+    fresh.SetValue(12);
+    EXPECT_TRUE(meter.Dial() == fresh.Dial());
+    meter.SetValue(7);
+    EXPECT_FALSE(meter.Dial() == fresh.Dial());
+}
+
 TEST(FloodFill, FillsTheConnectedAreaOnly) {
     QImage image(8, 5, QImage::Format_RGB32);
     image.fill(Qt::white);

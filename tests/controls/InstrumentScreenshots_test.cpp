@@ -18,7 +18,7 @@ void Save(QWidget& widget, const QString& name) {
     EXPECT_TRUE(picture.save(path)) << path.toStdString();
 }
 
-TEST(Screenshots, RodsAtZeroMiddleAndTop) {
+TEST(InstrumentScreenshots, RodsAtZeroMiddleAndTop) {
     VirtualClock clock;
     const int positions[] = {0, 300, 600};
     for (int position : positions) {
@@ -39,7 +39,7 @@ TEST(Screenshots, RodsAtZeroMiddleAndTop) {
     Save(disabled, QStringLiteral("rod_disabled"));
 }
 
-TEST(Screenshots, MetersLinearAndInverse) {
+TEST(InstrumentScreenshots, MetersLinearAndInverse) {
     struct State {
         const char* name;
         bool inverse;
