@@ -17,9 +17,9 @@ inline const QColor Silver{192, 192, 192};
 inline const QColor Grey{128, 128, 128};
 } // namespace DeskColour
 
-// A font of the desk: the face (with Liberation Sans standing in where the
-// face is missing), the size in points at 96 dots per inch, set in pixels so
-// that it comes out the same on every screen.
+// A font of the desk: the face ("Arial", "Arial Narrow", "MS Sans Serif"; on
+// Linux the metric-compatible Liberation faces stand in), the size in points
+// at 96 dots per inch, set in pixels so that it is the same on every screen.
 QFont DeskFont(const QString& face, int points, bool bold);
 // The size in points of a font made by DeskFont.
 int DeskFontPoints(const QFont& font);

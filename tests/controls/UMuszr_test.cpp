@@ -129,6 +129,12 @@ TEST_F(MeterTest, ValuesThatAreNotFiniteShowWithoutAnExponent) {
     }
     meter.SetValue(2.0); // and the meter recovers
     EXPECT_DOUBLE_EQ(meter.Mant(), 2.0);
+    // A linear scale without a full-scale value has no scale to show.
+    meter.SetXMax(0);
+    meter.SetValue(2.0);
+    EXPECT_DOUBLE_EQ(meter.NeedleAngle(), Stop());
+    meter.SetValue(0.0);
+    EXPECT_DOUBLE_EQ(meter.NeedleAngle(), meter.StartAngle());
 }
 
 TEST_F(MeterTest, CaptionAndScaleChangesShowAtTheNextValue) {
