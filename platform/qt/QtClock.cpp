@@ -8,68 +8,70 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
-namespace {
-
-// What a timer's connection shares with the timer, so that a callback may
-// destroy its own timer and the connection still finds valid state.
-struct TimerState {
+// What a timer's connection shares with the timer and the clock, so that a
+// callback may destroy its own timer and the connection still finds valid state.
+struct QtTimerState {
     QTimer* timer = nullptr;
     int interval = 0;
     bool enabled = false;
-    int depth = 0; // callbacks of this timer now running (nested waits)
+    bool rearmed = false; // re-armed since its latest tick began
     std::function<void()> onTimer;
 };
 
+namespace {
+
 class QtTimer : public TTimer {
 public:
-    QtTimer()
-        : FState(std::make_shared<TimerState>()) {
+    explicit QtTimer(std::vector<std::shared_ptr<QtTimerState>>& running)
+        : FState(std::make_shared<QtTimerState>())
+        , FRunning(&running) {
         FState->timer = new QTimer();
         FState->timer->setTimerType(Qt::PreciseTimer);
-        std::shared_ptr<TimerState> state = FState;
-        QObject::connect(FState->timer, &QTimer::timeout, [state] {
-            // Qt does not deliver a timer inside its own handler; re-arming it
-            // under a new id lets a handler that waits see its next ticks, as
-            // the desk's nested waits need. The period restarts from now.
-            state->timer->start(state->interval);
+        std::shared_ptr<QtTimerState> state = FState;
+        QObject::connect(FState->timer, &QTimer::timeout, [state, &running] {
+            // Listed while its callback runs, so that a wait inside can re-arm it.
+            state->rearmed = false;
+            running.push_back(state);
             std::function<void()> onTimer = state->onTimer;
-            ++state->depth;
             if (onTimer) onTimer();
-            --state->depth;
+            running.erase(std::find(running.begin(), running.end(), state));
         });
     }
     ~QtTimer() override {
         FState->timer->stop();
-        if (FState->depth > 0)
-            FState->timer->deleteLater(); // destroyed inside its own handler
+        FState->enabled = false;
+        // Inside its own callback the QTimer is still delivering its signal.
+        if (std::find(FRunning->begin(), FRunning->end(), FState) != FRunning->end())
+            FState->timer->deleteLater();
         else
             delete FState->timer;
     }
 
     void SetInterval(int milliseconds) override {
         FState->interval = milliseconds;
-        Apply(true);
+        Apply();
     }
     int Interval() const override { return FState->interval; }
     void SetEnabled(bool enabled) override {
         if (enabled == FState->enabled) return;
         FState->enabled = enabled;
-        Apply(true);
+        Apply();
     }
     bool Enabled() const override { return FState->enabled; }
     void SetOnTimer(std::function<void()> onTimer) override { FState->onTimer = std::move(onTimer); }
 
 private:
-    void Apply(bool restart) {
-        if (FState->enabled && FState->interval > 0) {
-            if (restart || !FState->timer->isActive()) FState->timer->start(FState->interval);
-        } else {
+    void Apply() {
+        if (FState->enabled && FState->interval > 0)
+            FState->timer->start(FState->interval);
+        else
             FState->timer->stop();
-        }
     }
 
-    std::shared_ptr<TimerState> FState;
+    std::shared_ptr<QtTimerState> FState;
+    std::vector<std::shared_ptr<QtTimerState>>* FRunning;
 };
 
 } // namespace
@@ -88,7 +90,7 @@ std::string QtClock::TimeOfDay() const {
 }
 
 std::unique_ptr<TTimer> QtClock::CreateTimer() {
-    return std::make_unique<QtTimer>();
+    return std::make_unique<QtTimer>(FRunning);
 }
 
 bool QtClock::Quitting() const {
@@ -116,6 +118,15 @@ TWaitResult QtClock::WaitWhile(const std::function<bool()>& condition, std::int6
     wake.setTimerType(Qt::PreciseTimer);
     wake.setSingleShot(true);
     wake.start(static_cast<int>(std::min<std::int64_t>(limit, INT_MAX)));
+    // Qt does not deliver a timer inside its own handler; a wait inside timer
+    // callbacks re-arms those timers under new ids so that their next ticks
+    // come inside the wait, as the desk's nested waits need. Their periods
+    // restart from now.
+    for (const auto& state : FRunning) {
+        if (state->rearmed || !state->enabled || state->interval <= 0) continue;
+        state->timer->start(state->interval);
+        state->rearmed = true;
+    }
     for (;;) {
         if (Quitting()) return TWaitResult::Quitting;
         if (!condition()) return TWaitResult::Ended;

@@ -6,6 +6,11 @@
 
 #include <QObject>
 
+#include <memory>
+#include <vector>
+
+struct QtTimerState;
+
 class QtClock : public QObject, public TClock {
     Q_OBJECT
 public:
@@ -26,4 +31,6 @@ protected:
 
 private:
     bool FQuitting = false;
+    // Timers whose callbacks are running, innermost last.
+    std::vector<std::shared_ptr<QtTimerState>> FRunning;
 };

@@ -185,6 +185,19 @@ TEST_F(QtClockTest, WaitServesPostedEventsAndNestsInATimer) {
     EXPECT_GE(ticks, 3); // its own ticks came inside its wait
 }
 
+TEST_F(QtClockTest, CallbackMayDestroyItsOwnTimer) {
+    QtClock clock;
+    int ticks = 0;
+    std::unique_ptr<TTimer> timer;
+    timer = StartTimer(clock, 1, [&] {
+        ++ticks;
+        timer.reset();
+    });
+    EXPECT_EQ(clock.WaitWhile([&] { return timer != nullptr; }, 30000), TWaitResult::Ended);
+    EXPECT_EQ(clock.WaitWhile([] { return true; }, 20), TWaitResult::TimedOut);
+    EXPECT_EQ(ticks, 1);
+}
+
 TEST_F(QtClockTest, WaitEndsAtItsLimitAndWhenTheApplicationQuits) {
     QtClock clock;
     EXPECT_EQ(clock.WaitWhile([] { return true; }, 1), TWaitResult::TimedOut);
