@@ -212,8 +212,6 @@ void TMuszer::PaintScale(QPainter& p) {
 void TMuszer::PaintBackground(QImage& image) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setFont(FCanvasFont);
 
     // The face, white inside a black outline; then the surround turns black
     // (and stays so, as the fill finds no white at the corner later).
@@ -223,8 +221,10 @@ void TMuszer::PaintBackground(QImage& image) {
     p.end();
     FloodFill(image, QPoint(0, 0), DeskColour::White.rgb(), DeskColour::Black.rgb());
     p.begin(&image);
+    // Lines and shapes keep exact colours; the small scale numbers are
+    // smoothed, as they read poorly without it.
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setFont(FCanvasFont);
 
     // The arc over the scale: the ellipse in (10, 40)..(253, 293), from the
@@ -250,7 +250,6 @@ void TMuszer::DrawDial() {
     const double span = FEndAngle - FStartAngle;
     FCanvasFont.setPixelSize(11); // 8 points
     FCanvasFont.setBold(true);
-    FCanvasFont.setStyleStrategy(QFont::NoAntialias);
 
     // Everything but the needle depends only on the scale and the canvas font:
     // it is painted when one of them changes and kept; each picture is that
