@@ -8,19 +8,8 @@
 
 namespace {
 
-// Widgets need an application; one lives for the whole program.
-void EnsureApplication() {
-    if (QApplication::instance() != nullptr) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_meter";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 // Values that move the needle on every call, so that nothing is skipped.
 void BM_MeterSetValue(benchmark::State& state) {
-    EnsureApplication();
     TMuszer meter;
     meter.SetInverse(state.range(0) != 0);
     meter.show();
@@ -36,7 +25,6 @@ BENCHMARK(BM_MeterSetValue)->Arg(0)->Arg(1)->ArgName("inverse")->Unit(benchmark:
 
 // SetValue followed by the widget's own repaint on screen (off screen here).
 void BM_MeterSetValueAndPaint(benchmark::State& state) {
-    EnsureApplication();
     TMuszer meter;
     meter.show();
     QApplication::processEvents();
@@ -50,3 +38,15 @@ void BM_MeterSetValueAndPaint(benchmark::State& state) {
 BENCHMARK(BM_MeterSetValueAndPaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// Widgets need an application; it lives on main's stack, so it is gone before
+// the program's static objects are destroyed.
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

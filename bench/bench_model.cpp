@@ -15,7 +15,9 @@
 
 namespace {
 std::atomic<long> Allocations{0};
-}
+long OutputPoints = 0; // points the integrator showed: 101 per step without halving
+void CountPoints(double&, TVector, TVector, int, int, TVector) { ++OutputPoints; }
+} // namespace
 
 void* operator new(std::size_t size) {
     Allocations.fetch_add(1, std::memory_order_relaxed);
@@ -50,6 +52,8 @@ BENCHMARK(BM_Fkth);
 // Runs the step in a loop; `setup` changes the inputs before each step.
 template <typename Setup>
 void RunSteps(benchmark::State& state, Setup setup) {
+    SetStepOutput(CountPoints);
+    OutputPoints = 0;
     const long before = Allocations.load();
     long steps = 0;
     for (auto _ : state) {
@@ -59,6 +63,8 @@ void RunSteps(benchmark::State& state, Setup setup) {
         benchmark::DoNotOptimize(LastState);
     }
     state.counters["allocs/step"] = double(Allocations.load() - before) / double(steps ? steps : 1);
+    state.counters["points/step"] = double(OutputPoints) / double(steps ? steps : 1);
+    SetStepOutput(nullptr);
 }
 
 void BM_FutasStep_Defaults(benchmark::State& state) {
@@ -73,10 +79,11 @@ void BM_FutasStep_Steady100kW(benchmark::State& state) {
 }
 BENCHMARK(BM_FutasStep_Steady100kW);
 
-// A SCRAM from 100 kW: the power falls by orders of magnitude within a step,
-// which makes the integrator halve its increment.
+// A SCRAM from 100 kW in a core with a short neutron generation time: the
+// prompt drop is so fast that the integrator halves its increment.
 void BM_FutasStep_ScramTransient(benchmark::State& state) {
     Fresh(100000.0);
+    pnet = 1e-05;
     for (int i = 0; i < 5; ++i) FutasStep();
     const auto steady = LastState;
     RunSteps(state, [&](long) {
