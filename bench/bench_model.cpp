@@ -16,7 +16,9 @@
 namespace {
 std::atomic<long> Allocations{0};
 long OutputPoints = 0; // points the integrator showed: 101 per step without halving
-void CountPoints(double&, TVector, TVector, int, int, TVector) { ++OutputPoints; }
+void CountPoints(double&, TVector, TVector, int, int, TVector) {
+    ++OutputPoints;
+}
 } // namespace
 
 void* operator new(std::size_t size) {
@@ -24,8 +26,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -50,8 +56,7 @@ void BM_Fkth(benchmark::State& state) {
 BENCHMARK(BM_Fkth);
 
 // Runs the step in a loop; `setup` changes the inputs before each step.
-template <typename Setup>
-void RunSteps(benchmark::State& state, Setup setup) {
+template <typename Setup> void RunSteps(benchmark::State& state, Setup setup) {
     SetStepOutput(CountPoints);
     OutputPoints = 0;
     const long before = Allocations.load();

@@ -75,14 +75,14 @@ void Drkgs(TVector PRMT, TVector Y, TVector DERY, int NDIM, int IHLF, TFct FCT, 
     ISTEP = 0;
     IEND = 0;
 
-step6: // start of a double step
-    {
-        const double T = (X + H - XEND) * H;
-        if (!(T < 0.0)) {
-            if (T > 0.0) H = XEND - X;
-            IEND = 1;
-        }
+step6 : // start of a double step
+{
+    const double T = (X + H - XEND) * H;
+    if (!(T < 0.0)) {
+        if (T > 0.0) H = XEND - X;
+        IEND = 1;
     }
+}
     OUTP(X, Y, DERY, IREC, NDIM, PRMT);
     if (PRMT[5] != 0.0) return;
     ITEST = 0;

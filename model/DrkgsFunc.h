@@ -16,11 +16,9 @@ using TVector = std::span<double>;
 
 // A non-owning reference to a callable, cheap to pass and call; the callable
 // must outlive the call that receives the reference.
-template <typename Signature>
-class TRoutineRef;
+template <typename Signature> class TRoutineRef;
 
-template <typename R, typename... Args>
-class TRoutineRef<R(Args...)> {
+template <typename R, typename... Args> class TRoutineRef<R(Args...)> {
 public:
     // A plain routine, passed by name.
     TRoutineRef(R (*routine)(Args...)) // NOLINT: implicit on purpose
@@ -30,9 +28,8 @@ public:
         }) {}
     // Any other callable, such as a lambda that counts calls in a test.
     template <typename F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, TRoutineRef> &&
-                 !std::is_convertible_v<F, R (*)(Args...)>)
-    TRoutineRef(F&& f) // NOLINT: implicit on purpose
+    requires(!std::is_same_v<std::remove_cvref_t<F>, TRoutineRef> &&
+             !std::is_convertible_v<F, R (*)(Args...)>) TRoutineRef(F&& f) // NOLINT: implicit on purpose
         : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f))))
         , call_([](const TRoutineRef& self, Args... args) -> R {
             return (*static_cast<std::remove_reference_t<F>*>(self.object_))(std::forward<Args>(args)...);

@@ -44,9 +44,13 @@ bool AllFinite(TVector Y) {
 
 } // namespace
 
-void SetStepOutput(TOutpRoutine outp) { StepOutput = outp ? outp : RecordNothing; }
+void SetStepOutput(TOutpRoutine outp) {
+    StepOutput = outp ? outp : RecordNothing;
+}
 
-double CpModerator(double T) { return cpm1 * T + cpm0 + cpm2 * T * T; }
+double CpModerator(double T) {
+    return cpm1 * T + cpm0 + cpm2 * T * T;
+}
 
 void SelectDataSet() {
     BetaSum = 0.0;
@@ -130,7 +134,8 @@ void FutasStep() {
             // Keep the last finite state: NaN must not reach the desk or the history.
             RhoTotal = rhoBefore;
             ++ModelFault.Count;
-            ModelFault.What = "the integration gave a non-finite reactor state; the last finite state is kept";
+            ModelFault.What =
+                "the integration gave a non-finite reactor state; the last finite state is kept";
         }
     }
 

@@ -27,10 +27,9 @@ std::vector<THistoryRec> HistoryList;
 
 TReakDataError::TReakDataError(std::string file, int line, std::string param, std::string text,
                                std::string reason)
-    : std::runtime_error(
-          line > 0 ? file + ", line " + std::to_string(line) + ": parameter " + param + " = \"" + text +
-                         "\": " + reason
-                   : file + ": " + reason)
+    : std::runtime_error(line > 0 ? file + ", line " + std::to_string(line) + ": parameter " + param +
+                                        " = \"" + text + "\": " + reason
+                                  : file + ": " + reason)
     , File(std::move(file))
     , Line(line)
     , Param(std::move(param))
@@ -131,14 +130,17 @@ void SetDefaults() {
         rec.Name = d.Name;
         rec.Group = d.Slot / 10;
         if (auto* text = std::get_if<std::string*>(&d.Ptr)) **text = std::string();
-        if (auto* integer = std::get_if<std::int32_t*>(&d.Ptr)) **integer = static_cast<std::int32_t>(d.Value);
+        if (auto* integer = std::get_if<std::int32_t*>(&d.Ptr))
+            **integer = static_cast<std::int32_t>(d.Value);
         if (auto* real = std::get_if<double*>(&d.Ptr)) **real = d.Value;
     }
 }
 
 } // namespace
 
-double PowerOrZero(double base, double exponent) { return base > 0.0 ? std::pow(base, exponent) : 0.0; }
+double PowerOrZero(double base, double exponent) {
+    return base > 0.0 ? std::pow(base, exponent) : 0.0;
+}
 
 void LoadReakDataFile(const std::string& path) {
     if (!FileExists(path)) {
@@ -158,7 +160,8 @@ void LoadReakDataFile(const std::string& path) {
         for (const std::string& line : file.Lines) {
             ++lineNo;
             const std::size_t eq = line.find('=');
-            if (eq == std::string::npos || !NamesEqual(std::string_view(line).substr(0, eq), rec.Name)) continue;
+            if (eq == std::string::npos || !NamesEqual(std::string_view(line).substr(0, eq), rec.Name))
+                continue;
             value = line.substr(eq + 1);
             found = true;
             break;
@@ -167,7 +170,9 @@ void LoadReakDataFile(const std::string& path) {
         if (const std::size_t comment = value.find("//"); comment != std::string::npos) value.resize(comment);
         const std::string text = Trim(value);
 
-        auto refuse = [&](const std::string& reason) { throw TReakDataError(path, lineNo, rec.Name, text, reason); };
+        auto refuse = [&](const std::string& reason) {
+            throw TReakDataError(path, lineNo, rec.Name, text, reason);
+        };
         if (auto* s = std::get_if<std::string*>(&rec.Ptr)) {
             **s = text;
         } else if (auto* i = std::get_if<std::int32_t*>(&rec.Ptr)) {
@@ -185,7 +190,9 @@ void LoadReakDataFile(const std::string& path) {
     }
 }
 
-void LoadReakData() { LoadReakDataFile(ExeDir + "ReakData.ini"); }
+void LoadReakData() {
+    LoadReakDataFile(ExeDir + "ReakData.ini");
+}
 
 void InitReData(const std::string& exeDir, const std::string& dataFile) {
     ExeDir = exeDir;

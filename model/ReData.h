@@ -40,7 +40,7 @@ extern double uc0, uc1, uc2;    // cladding-temperature polynomial of the claddi
 extern double um0, um1, um2;    // coolant-temperature polynomial of the cladding-coolant transfer
 extern double burkfel;          // cladding-coolant heat-transfer surface, m2
 extern double neuido;
-extern double neuact;       // source term with the source fully in, W/s
+extern double neuact;      // source term with the source fully in, W/s
 extern std::int32_t neues; // source drive motion: 1 in, -1 out, 0 still
 
 // ---- The parameter table ----
@@ -60,17 +60,17 @@ inline constexpr int ParamSlots = 50;
 extern std::array<TParamRec, ParamSlots> ParamTable;
 
 // ---- Shared variables ----
-extern std::string ExeDir; // the executable's folder, ending in the path separator
-extern double RhoTotal;    // total reactivity of the latest derivative evaluation, $
-extern double RhoPrev;     // rbes of the previous tick, $
-extern double SourceNow;   // source term of this tick, W/s
-extern double SourcePrev;  // source term of the previous tick, W/s
+extern std::string ExeDir;                  // the executable's folder, ending in the path separator
+extern double RhoTotal;                     // total reactivity of the latest derivative evaluation, $
+extern double RhoPrev;                      // rbes of the previous tick, $
+extern double SourceNow;                    // source term of this tick, W/s
+extern double SourcePrev;                   // source term of the previous tick, W/s
 extern std::array<double, 7> GroupLambda;   // [1..6] decay constants of the data set, 1/s
 extern std::array<double, 7> GroupBetaRate; // [1..6] beta_i / pnet, 1/s
-extern double BetaSum;   // sum of beta_i
-extern double BetaRate;  // BetaSum / pnet, 1/s
-extern double ExtraHeat; // extra heat source, W
-extern double Period;    // reactor period shown by the desk, s (1010 = none)
+extern double BetaSum;                      // sum of beta_i
+extern double BetaRate;                     // BetaSum / pnet, 1/s
+extern double ExtraHeat;                    // extra heat source, W
+extern double Period;                       // reactor period shown by the desk, s (1010 = none)
 extern bool PumpOn;
 extern bool CoolantTripLatch;
 

@@ -12,7 +12,9 @@ std::string_view SkipLeadingBlanks(std::string_view text) {
     return text.substr(i);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Checks the real-number grammar above, so that from_chars never sees a form
 // it would accept but the grammar does not ("inf", "nan", "0x1p3").

@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
         if (fields.empty() || fields[0].front() == '#') continue;
         TStepInput in;
         if (!ParseStep(line, in)) {
-            std::cerr << "reactor-trace: line " << lineNo << ": expected \"rbes SourceNow PumpOn(0|1) [tin]\", got \""
-                      << line << "\"\n";
+            std::cerr << "reactor-trace: line " << lineNo
+                      << ": expected \"rbes SourceNow PumpOn(0|1) [tin]\", got \"" << line << "\"\n";
             return 2;
         }
         // What the desk cycle does to the model before each step.

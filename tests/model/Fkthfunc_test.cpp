@@ -41,7 +41,9 @@ TEST_F(FkthTest, CriticalStateHoldsItsPowerAndHeatsSlowly) {
     EXPECT_EQ(y[1], 1.0) << "Fkth must not change Y";
 }
 
-TEST_F(FkthTest, CoolantSpecificHeat) { EXPECT_NEAR(CpModerator(20.0), 4181.13684, 1e-9); }
+TEST_F(FkthTest, CoolantSpecificHeat) {
+    EXPECT_NEAR(CpModerator(20.0), 4181.13684, 1e-9);
+}
 
 // The cladding-coolant coefficient read back from the cladding balance with the
 // fuel at the cladding temperature (no gap flow): DERY(9) = -Kcm (Tc - Tm) / HC.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 struct IntCase {
@@ -12,11 +11,21 @@ struct IntCase {
 
 TEST(TextToInt, AcceptsDecimalIntegersOnly) {
     const IntCase cases[] = {
-        {"0", 0},          {"42", 42},         {"  -7", -7},        {"+3", 3},
-        {"2147483647", 2147483647},            {"-2147483648", INT32_MIN},
-        {"2147483648", std::nullopt},          {"", std::nullopt},  {"   ", std::nullopt},
-        {"1.0", std::nullopt},                 {"1e3", std::nullopt}, {"12 ", std::nullopt},
-        {"abc", std::nullopt},                 {"+", std::nullopt}, {"+-1", std::nullopt},
+        {"0", 0},
+        {"42", 42},
+        {"  -7", -7},
+        {"+3", 3},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"1.0", std::nullopt},
+        {"1e3", std::nullopt},
+        {"12 ", std::nullopt},
+        {"abc", std::nullopt},
+        {"+", std::nullopt},
+        {"+-1", std::nullopt},
         {"0x10", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(TextToInt(c.text), c.expected) << '"' << c.text << '"';
@@ -29,11 +38,11 @@ struct RealCase {
 
 TEST(TextToReal, AcceptsPointDecimalsWithExponent) {
     const RealCase cases[] = {
-        {"20", 20.0},       {"  25.5", 25.5},  {"-1e-4", -1e-4},     {"1E4", 1e4},
-        {"+.5", 0.5},       {"5.", 5.0},       {"7.5e-05", 7.5e-05}, {"1e+2", 100.0},
-        {"", std::nullopt}, {".", std::nullopt}, {"1,5", std::nullopt}, {"1e", std::nullopt},
-        {"inf", std::nullopt}, {"nan", std::nullopt}, {"0x1p3", std::nullopt},
-        {"1e400", std::nullopt}, {"20 C", std::nullopt}, {"--1", std::nullopt},
+        {"20", 20.0},           {"  25.5", 25.5},      {"-1e-4", -1e-4},        {"1E4", 1e4},
+        {"+.5", 0.5},           {"5.", 5.0},           {"7.5e-05", 7.5e-05},    {"1e+2", 100.0},
+        {"", std::nullopt},     {".", std::nullopt},   {"1,5", std::nullopt},   {"1e", std::nullopt},
+        {"inf", std::nullopt},  {"nan", std::nullopt}, {"0x1p3", std::nullopt}, {"1e400", std::nullopt},
+        {"20 C", std::nullopt}, {"--1", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(TextToReal(c.text), c.expected) << '"' << c.text << '"';
 }
