@@ -1,5 +1,6 @@
 #include "model/LangText.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "platform/TextEncoding.h"
@@ -57,13 +58,8 @@ std::vector<std::string> LanguageNames(const std::string& folder) {
     }
     // A folder listing comes in no useful order: sort by name, ignoring
     // ASCII letter case, with the exact spelling breaking ties.
-    const auto lower = [](std::string s) {
-        for (char& c : s)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return s;
-    };
     std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-        const std::string la = lower(a), lb = lower(b);
+        const std::string la = AsciiLower(a), lb = AsciiLower(b);
         return la != lb ? la < lb : a < b;
     });
     return names;

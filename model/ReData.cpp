@@ -1,5 +1,6 @@
 #include "model/ReData.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Files.h"
 #include "platform/TextToNumber.h"
 
@@ -101,15 +102,6 @@ bool IsDivisor(const double* variable) {
            variable == &alegres || variable == &wcore;
 }
 
-bool NamesEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // Drops blanks and control characters at both ends.
 std::string Trim(std::string_view s) {
     auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
@@ -143,10 +135,8 @@ double PowerOrZero(double base, double exponent) {
 }
 
 void LoadReakDataFile(const std::string& path) {
-    if (!FileExists(path)) {
-        if (DirectoryExists(path)) throw TReakDataError(path, 0, "", "", "cannot be read: is a folder");
-        return;
-    }
+    // No file is silent; anything else in its place is a file that cannot be read.
+    if (!FileExists(path) && !DirectoryExists(path)) return;
     std::setlocale(LC_NUMERIC, "C");
     const TReadLinesResult file = ReadLines(path);
     if (!file.Ok) throw TReakDataError(path, 0, "", "", "cannot be read: " + file.Error);
@@ -160,7 +150,8 @@ void LoadReakDataFile(const std::string& path) {
         for (const std::string& line : file.Lines) {
             ++lineNo;
             const std::size_t eq = line.find('=');
-            if (eq == std::string::npos || !NamesEqual(std::string_view(line).substr(0, eq), rec.Name))
+            if (eq == std::string::npos ||
+                !EqualsIgnoreAsciiCase(std::string_view(line).substr(0, eq), rec.Name))
                 continue;
             value = line.substr(eq + 1);
             found = true;

@@ -25,8 +25,8 @@ bool DirectoryExists(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
-TReadLinesResult ReadLines(const std::string& path) {
-    TReadLinesResult result;
+TReadTextResult ReadTextFile(const std::string& path) {
+    TReadTextResult result;
     if (DirectoryExists(path)) {
         result.Error = std::strerror(EISDIR);
         return result;
@@ -42,16 +42,30 @@ TReadLinesResult ReadLines(const std::string& path) {
         result.Error = "read error";
         return result;
     }
-    const std::string text = buffer.str();
+    result.Text = buffer.str();
+    result.Ok = true;
+    return result;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        result.Lines.push_back(std::move(line));
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
         start = end + 1;
     }
-    result.Ok = true;
+    return lines;
+}
+
+TReadLinesResult ReadLines(const std::string& path) {
+    TReadTextResult file = ReadTextFile(path);
+    TReadLinesResult result;
+    result.Ok = file.Ok;
+    result.Error = std::move(file.Error);
+    if (file.Ok) result.Lines = SplitLines(file.Text);
     return result;
 }

@@ -3,6 +3,7 @@
 // a text file into lines. Qt-free.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The platform's path separator.
@@ -13,6 +14,18 @@ std::string ExecutableDir();
 
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
+
+// A whole file's bytes, or the system's reason when it could not be read.
+struct TReadTextResult {
+    bool Ok = false;
+    std::string Text;
+    std::string Error;
+};
+TReadTextResult ReadTextFile(const std::string& path);
+
+// The lines of a text, without their line ends (LF or CR LF); a last line
+// without a line end counts, an empty text has no lines.
+std::vector<std::string> SplitLines(std::string_view text);
 
 // The result of reading a text file: the lines without their line ends (LF or
 // CR LF), or the system's reason when the file could not be read.

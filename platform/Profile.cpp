@@ -1,5 +1,6 @@
 #include "platform/Profile.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Files.h"
 #include "platform/TextEncoding.h"
 
@@ -15,14 +16,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-// Section and key names compare without regard to ASCII letter case.
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 std::string ValueOf(std::string_view raw) {
@@ -42,31 +35,22 @@ TProfile::TProfile(std::string fileName)
 void TProfile::Load() {
     FLoaded = true;
     FSections.clear();
-    TReadLinesResult file = ReadLines(FFileName);
+    const TReadTextResult file = ReadTextFile(FFileName);
     if (!file.Ok) return;
 
     // Decode the file as a whole, so a single stray byte makes the whole file
     // Windows-1250 rather than mixing encodings line by line.
-    std::string joined;
-    for (const std::string& line : file.Lines) {
-        joined += line;
-        joined += '\n';
-    }
-    std::string text = DecodeText(joined);
+    std::string text = DecodeText(file.Text);
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3); // byte order mark
 
     TSection* current = nullptr;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string_view line = Trim(std::string_view(text).substr(start, end - start));
-        start = end + 1;
+    for (const std::string& raw : SplitLines(text)) {
+        const std::string_view line = Trim(raw);
         if (line.empty()) continue;
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
             if (close == std::string_view::npos) continue;
-            current = &FSections[Lower(Trim(line.substr(1, close - 1)))];
+            current = &FSections[AsciiLower(Trim(line.substr(1, close - 1)))];
             continue;
         }
         if (current == nullptr || line.front() == ';') continue;
@@ -74,7 +58,7 @@ void TProfile::Load() {
         if (eq == std::string_view::npos) continue;
         const std::string_view key = Trim(line.substr(0, eq));
         if (key.empty()) continue;
-        auto [it, inserted] = current->Index.try_emplace(Lower(key), current->Entries.size());
+        auto [it, inserted] = current->Index.try_emplace(AsciiLower(key), current->Entries.size());
         if (!inserted) continue; // the first occurrence wins
         current->Entries.push_back({std::string(key), ValueOf(line.substr(eq + 1))});
     }
@@ -83,9 +67,9 @@ void TProfile::Load() {
 std::string TProfile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view defaultValue) {
     if (!FLoaded) Load();
-    const auto s = FSections.find(Lower(section));
+    const auto s = FSections.find(AsciiLower(section));
     if (s == FSections.end()) return std::string(defaultValue);
-    const auto k = s->second.Index.find(Lower(key));
+    const auto k = s->second.Index.find(AsciiLower(key));
     if (k == s->second.Index.end()) return std::string(defaultValue);
     return s->second.Entries[k->second].Value;
 }
@@ -93,7 +77,7 @@ std::string TProfile::ReadString(std::string_view section, std::string_view key,
 std::vector<std::string> TProfile::Keys(std::string_view section) {
     if (!FLoaded) Load();
     std::vector<std::string> keys;
-    const auto s = FSections.find(Lower(section));
+    const auto s = FSections.find(AsciiLower(section));
     if (s == FSections.end()) return keys;
     for (const TEntry& e : s->second.Entries) keys.push_back(e.Key);
     return keys;

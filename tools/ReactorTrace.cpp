@@ -47,8 +47,7 @@ struct TStepInput {
     double Tin = 0;
 };
 
-bool ParseStep(std::string_view line, TStepInput& in) {
-    const auto f = SplitBlanks(line);
+bool ParseStep(const std::vector<std::string_view>& f, TStepInput& in) {
     if (f.size() < 3 || f.size() > 4) return false;
     const auto rho = TextToReal(f[0]);
     const auto source = TextToReal(f[1]);
@@ -97,7 +96,7 @@ int main(int argc, char** argv) {
         const auto fields = SplitBlanks(line);
         if (fields.empty() || fields[0].front() == '#') continue;
         TStepInput in;
-        if (!ParseStep(line, in)) {
+        if (!ParseStep(fields, in)) {
             std::cerr << "reactor-trace: line " << lineNo
                       << ": expected \"rbes SourceNow PumpOn(0|1) [tin]\", got \"" << line << "\"\n";
             return 2;
