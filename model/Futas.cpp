@@ -115,6 +115,7 @@ void FutasStep() {
     const double rhoBefore = RhoTotal;
     if (!AllFinite(Y)) {
         ++ModelFault.Count;
+        ModelFault.Code = FirstStep ? TModelFaultCode::SteadyStartNotFinite : TModelFaultCode::StepNotFinite;
         ModelFault.What = FirstStep ? "the steady start is not finite; check the reactor data"
                                     : "the reactor state is not finite";
     } else {
@@ -134,6 +135,7 @@ void FutasStep() {
             // Keep the last finite state: NaN must not reach the desk or the history.
             RhoTotal = rhoBefore;
             ++ModelFault.Count;
+            ModelFault.Code = TModelFaultCode::StepNotFinite;
             ModelFault.What =
                 "the integration gave a non-finite reactor state; the last finite state is kept";
         }

@@ -17,8 +17,10 @@ extern std::array<double, 7> GroupBeta; // [1..6] the chosen column of BetaTable
 // A step that would have stored a non-finite state. LastState, RhoTotal and
 // FirstStep then keep their values; Count grows by one per such step and What
 // says what happened, for the desk to tell the operator.
+enum class TModelFaultCode { None, SteadyStartNotFinite, StepNotFinite, ErrorBoundNotMet };
 struct TModelFault {
     int Count = 0;
+    TModelFaultCode Code = TModelFaultCode::None;
     std::string What;
 };
 extern TModelFault ModelFault;
