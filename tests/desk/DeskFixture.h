@@ -3,6 +3,7 @@
 // a language chosen from the shipped files.
 
 #include "controls/CntRod.h"
+#include "controls/ControlParts.h"
 #include "controls/UMuszr.h"
 #include "desk/Main.h"
 #include "model/Futas.h"
