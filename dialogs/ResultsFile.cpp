@@ -79,6 +79,12 @@ std::string ResultsFileText(const TResultsHeadings& headings, std::string_view i
     return out;
 }
 
+TWriteTextResult WriteResultsFile(const std::string& path, const TResultsHeadings& headings,
+                                  std::string_view identifier, const THistoryList& history,
+                                  const std::vector<std::string>& messageLines) {
+    return WriteTextFile(path, ResultsFileText(headings, identifier, history, messageLines));
+}
+
 std::string SafeResultsName(std::string_view identifier) {
     constexpr std::size_t MaxName = 255;
     constexpr std::string_view Extension = ".txt";
