@@ -24,7 +24,7 @@ double RhoTotal, RhoPrev, SourceNow, SourcePrev;
 std::array<double, 7> GroupLambda, GroupBetaRate;
 double BetaSum, BetaRate, ExtraHeat, Period;
 bool PumpOn, CoolantTripLatch;
-std::vector<THistoryRec> HistoryList;
+THistoryList HistoryList;
 
 TReakDataError::TReakDataError(std::string file, int line, std::string param, std::string text,
                                std::string reason)

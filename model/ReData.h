@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -80,7 +81,11 @@ struct THistoryRec {
     double SourcePos = 0, WorthBV1 = 0, WorthBV2 = 0, WorthMan = 0, WorthAuto = 0, Pump = 0;
     double Power = 0, Period = 0, TFuel = 0, TClad = 0, TCool = 0, TInlet = 0;
 };
-extern std::vector<THistoryRec> HistoryList;
+// A deque, not a vector: a day's 86,400 records grow in small blocks, so the
+// history never holds a doubled spare capacity nor copies itself inside the
+// desk tick, and a record stays where it was made.
+using THistoryList = std::deque<THistoryRec>;
+extern THistoryList HistoryList;
 
 // ---- Start-up ----
 
