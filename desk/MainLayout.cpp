@@ -124,6 +124,7 @@ void TForm1::BuildControls() {
     Exit1 = menu->addAction(QStringLiteral("Exit"));
     Help1 = menu->addAction(QStringLiteral("Help"));
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(Help1, &QAction::triggered, this, &TForm1::Help1Click);
 
     const QFont f13 = DeskLook::Font(DeskLook::Arial, 13, true);
     const QFont f16 = DeskLook::Font(DeskLook::Arial, 16, true);
@@ -338,15 +339,6 @@ void TForm1::SetTexts() {
     Help1->setText(Text(4));
 }
 
-void TForm1::FormActivate() {
-    SetTexts();
-}
-
-void TForm1::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
-    QMainWindow::changeEvent(event);
-}
-
 void TForm1::PlaceOnScreen() {
     const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
@@ -365,6 +357,3 @@ void TForm1::PlaceOnScreen() {
     move(left, top);
 }
 
-void TForm1::Exit1Click() {
-    close();
-}
