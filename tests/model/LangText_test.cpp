@@ -1,6 +1,7 @@
 #include "model/LangText.h"
 
 #include "platform/Profile.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -21,30 +21,14 @@ const std::string LangData = std::string(REACTOR_TEST_DATA) + "/lang";
 class LangTextTest : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
-    void TearDown() override {
-        Reset();
-        if (!Dir.empty()) fs::remove_all(Dir);
-    }
+    void TearDown() override { Reset(); }
     static void Reset() {
         LangFileName.clear();
         DiscardLangIni();
     }
-    fs::path TempDir() {
-        if (Dir.empty()) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            Dir = fs::temp_directory_path() /
-                  ("langtext_test_" + std::to_string(::getpid()) + "_" + info->name());
-            fs::remove_all(Dir);
-            fs::create_directories(Dir);
-        }
-        return Dir;
-    }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const fs::path p = TempDir() / name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p.string();
-    }
-    fs::path Dir;
+    fs::path TempDir() const { return Folder.Path; }
+    std::string Write(const std::string& name, const std::string& bytes) { return Folder.Write(name, bytes); }
+    TTestFolder Folder;
 };
 
 TEST_F(LangTextTest, NoLanguageReadsNoneAndMakesNoReader) {
