@@ -1,8 +1,8 @@
 #include "dialogs/Language.h"
 
-#include "dialogs/DialogFonts.h"
 #include "model/LangText.h"
 #include "platform/Files.h"
+#include "platform/qt/DeskFonts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,15 +33,15 @@ TLanguageDlg::TLanguageDlg(std::string exeDir, QWidget* parent)
     pal.setColor(QPalette::Window, QColor(192, 220, 192)); // money green
     setPalette(pal);
     setAutoFillBackground(true);
-    setFont(DialogFont(11, false));
+    setFont(DeskFont(TDeskFace::MsSansSerif, 11));
 
     Label1 = new QLabel(QStringLiteral("Please select a language ! "), this);
     Label1->setGeometry(24, 8, 225, 20);
-    Label1->setFont(DialogFont(16, true));
+    Label1->setFont(DeskFont(TDeskFace::MsSansSerif, 16, QFont::Bold));
 
     ComboBox1 = new QComboBox(this); // a pick-only list: not editable
     ComboBox1->setGeometry(32, 40, 145, ComboBox1->sizeHint().height());
-    ComboBox1->setFont(DialogFont(13, false));
+    ComboBox1->setFont(DeskFont(TDeskFace::MsSansSerif, 13));
 
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     BitBtn1->setGeometry(224, 48, 75, 25);

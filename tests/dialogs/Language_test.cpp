@@ -1,9 +1,9 @@
 #include "dialogs/Language.h"
 
 #include "TempFolder.h"
-#include "dialogs/DialogFonts.h"
 #include "model/LangText.h"
 #include "platform/Profile.h"
+#include "platform/qt/DeskFonts.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -40,13 +40,13 @@ TEST(CenterOffset, CentresTheCaptionOverTheHost) {
 
     // A label counts with its caption in its own font, whatever its own width.
     QLabel label(QStringLiteral("Biztonságvédelmi rudak"));
-    label.setFont(DialogFont(16, true));
+    label.setFont(DeskFont(TDeskFace::MsSansSerif, 16, QFont::Bold));
     label.resize(400, 19);
     host.resize(241, 50);
     const int caption = QFontMetrics(label.font()).horizontalAdvance(label.text());
     ASSERT_GT(caption, 100);
     EXPECT_EQ(CenterOffset(&label, &host), 120 - caption / 2);
-    label.setFont(DialogFont(8, false));
+    label.setFont(DeskFont(TDeskFace::MsSansSerif, 8));
     EXPECT_GT(CenterOffset(&label, &host), 120 - caption / 2);
 }
 

@@ -74,4 +74,20 @@ TEST_F(Screenshots, MessageBoxOfEveryButtonSet) {
     }
 }
 
+TEST_F(Screenshots, MessageBoxWithALongText) {
+    LangFileName = std::string(REACTOR_BIN_DIR) + "/Languages/English.ini";
+    DiscardLangIni();
+    TSMsg box;
+    box.SetTexts();
+    std::string text;
+    while (text.size() < 230) text += LangText(100) + " ";
+    bool saved = false;
+    QTimer::singleShot(0, &box, [&] {
+        saved = WithTitle(box).save(OutDir + "/msgbox_long_text.png");
+        box.FocusButton()->click();
+    });
+    EXPECT_GE(SMsgBox(&box, text, LangText(6), 2), 1);
+    EXPECT_TRUE(saved);
+}
+
 } // namespace
