@@ -54,10 +54,19 @@ const char* LangTextZ(std::int32_t n);
 // Releases the reader, so the next lookup reads LangFileName afresh.
 void DiscardLangIni();
 
-// The language names in a folder: one per directory entry whose name ends in
-// ".ini" (files and folders alike), each the name up to its first ".", in name
-// order. An absent or unreadable folder gives none.
-std::vector<std::string> LanguageNames(const std::string& folder);
+// One language of the language dialog's list.
+struct TLanguageEntry {
+    std::string Name;     // as the list shows it
+    std::string FileName; // the file's own name in the folder, which the entry opens
+};
 
-// The language file of a name chosen in the language dialog.
-std::string LanguageFileOf(const std::string& folder, const std::string& name);
+// The languages in a folder: one per directory entry whose name ends in
+// ".ini" without regard to letter case (files and folders alike), in name
+// order. Each shows its name up to the first "."; where that name would be
+// shown twice (en.ini and en.us.ini both read "en"), or is empty, those entries
+// show their file name without ".ini", or in full if even that is shared. An
+// absent or unreadable folder gives none.
+std::vector<TLanguageEntry> LanguageEntries(const std::string& folder);
+
+// The path of a language file: the folder, the separator and the file's name.
+std::string LanguageFileOf(const std::string& folder, const std::string& fileName);

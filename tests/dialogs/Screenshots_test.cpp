@@ -4,6 +4,7 @@
 #include "dialogs/Language.h"
 #include "dialogs/Mymsg.h"
 #include "model/LangText.h"
+#include "model/ReData.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -39,7 +40,8 @@ protected:
 };
 
 TEST_F(Screenshots, LanguageDialog) {
-    TLanguageDlg dlg(std::string(REACTOR_BIN_DIR) + "/");
+    ExeDir = std::string(REACTOR_BIN_DIR) + "/";
+    TLanguageDlg dlg;
     bool saved = false;
     QTimer::singleShot(0, &dlg, [&] {
         EXPECT_GE(dlg.ComboBox1->count(), 2); // English and Magyar at least
