@@ -1,6 +1,7 @@
 #include "controls/CntRod.h"
 
 #include "controls/ControlParts.h"
+#include "platform/qt/DeskFonts.h"
 
 #include <QLineEdit>
 
@@ -15,7 +16,7 @@ QLineEdit* ReadOut(QWidget* parent, int left, int top) {
     auto* edit = new QLineEdit(parent);
     edit->setGeometry(left, top, 31, 25);
     edit->setReadOnly(true);
-    edit->setFont(DeskFont(QStringLiteral("MS Sans Serif"), 8, false));
+    edit->setFont(DeskFont(TDeskFace::MsSansSerif, DeskPixels(8)));
     return edit;
 }
 

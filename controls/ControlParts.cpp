@@ -3,26 +3,6 @@
 #include <QPainter>
 #include <QToolButton>
 
-#include <cmath>
-
-QFont DeskFont(const QString& face, int points, bool bold) {
-    QFont font;
-    // Fontconfig stands Liberation fonts in for Arial and Arial Narrow by
-    // itself; "MS Sans Serif" it would give another face, so name the stand-in.
-    if (face.compare(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive) == 0)
-        font.setFamilies({face, QStringLiteral("Liberation Sans")});
-    else
-        font.setFamily(face);
-    font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
-    font.setBold(bold);
-    return font;
-}
-
-int DeskFontPoints(const QFont& font) {
-    if (font.pixelSize() > 0) return static_cast<int>(std::lround(font.pixelSize() * 72.0 / 96.0));
-    return static_cast<int>(std::lround(font.pointSizeF()));
-}
-
 TPanel::TPanel(const QColor& colour, QWidget* parent)
     : QWidget(parent)
     , FColour(colour) {

@@ -1,9 +1,8 @@
 #pragma once
 // Small building blocks of the desk instruments: a plain panel, a filled
-// shape, a two-way spin button, and the fonts of the desk.
+// shape and a two-way spin button. Their fonts come from platform/qt/DeskFonts.h.
 
 #include <QColor>
-#include <QFont>
 #include <QWidget>
 
 class QToolButton;
@@ -16,13 +15,6 @@ inline const QColor Red{255, 0, 0};
 inline const QColor Silver{192, 192, 192};
 inline const QColor Grey{128, 128, 128};
 } // namespace DeskColour
-
-// A font of the desk: the face ("Arial", "Arial Narrow", "MS Sans Serif"; on
-// Linux the metric-compatible Liberation faces stand in), the size in points
-// at 96 dots per inch, set in pixels so that it is the same on every screen.
-QFont DeskFont(const QString& face, int points, bool bold);
-// The size in points of a font made by DeskFont.
-int DeskFontPoints(const QFont& font);
 
 // A flat coloured panel with a one-pixel raised bevel.
 class TPanel : public QWidget {

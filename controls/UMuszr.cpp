@@ -3,6 +3,7 @@
 #include "controls/ControlParts.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
+#include "platform/qt/DeskFonts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +29,7 @@ QLineEdit* ReadOut(QWidget* parent, int left, int top, int width, const QColor& 
                    const QColor& text) {
     auto* edit = new QLineEdit(parent);
     edit->setReadOnly(true);
-    edit->setFont(DeskFont(QStringLiteral("Arial"), 14, true));
+    edit->setFont(DeskFont(TDeskFace::Arial, DeskPixels(14), QFont::Bold));
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, background);
     palette.setColor(QPalette::Text, text);
@@ -103,7 +104,7 @@ TMuszer::TMuszer(QWidget* parent)
     EdExp->setText(QStringLiteral("0"));
 
     Label1 = new QLabel(QStringLiteral("EXP"), Panel1);
-    Label1->setFont(DeskFont(QStringLiteral("Arial"), 12, true));
+    Label1->setFont(DeskFont(TDeskFace::Arial, DeskPixels(12), QFont::Bold));
     Label1->setAutoFillBackground(true);
     QPalette labelPalette = Label1->palette();
     labelPalette.setColor(QPalette::Window, DeskColour::Black);
@@ -121,7 +122,7 @@ TMuszer::TMuszer(QWidget* parent)
     FStartAngle = std::atan2(170.0, 120.0);
     FEndAngle = std::numbers::pi - FStartAngle;
     FNeedleAngle = FStartAngle + (FEndAngle - FStartAngle) * FValue / FXMax;
-    FCanvasFont = DeskFont(QStringLiteral("MS Sans Serif"), 8, false);
+    FCanvasFont = DeskFont(TDeskFace::MsSansSerif, DeskPixels(8));
     DrawDial();
 }
 

@@ -122,14 +122,16 @@ void TForm1::PeriodStep() {
     if (p <= NoPeriodPower || !havePrevious) {
         Period = NoPeriod;
     } else {
-        if (rate > 0) {
-            Period = std::log(2.0) * p / rate;
-            if (PrevPeriod > 0) Period = 0.1 * Period + 0.9 * PrevPeriod;
-        } else {
-            // Growing from a period once shown; with none shown yet (the
-            // start), 1.1 x 0 would be a period of 0 s and a spurious trip.
-            Period = PrevPeriod > 0 ? 1.1 * PrevPeriod : NoPeriod;
-        }
+        // Until a period has been shown the meter counts as showing none:
+        // the first value is smoothed from "no period" as after a long
+        // steady state. Unsmoothed, the source's own rise at the threshold
+        // (a source put in with the rods down) would read as a short period
+        // and trip the reactor; and 1.1 x 0 would be a period of 0 s.
+        const double previous = PrevPeriod > 0 ? PrevPeriod : NoPeriod;
+        if (rate > 0)
+            Period = 0.1 * (std::log(2.0) * p / rate) + 0.9 * previous;
+        else
+            Period = 1.1 * previous;
         if (Period > 1000) Period = NoPeriod;
         PrevPeriod = Period;
         Muszer1->SetValue(Period);

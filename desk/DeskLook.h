@@ -1,6 +1,8 @@
 #pragma once
-// The desk's colours and fonts, and small helpers that give a widget its
-// colour through its palette.
+// The desk's colours, and small helpers that give a widget its colour
+// through its palette and change its face.
+
+#include "platform/qt/DeskFonts.h"
 
 #include <QColor>
 #include <QFont>
@@ -20,18 +22,10 @@ inline const QColor Grey{128, 128, 128};
 inline const QColor MoneyGreen{192, 220, 192};
 inline const QColor ButtonFace{240, 240, 240};
 
-// The faces the desk names; on Linux metric-compatible faces stand in.
-enum Face { Arial, ArialNarrow, MsSansSerif };
-
-// A font of the desk whose characters are pixelSize pixels high.
-QFont Font(Face face, int pixelSize, bool bold);
-// Points at 96 dots per inch as pixels.
-int PointsToPixels(int points);
-
 } // namespace DeskLook
 
 // Changes a widget's font face, keeping its size and weight.
-void SetFace(QWidget* widget, DeskLook::Face face);
+void SetFace(QWidget* widget, TDeskFace face);
 // One colour of a widget's palette (WindowText for a label's text, Base for
 // an edit's background, ...).
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);

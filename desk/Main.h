@@ -16,10 +16,13 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 class QAction;
+class QCloseEvent;
+class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -72,6 +75,7 @@ public:
     void Edit2Change();                     // the set-point from UpDown1
     void Edit8Change();                     // the inlet read-out from UpDown2
     void Exit1Click();
+    void Help1Click();
 
     // ---- Protection ----
     void BitBtn1Click(); // SCRAM button
@@ -81,6 +85,27 @@ public:
     void DoScram();
     // Trip state: the SCRAM lamp's colour, red while tripped.
     bool Tripped() const;
+
+    // ---- Start and end ----
+    // The dialogs the desk opens: the identifier dialog at the first
+    // activation, the help window from the menu. Null: not shown.
+    QDialog* Bejelentkez = nullptr;
+    QDialog* SugoForm = nullptr;
+    // The close request: asks whether to save, and on Yes writes the results
+    // file; returns whether the window may close.
+    bool FormCloseQuery();
+    // Asks the closing question: the message box result (2 Cancel, 6 Yes,
+    // 7 No). The program shows the desk's message box; a script answers.
+    std::function<int(const std::string& text, const std::string& caption, std::uint16_t flags)> Ask;
+    // Where Yes writes the results file; empty: beside the executable, named
+    // after the identifier.
+    std::string ResultsPath;
+    // Writes the results file of the run; false when it could not be written
+    // (the operator was told), so the window stays open.
+    bool SaveResults();
+    // Ends the program without the closing question and writes nothing.
+    void EndProgram();
+    bool Ending() const { return FEnding; }
 
     // ---- Messages ----
     // Appends "hh:mm:ss - text" as a new last line of Memo1 and shows it.
@@ -183,6 +208,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildControls();
@@ -209,5 +235,7 @@ private:
     bool FHavePrevPower = false;
     int FFaultsSeen = 0;
     bool FFaulting = false;
+    bool FEnding = false;
+    bool FActivating = false;
     int FFaultShown = 0;
 };

@@ -118,20 +118,21 @@ void TForm1::BuildControls() {
     client->setAutoFillBackground(true);
     SetColour(client, QPalette::Window, DeskLook::MoneyGreen);
     setCentralWidget(client);
-    client->setFont(DeskLook::Font(DeskLook::Arial, 13, true));
+    client->setFont(DeskFont(TDeskFace::Arial, 13, QFont::Bold));
 
     QMenuBar* menu = menuBar();
     Exit1 = menu->addAction(QStringLiteral("Exit"));
     Help1 = menu->addAction(QStringLiteral("Help"));
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(Help1, &QAction::triggered, this, &TForm1::Help1Click);
 
-    const QFont f13 = DeskLook::Font(DeskLook::Arial, 13, true);
-    const QFont f16 = DeskLook::Font(DeskLook::Arial, 16, true);
-    const QFont f19 = DeskLook::Font(DeskLook::Arial, 19, true);
-    const QFont sans13 = DeskLook::Font(DeskLook::MsSansSerif, 13, true);
-    const QFont sans16 = DeskLook::Font(DeskLook::MsSansSerif, 16, true);
-    const QFont sans19 = DeskLook::Font(DeskLook::MsSansSerif, 19, true);
-    const QFont narrow16 = DeskLook::Font(DeskLook::ArialNarrow, 16, true);
+    const QFont f13 = DeskFont(TDeskFace::Arial, 13, QFont::Bold);
+    const QFont f16 = DeskFont(TDeskFace::Arial, 16, QFont::Bold);
+    const QFont f19 = DeskFont(TDeskFace::Arial, 19, QFont::Bold);
+    const QFont sans13 = DeskFont(TDeskFace::MsSansSerif, 13, QFont::Bold);
+    const QFont sans16 = DeskFont(TDeskFace::MsSansSerif, 16, QFont::Bold);
+    const QFont sans19 = DeskFont(TDeskFace::MsSansSerif, 19, QFont::Bold);
+    const QFont narrow16 = DeskFont(TDeskFace::ArialNarrow, 16, QFont::Bold);
 
     Label10 = MakeLabel(client, 283, 556, 50, 16, f13);
     Label10->hide();
@@ -279,14 +280,14 @@ void TForm1::FormCreate() {
     for (TMuszer* meter : {Muszer1, Muszer2})
         for (QWidget* part : {static_cast<QWidget*>(meter->Edit1), static_cast<QWidget*>(meter->EdExp),
                               static_cast<QWidget*>(meter->ECaption), static_cast<QWidget*>(meter->Label1)})
-            SetFace(part, DeskLook::Arial);
+            SetFace(part, TDeskFace::Arial);
     for (TCntrlRod* rod : {BV1, BV2, ManRod, AutoRod}) {
-        SetFace(rod->Edit1, DeskLook::Arial);
-        SetFace(rod->Edit2, DeskLook::Arial);
+        SetFace(rod->Edit1, TDeskFace::Arial);
+        SetFace(rod->Edit2, TDeskFace::Arial);
     }
     for (TCntrlRod* rod : {ManRod, AutoRod}) {
         QFont f = rod->Edit2->font();
-        f.setPixelSize(DeskLook::PointsToPixels(8));
+        f.setPixelSize(DeskPixels(8));
         rod->Edit2->setFont(f);
     }
 
@@ -338,15 +339,6 @@ void TForm1::SetTexts() {
     Help1->setText(Text(4));
 }
 
-void TForm1::FormActivate() {
-    SetTexts();
-}
-
-void TForm1::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
-    QMainWindow::changeEvent(event);
-}
-
 void TForm1::PlaceOnScreen() {
     const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
@@ -365,6 +357,3 @@ void TForm1::PlaceOnScreen() {
     move(left, top);
 }
 
-void TForm1::Exit1Click() {
-    close();
-}

@@ -52,7 +52,7 @@ void AppendResultsRecord(std::string& out, const THistoryRec& record) {
     out += record.TimeText;
     for (double THistoryRec::*field : RecordFields) {
         out += Separator;
-        out += FormatE10_3(record.*field);
+        AppendE10_3(out, record.*field);
     }
     out += LineEnd;
 }

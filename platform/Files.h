@@ -58,7 +58,8 @@ std::string IoErrorText(int errnoValue);
 // write leaves an earlier file at path as it was, and the temporary file is
 // removed on every failure. A path that names a character device (such as
 // /dev/null or /dev/full) is written directly instead: renaming over it would
-// replace the device. A folder at path gives EISDIR.
+// replace the device. A folder at path gives EISDIR. A symbolic link at path
+// is replaced by the file; what it pointed to stays as it was.
 TWriteTextResult WriteTextFile(const std::string& path, std::string_view text);
 
 // For tests: the steps of WriteTextFile, and a failure that the next calls

@@ -272,3 +272,19 @@ TEST_F(DeskTest, ModelFaultIsToldOnceWhenItBegins) {
     Ticks(3);
     EXPECT_EQ(NewLines(), QStringList({Text(171), Text(171)})) << "a new fault after good steps is told again";
 }
+
+TEST_F(PeriodTest, FirstPeriodAfterStartIsSmoothedFromNoPeriod) {
+    // The source's own rise across the threshold with the rods down: its
+    // unsmoothed doubling time would be 0.14 s and trip the reactor.
+    Step(1e-5);
+    ASSERT_EQ(desk->PrevPeriod, 0.0);
+    Step(2e-5);
+    EXPECT_NEAR(Period, 0.1 * std::log(2.0) * 2e-5 / 1e-4 + 0.9 * 1010.0, 1e-9);
+    EXPECT_FALSE(desk->Tripped());
+    // A power that does not rise, with no period shown before: none.
+    Start("");
+    Step(2e-5);
+    Step(2e-5);
+    EXPECT_EQ(Period, 1010.0);
+    EXPECT_FALSE(desk->Tripped());
+}

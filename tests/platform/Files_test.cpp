@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,9 @@ namespace {
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("files_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-        return (dir / name).string();
-    }
-    std::filesystem::path dir;
+    std::string Write(const std::string& name, const std::string& bytes) { return tmp.Write(name, bytes); }
+    TTestFolder tmp;
+    const std::filesystem::path& dir = tmp.Path;
 };
 
 TEST_F(FilesTest, ReadLinesSplitsLfAndCrLf) {
