@@ -8,6 +8,11 @@
 #include "model/ReData.h"
 #include "tests/support/VirtualClock.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -157,29 +162,71 @@ TActionOutcome TDeskDriver::Do(const TScriptAction& a) {
     return TActionOutcome::Ignored;
 }
 
+namespace {
+
+// Answers every dialog that opens while it lives (a box telling why the
+// results file could not be written, a chooser of another folder) with
+// Cancel as soon as its event loop runs, and keeps the message it showed.
+class TModalAnswerer : public QObject {
+public:
+    TModalAnswerer() { qApp->installEventFilter(this); }
+    ~TModalAnswerer() override { qApp->removeEventFilter(this); }
+    std::string Said;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+                if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                    Said += (Said.empty() ? "" : "; ") +
+                            box->text().replace(QLatin1Char('\n'), QStringLiteral(": ")).toStdString();
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 bool TDeskDriver::WriteResults() {
-    std::vector<std::string> lines;
-    for (const QString& line : FDesk.MessageLines()) lines.push_back(line.toStdString());
-    const TWriteTextResult result =
-        WriteResultsFile(FResultsPath, ResultsHeadingsFromLanguage(), Identifier, HistoryList, lines);
-    FSaved = result.Ok;
-    FSaveError = result.Ok ? std::string() : result.Error;
-    return result.Ok;
+    // The desk's own writer, to the path given.
+    FDesk.ResultsPath = FResultsPath;
+    TModalAnswerer answerer;
+    FSaved = FDesk.SaveResults();
+    FSaveError = FSaved ? std::string() : answerer.Said.empty() ? "the desk's writer failed" : answerer.Said;
+    return FSaved;
 }
 
 TActionOutcome TDeskDriver::Close(TCloseAnswer answer) {
     if (OnLiveClick) OnLiveClick(*FAction);
-    // Until the desk's own close request is wired in: Yes saves, No ends.
-    if (answer == TCloseAnswer::Cancel) return TActionOutcome::Done;
-    if (answer == TCloseAnswer::Yes && !WriteResults()) return TActionOutcome::SaveFailed;
+    // The menu item Exit1, as the operator closes the window, and the
+    // answer to the closing question.
+    FDesk.Ask = [answer](const std::string&, const std::string&, std::uint16_t) {
+        return static_cast<int>(answer);
+    };
+    FDesk.ResultsPath = FResultsPath;
+    const bool hadRecords = !HistoryList.empty();
+    TModalAnswerer answerer;
+    FDesk.Exit1->trigger();
+    FDesk.Ask = nullptr;
+    if (!FDesk.Ending()) {
+        if (answer != TCloseAnswer::Yes) return TActionOutcome::Done;
+        FSaveError = answerer.Said.empty() ? "the desk's writer failed" : answerer.Said;
+        return TActionOutcome::SaveFailed;
+    }
+    FSaved = answer == TCloseAnswer::Yes && hadRecords;
     FEnded = true;
+    // The program ends: every wait returns, as when the event loop quits.
     FClock.SetQuitting(true);
     return TActionOutcome::Ended;
 }
 
 void TDeskDriver::EndProgram() {
-    // The program ends where it stands: the results of the run so far.
+    // The run's results as they stand when it ends; first, as the end quits
+    // every event loop, the one of a box that tells of a failure too.
     WriteResults();
+    FDesk.EndProgram();
     FEnded = true;
     FClock.SetQuitting(true);
 }
@@ -193,7 +240,6 @@ void RunScriptActions(VirtualClock& clock, TDeskDriver& driver, const TDeskScrip
             if (onAction) onAction(action, outcome);
         });
     queue.RunDue();
-    // Whole ticks at a time, so the run stops within a tick of the program's end.
-    while (!driver.Ended() && clock.Now() < script.EndMs)
-        clock.Advance(std::min<std::int64_t>(100, script.EndMs - clock.Now()));
+    // Once the program has ended no timer fires, so the advance stops there.
+    if (!driver.Ended() && clock.Now() < script.EndMs) clock.Advance(script.EndMs - clock.Now());
 }

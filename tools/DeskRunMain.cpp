@@ -34,6 +34,21 @@ constexpr int ExitDataRefused = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitNotSaved = 3;
 
+// The offscreen platform's notes on what it cannot do for a window that no
+// one sees are not the run's business; every other message goes through.
+QtMessageHandler StandardMessages = nullptr;
+
+void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg &&
+        (message.contains(QStringLiteral("does not support propagateSizeHints")) ||
+         message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))))
+        return;
+    if (StandardMessages != nullptr)
+        StandardMessages(type, context, message);
+    else
+        std::cerr << message.toStdString() << '\n';
+}
+
 int Usage() {
     std::cerr << "usage: desk-run SCRIPT [--data FILE] [--out RESULTS]\n"
                  "       desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]\n";
@@ -63,10 +78,6 @@ bool StartModel(const std::string& dataFile) {
     return true;
 }
 
-std::string LanguageFolder() {
-    return ExecutableDir() + "Languages";
-}
-
 int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, std::string resultsPath) {
     const TReadTextResult read = ReadTextFile(scriptPath);
     if (!read.Ok) {
@@ -79,39 +90,37 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
         return ExitUsage;
     }
     const TDeskScript& script = parse.Script;
-    const std::string language = script.Language.empty() ? "English" : script.Language;
-    const std::vector<std::string> languages = LanguageNames(LanguageFolder());
-    if (std::find(languages.begin(), languages.end(), language) == languages.end()) {
+    if (!StartModel(dataFile)) return ExitDataRefused;
+    const std::string language = LanguageChoice(script.Language.empty() ? "English" : script.Language);
+    if (language.empty()) {
         std::string known;
-        for (const std::string& name : languages) known += (known.empty() ? "" : ", ") + name;
+        for (const std::string& name : LanguageChoices()) known += (known.empty() ? "" : ", ") + name;
         std::cerr << "desk-run: " << scriptPath << ": line " << script.LanguageLine << ": no language \""
-                  << language << "\" in " << LanguageFolder() << " (there: " << (known.empty() ? "none" : known)
-                  << ")\n";
+                  << script.Language << "\" in " << ExeDir
+                  << "Languages (there: " << (known.empty() ? "none" : known) << ")\n";
         return ExitUsage;
     }
-    if (!StartModel(dataFile)) return ExitDataRefused;
-
+    VirtualClock clock(script.StartOfDayMs);
+    std::unique_ptr<TForm1> desk = StartDesk(clock, {language, script.IdentifierText});
     if (resultsPath.empty()) {
         // Beside the script, named as the desk names it.
         std::string folder = std::filesystem::path(scriptPath).parent_path().string();
         if (!folder.empty()) folder += PathSeparator;
-        resultsPath = ResultsFilePath(folder, IdentifierOf(script.IdentifierText));
+        resultsPath = ResultsFilePath(folder, Identifier);
     }
-
-    VirtualClock clock(script.StartOfDayMs);
-    std::unique_ptr<TForm1> desk = StartDesk(clock, {LanguageFolder(), language, script.IdentifierText});
     TDeskDriver driver(*desk, clock, resultsPath);
     int lastNotedLine = 0;
     RunScriptActions(clock, driver, script, [&](const TScriptAction& action, TActionOutcome outcome) {
         if (outcome == TActionOutcome::Ignored && action.Line != lastNotedLine) {
             // Once per line: a held rod meets the same control many times.
             lastNotedLine = action.Line;
-            std::cerr << "desk-run: line " << action.Line << " at " << FormatSeconds(clock.Now()) << " s: "
-                      << ActionName(action) << ": the control is disabled or hidden; the click did nothing\n";
+            std::cerr << "desk-run: line " << action.Line << " at " << FormatSeconds(clock.Now())
+                      << " s: " << ActionName(action)
+                      << ": the control is disabled or hidden; the click did nothing\n";
         } else if (outcome == TActionOutcome::SaveFailed) {
             std::cerr << "desk-run: line " << action.Line << ": " << ActionName(action)
-                      << ": the results file " << driver.ResultsPath() << " could not be written: "
-                      << driver.SaveError() << "; the desk runs on\n";
+                      << ": the results file " << driver.ResultsPath()
+                      << " could not be written: " << driver.SaveError() << "; the desk runs on\n";
         }
     });
     if (!driver.Ended()) driver.Do({script.EndMs, 0, TActionKind::End});
@@ -159,6 +168,7 @@ int main(int argc, char** argv) {
 
     // The desk is off screen whatever display there is.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    StandardMessages = qInstallMessageHandler(QuietOffscreenNotes);
     QApplication app(argc, argv);
 
     if (!soak) return RunScriptFile(script, dataFile, resultsPath);
@@ -174,7 +184,6 @@ int main(int argc, char** argv) {
     options.Hours = *hours;
     options.Seed = static_cast<std::uint64_t>(*seedValue);
     options.ResultsPath = resultsPath;
-    options.LanguageFolder = LanguageFolder();
     options.Progress = isatty(STDERR_FILENO) != 0;
     return RunSoak(options, std::cout, std::cerr);
 }

@@ -151,7 +151,8 @@ private:
             if (args.size() == 3) {
                 const auto n = TextToInt(args[2].Text);
                 if (!n || *n < 1 || *n > MaxRodCount || !IsDigit(args[2].Text.front()))
-                    return Fail(lineNo, "COUNT must be a whole number from 1 to " + std::to_string(MaxRodCount));
+                    return Fail(lineNo,
+                                "COUNT must be a whole number from 1 to " + std::to_string(MaxRodCount));
                 count = *n;
             }
             action.Kind = TActionKind::Rod;
@@ -164,7 +165,8 @@ private:
         } else if (name == "range") {
             const int way = args.size() == 1 ? WordIndex(args[0].Text, {"auto", "down", "up"}) : -1;
             if (way < 0) return wrongForm();
-            constexpr TActionKind kinds[] = {TActionKind::RangeAuto, TActionKind::RangeDown, TActionKind::RangeUp};
+            constexpr TActionKind kinds[] = {TActionKind::RangeAuto, TActionKind::RangeDown,
+                                             TActionKind::RangeUp};
             action.Kind = kinds[way];
         } else if (name == "setpoint" || name == "inlet") {
             const bool setPoint = name == "setpoint";
@@ -185,10 +187,14 @@ private:
             if (action.Answer != TCloseAnswer::Cancel) FEndLine = lineNo;
         } else {
             if (!args.empty()) return wrongForm();
-            if (name == "pump") action.Kind = TActionKind::Pump;
-            else if (name == "auto") action.Kind = TActionKind::Auto;
-            else if (name == "scram") action.Kind = TActionKind::Scram;
-            else if (name == "reset") action.Kind = TActionKind::Reset;
+            if (name == "pump")
+                action.Kind = TActionKind::Pump;
+            else if (name == "auto")
+                action.Kind = TActionKind::Auto;
+            else if (name == "scram")
+                action.Kind = TActionKind::Scram;
+            else if (name == "reset")
+                action.Kind = TActionKind::Reset;
             else {
                 action.Kind = TActionKind::End;
                 FEndLine = lineNo;
@@ -234,7 +240,8 @@ private:
                          [](const TScriptAction& a, const TScriptAction& b) { return a.TimeMs < b.TimeMs; });
         // Nothing happens after the run has ended.
         const auto ending = std::find_if(actions.begin(), actions.end(), [](const TScriptAction& a) {
-            return a.Kind == TActionKind::End || (a.Kind == TActionKind::Close && a.Answer != TCloseAnswer::Cancel);
+            return a.Kind == TActionKind::End ||
+                   (a.Kind == TActionKind::Close && a.Answer != TCloseAnswer::Cancel);
         });
         if (ending != actions.end()) actions.erase(ending + 1, actions.end());
         FResult.Script.EndMs = actions.empty() ? 0 : actions.back().TimeMs;
@@ -266,7 +273,8 @@ std::int64_t ParseTimeOfDay(std::string_view text) {
 std::int64_t ParseSeconds(std::string_view text) {
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
     if (whole.empty() || whole.size() > 8) return -1;
     if (point != std::string_view::npos && (fraction.empty() || fraction.size() > 3)) return -1;
     std::int64_t ms = 0;

@@ -40,9 +40,9 @@ struct TScriptAction {
     std::int64_t TimeMs = 0; // desk time from the start
     int Line = 0;            // 1-based line of the script
     TActionKind Kind = TActionKind::Pump;
-    TRodName Rod = TRodName::BV1; // Rod
-    bool Up = false;              // Rod
-    int Position = 0;             // SetPoint, Inlet
+    TRodName Rod = TRodName::BV1;               // Rod
+    bool Up = false;                            // Rod
+    int Position = 0;                           // SetPoint, Inlet
     TCloseAnswer Answer = TCloseAnswer::Cancel; // Close
 };
 

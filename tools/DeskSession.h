@@ -1,27 +1,29 @@
 #pragma once
 // The desk as the program makes it, on the clock given, after the model's
-// start-up: the window, the language chosen, the identifier given and the
-// window activated, all at desk time 0. The reactor data file is loaded
-// before (InitReData), as the program does before any window exists.
+// start-up: the window, the language dialog's OK on the language named, the
+// first activation with the identifier dialog's OK on the text given, all at
+// desk time 0. The reactor data file is loaded before (InitReData), as the
+// program does before any window exists.
 
-#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TClock;
 class TForm1;
 
 struct TDeskStart {
-    std::string LanguageFolder; // the Languages folder beside the executable
-    std::string Language;       // a language name of that folder
+    std::string Language;       // a language as the language dialog lists it
     std::string IdentifierText; // as typed into the identifier dialog
 };
 
-// The history, the step and the desk state start afresh (InitFutas,
-// InitOutputfv), then the desk comes up as at the end of the program's
-// start-up: the language dialog's OK, the first activation with the
-// identifier dialog's OK, the captions.
+// The history and the step start afresh (InitFutas, InitOutputfv), then the
+// desk comes up with the language and the identifier chosen. The language
+// must be one of LanguageChoices().
 std::unique_ptr<TForm1> StartDesk(TClock& clock, const TDeskStart& start);
 
-// "Pelx2093_" and the text as typed: what the identifier dialog's OK makes.
-std::string IdentifierOf(const std::string& typed);
+// The languages that the language dialog offers: the names it shows. A
+// language may also be named by its file's name in the folder.
+std::vector<std::string> LanguageChoices();
+// The shown name of a language named either way; empty when there is none.
+std::string LanguageChoice(const std::string& name);

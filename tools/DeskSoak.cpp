@@ -146,9 +146,9 @@ public:
     TSoakReport Run() {
         // The start: a language of the folder, an identifier, a time of day;
         // now and then just before midnight, so the history crosses it.
-        const std::vector<std::string> languages = LanguageNames(FOptions.LanguageFolder);
+        const std::vector<std::string> languages = LanguageChoices();
         if (languages.empty()) {
-            FReport.Broken = "no language file in " + FOptions.LanguageFolder;
+            FReport.Broken = "no language file in " + ExeDir + "Languages";
             return FReport;
         }
         FReport.Language = languages[static_cast<std::size_t>(FRandom.Between(0, languages.size() - 1))];
@@ -160,16 +160,16 @@ public:
         std::string resultsPath = FOptions.ResultsPath;
         const bool temporary = resultsPath.empty();
         if (temporary)
-            resultsPath = (std::filesystem::temp_directory_path() /
-                           ("desk-run-soak-" + std::to_string(::getpid()) + "-" + std::to_string(FOptions.Seed) +
-                            ".txt"))
-                              .string();
+            resultsPath =
+                (std::filesystem::temp_directory_path() / ("desk-run-soak-" + std::to_string(::getpid()) +
+                                                           "-" + std::to_string(FOptions.Seed) + ".txt"))
+                    .string();
 
         VirtualClock clock(FStartOfDayMs);
         FClock = &clock;
         TWatchedClock watched(clock);
         FWatched = &watched;
-        std::unique_ptr<TForm1> desk = StartDesk(watched, {FOptions.LanguageFolder, FReport.Language, typed});
+        std::unique_ptr<TForm1> desk = StartDesk(watched, {FReport.Language, typed});
         FDesk = desk.get();
         TDeskDriver driver(*desk, clock, resultsPath);
         FDriver = &driver;
@@ -194,6 +194,7 @@ public:
             FDesk->Timer1Timer();
             FLiveInAtTick.pop_back();
             FWatched->Owners.pop_back();
+            if (FOptions.AfterTick) FOptions.AfterTick(*FDesk);
             Check();
         });
         FMemoryBaseKb = PeakMemoryKb();
@@ -202,29 +203,30 @@ public:
         FQueue = &queue;
         NewGoal();
         queue.At(0, [this] { Plan(); });
-        queue.At(FEndMs, [this] { Finish(); });
         queue.RunDue();
 
         const auto wallStart = std::chrono::steady_clock::now();
         auto lastShown = wallStart;
         std::int64_t lastMinute = 0;
-        while (!driver.Ended() && FReport.Broken.empty() && clock.Now() < FEndMs) {
-            clock.Advance(std::min<std::int64_t>(100, FEndMs - clock.Now()));
+        while (FReport.Broken.empty() && clock.Now() < FEndMs) {
+            clock.Advance(std::min<std::int64_t>(1000, FEndMs - clock.Now()));
             if (FOptions.Progress && clock.Now() / 60'000 != lastMinute) {
                 lastMinute = clock.Now() / 60'000;
                 const auto now = std::chrono::steady_clock::now();
                 if (now - lastShown >= std::chrono::seconds(1)) {
                     lastShown = now;
-                    FErr << "\rdesk-run: soak seed " << FOptions.Seed << ": " << DeskTime(clock.Now()).substr(0, 8)
-                         << " of " << DeskTime(FEndMs).substr(0, 8) << " desk time ("
-                         << clock.Now() * 100 / std::max<std::int64_t>(FEndMs, 1) << "%), "
-                         << FReport.Actions << " actions, " << FReport.Trips[0] + FReport.Trips[1] +
-                                                                    FReport.Trips[2] + FReport.Trips[3]
+                    FErr << "\rdesk-run: soak seed " << FOptions.Seed << ": "
+                         << DeskTime(clock.Now()).substr(0, 8) << " of " << DeskTime(FEndMs).substr(0, 8)
+                         << " desk time (" << clock.Now() * 100 / std::max<std::int64_t>(FEndMs, 1) << "%), "
+                         << FReport.Actions << " actions, "
+                         << FReport.Trips[0] + FReport.Trips[1] + FReport.Trips[2] + FReport.Trips[3]
                          << " SCRAMs   " << std::flush;
                 }
             }
         }
         if (FOptions.Progress) FErr << '\n';
+        // After the last tick, the close with Yes.
+        if (FReport.Broken.empty()) Finish();
         if (FReport.Broken.empty() && !driver.Ended()) Break("the desk did not close with Yes at the end");
         FReport.MessageLines = FDesk->Memo1->document()->blockCount();
         FReport.Records = static_cast<std::int64_t>(HistoryList.size());
@@ -320,7 +322,8 @@ private:
         else
             Scenario(now);
         // Mostly busy, sometimes a long quiet spell in which the reactor settles.
-        const std::int64_t next = FRandom.Chance(4) ? FRandom.Between(30'000, 300'000) : FRandom.Between(200, 15'000);
+        const std::int64_t next =
+            FRandom.Chance(4) ? FRandom.Between(30'000, 300'000) : FRandom.Between(200, 15'000);
         if (now + next < FEndMs) FQueue->At(now + next, [this] { Plan(); });
     }
 
@@ -347,7 +350,8 @@ private:
             // Up while the period is long; a hasty student does not wait for it.
             if (Period > 25.0 || FRandom.Chance(15)) {
                 const bool manOut = d.ManRod->Position() >= 600;
-                if (!manOut || !d.AutoRod->Auto()) held(manOut ? TRodName::Auto : TRodName::Man, true, FRandom.Between(5, 60));
+                if (!manOut || !d.AutoRod->Auto())
+                    held(manOut ? TRodName::Auto : TRodName::Man, true, FRandom.Between(5, 60));
             }
         } else if (!d.AutoRod->Auto()) {
             if (FRandom.Chance(70))
@@ -385,15 +389,16 @@ private:
             constexpr TRodName rods[] = {TRodName::BV1, TRodName::BV2, TRodName::Man, TRodName::Auto};
             const TRodName rod = rods[FRandom.Between(0, 3)];
             const bool up = FRandom.Chance(60);
-            const std::int64_t count = rod == TRodName::BV1 || rod == TRodName::BV2 ? 1 : FRandom.Between(1, 150);
+            const std::int64_t count =
+                rod == TRodName::BV1 || rod == TRodName::BV2 ? 1 : FRandom.Between(1, 150);
             for (std::int64_t k = 0; k < count; ++k) At(now + k * RodRepeatMs, RodClick(rod, up));
         } else if (pick <= 42) {
             At(now, Make(FRandom.Chance(75) ? TActionKind::SourceIn : TActionKind::SourceOut));
         } else if (pick <= 48) {
             At(now, Make(TActionKind::Pump));
         } else if (pick <= 58) {
-            constexpr TActionKind range[] = {TActionKind::RangeAuto, TActionKind::RangeAuto, TActionKind::RangeDown,
-                                             TActionKind::RangeUp};
+            constexpr TActionKind range[] = {TActionKind::RangeAuto, TActionKind::RangeAuto,
+                                             TActionKind::RangeDown, TActionKind::RangeUp};
             At(now, Make(range[FRandom.Between(0, 3)]));
         } else if (pick <= 66) {
             At(now, Make(TActionKind::Auto));
@@ -472,7 +477,8 @@ private:
         Do(close);
         FReport.SaveFailed = !FDriver->Saved();
         if (FReport.SaveFailed)
-            Break("the results file " + FDriver->ResultsPath() + " could not be written: " + FDriver->SaveError());
+            Break("the results file " + FDriver->ResultsPath() +
+                  " could not be written: " + FDriver->SaveError());
     }
 
     // ---- The checks after every tick ----
@@ -522,7 +528,7 @@ private:
                 return;
             }
             for (double v : {r.SourcePos, r.WorthBV1, r.WorthBV2, r.WorthMan, r.WorthAuto, r.Pump, r.Power,
-                              r.Period, r.TFuel, r.TClad, r.TCool, r.TInlet})
+                             r.Period, r.TFuel, r.TClad, r.TCool, r.TInlet})
                 finite(v, "a history value");
         }
         const std::size_t wantRecords = static_cast<std::size_t>(now / 1000 + 1);
@@ -532,7 +538,8 @@ private:
 
         for (const TWaitRecord& w : FWatched->Active)
             if (now - w.StartMs > w.LimitMs)
-                Break("a wait has run " + DeskTime(now - w.StartMs) + ", past its limit of " + DeskTime(w.LimitMs));
+                Break("a wait has run " + DeskTime(now - w.StartMs) + ", past its limit of " +
+                      DeskTime(w.LimitMs));
 
         if (d.Tripped() && d.SourceIn && d.Timer2->Enabled() && d.SourcePos > 0)
             Break("the desk is tripped and drives its source in");
@@ -559,7 +566,8 @@ private:
 
     QString ReasonText(int reason) {
         static constexpr int texts[] = {104, 105, 106, 107};
-        if (FReasonTexts[reason].isNull()) FReasonTexts[reason] = QString::fromStdString(LangText(texts[reason]));
+        if (FReasonTexts[reason].isNull())
+            FReasonTexts[reason] = QString::fromStdString(LangText(texts[reason]));
         return FReasonTexts[reason];
     }
 
@@ -570,7 +578,8 @@ private:
             return;
         }
         std::int64_t lines = 0;
-        for (std::size_t at = read.Text.find("\r\n"); at != std::string::npos; at = read.Text.find("\r\n", at + 2))
+        for (std::size_t at = read.Text.find("\r\n"); at != std::string::npos;
+             at = read.Text.find("\r\n", at + 2))
             ++lines;
         FReport.ResultsLines = lines;
         const std::int64_t want = 2 + FExpectedRecords + 1 + FExpectedMessages;
@@ -608,26 +617,28 @@ private:
 TSoakReport Soak(const TSoakOptions& options, std::ostream& out, std::ostream& err) {
     TSoakReport report = TSoak(options, err).Run();
     const auto& r = report;
-    out << "desk-run: soak of " << FormatReal(options.Hours) << " h of desk time, seed " << options.Seed << ", "
-        << r.Language << ", starting " << TimeOfDayText(r.StartOfDayMs) << ": " << (r.Passed ? "passed" : "FAILED") << '\n'
+    out << "desk-run: soak of " << FormatReal(options.Hours) << " h of desk time, seed " << options.Seed
+        << ", " << r.Language << ", starting " << TimeOfDayText(r.StartOfDayMs) << ": "
+        << (r.Passed ? "passed" : "FAILED") << '\n'
         << "  checked after each of " << r.Ticks
-        << " desk ticks: every read-out, meter and history value finite; one history record per second of the "
-           "time of day; no wait past its limit; no tripped desk driving its source in; memory within its bound\n"
+        << " desk ticks: every read-out, meter and history value finite; one history record per second of "
+           "the "
+           "time of day; no wait past its limit; no tripped desk driving its source in; memory within its "
+           "bound\n"
         << "  history records " << r.Records << ", message lines " << r.MessageLines << '\n'
         << "  actions " << r.Actions << " (" << r.Ignored << " met a disabled or hidden control)\n"
         << "  SCRAMs: hand " << r.Trips[0] << ", period " << r.Trips[1] << ", coolant " << r.Trips[2]
         << ", overload " << r.Trips[3] << "; resets " << r.Resets << '\n'
-        << "  waits superseded: source in by source out " << r.InByOut << ", source out by source in " << r.OutByIn
-        << ", source in by a SCRAM " << r.InByScram << ", a SCRAM's by a reset and source in " << r.ScramByResetIn
-        << "; close requests during a wait " << r.CloseInWait << '\n'
-        << "  longest wait " << DeskTime(r.LongestWaitMs) << ", waits that ran out their limit " << r.WaitsTimedOut
-        << '\n'
+        << "  waits superseded: source in by source out " << r.InByOut << ", source out by source in "
+        << r.OutByIn << ", source in by a SCRAM " << r.InByScram << ", a SCRAM's by a reset and source in "
+        << r.ScramByResetIn << "; close requests during a wait " << r.CloseInWait << '\n'
+        << "  longest wait " << DeskTime(r.LongestWaitMs) << ", waits that ran out their limit "
+        << r.WaitsTimedOut << '\n'
         << "  peak memory " << r.PeakMemoryKb / 1024 << " MB (bound " << r.MemoryBoundKb / 1024 << " MB)\n";
     if (r.ResultsLines > 0) out << "  results file: " << r.ResultsLines << " lines, as the run holds\n";
     if (!r.Passed)
         err << "desk-run: soak seed " << options.Seed << ": broken at desk time " << DeskTime(r.BrokenAtMs)
-            << " (" << TimeOfDayText(r.StartOfDayMs + r.BrokenAtMs) << "): " << r.Broken
-            << '\n';
+            << " (" << TimeOfDayText(r.StartOfDayMs + r.BrokenAtMs) << "): " << r.Broken << '\n';
     return report;
 }
 

@@ -8,31 +8,35 @@
 // At the end it closes the desk with Yes and checks the results file.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
+
+class TForm1;
 
 struct TSoakOptions {
     double Hours = 1.0;
     std::uint64_t Seed = 0;
-    std::string LanguageFolder; // the Languages folder beside the executable
     // Where the results file goes; empty: a temporary file, removed after the check.
     std::string ResultsPath;
     bool Progress = false; // show the desk time reached, for a terminal
+    // For tests: runs after every desk tick, before the checks.
+    std::function<void(TForm1&)> AfterTick;
 };
 
 // What a soak saw; the counts are what the random operator reached.
 struct TSoakReport {
     bool Passed = false;
-    std::string Broken;        // the first broken invariant, empty when none
-    std::int64_t BrokenAtMs = 0; // desk time of it
-    bool SaveFailed = false;   // the results file could not be written
+    std::string Broken;            // the first broken invariant, empty when none
+    std::int64_t BrokenAtMs = 0;   // desk time of it
+    bool SaveFailed = false;       // the results file could not be written
     std::int64_t StartOfDayMs = 0; // the time of day at the start
     std::string Language;
     std::int64_t Ticks = 0;
     std::int64_t Records = 0;
     std::int64_t MessageLines = 0;
     std::int64_t Actions = 0;
-    std::int64_t Ignored = 0; // actions that met a disabled or hidden control
+    std::int64_t Ignored = 0;   // actions that met a disabled or hidden control
     std::int64_t Trips[4] = {}; // SCRAMs by reason: hand, period, coolant, overload
     std::int64_t Resets = 0;
     // Waits superseded, by what superseded them.

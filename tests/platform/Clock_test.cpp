@@ -135,6 +135,18 @@ TEST(VirtualClock, WaitsReturnQuittingWhenTheApplicationQuits) {
     EXPECT_EQ(clock.Now(), 100);
 }
 
+// A quit inside a timer's callback: the timers due later in the same advance
+// no longer fire, as the event loop has stopped.
+TEST(VirtualClock, NoTimerFiresOnceQuitting) {
+    VirtualClock clock;
+    int ticks = 0;
+    auto quit = StartTimer(clock, 250, [&] { clock.SetQuitting(true); });
+    auto counter = StartTimer(clock, 100, [&] { ++ticks; });
+    clock.Advance(1000);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(clock.Now(), 1000);
+}
+
 TEST(VirtualClock, CallbackMayDestroyItsOwnTimer) {
     VirtualClock clock;
     int ticks = 0;
