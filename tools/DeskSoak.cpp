@@ -315,9 +315,9 @@ private:
         const int pick = static_cast<int>(FRandom.Between(1, 100));
         if (FDesk->Tripped() && FRandom.Chance(70))
             At(now + FRandom.Between(200, 10'000), Make(TActionKind::Reset));
-        else if (pick <= 80)
+        else if (pick <= 82)
             Purposeful(now);
-        else if (pick <= 94)
+        else if (pick <= 96)
             AtRandom(now);
         else
             Scenario(now);
@@ -347,11 +347,14 @@ private:
         } else if (!d.Muszer2->Auto() && d.Muszer2->Mant() > 8.0) {
             At(now, Make(FRandom.Chance(50) ? TActionKind::RangeAuto : TActionKind::RangeUp));
         } else if (p < FGoalPower) {
-            // Up while the period is long; a hasty student does not wait for it.
-            if (Period > 25.0 || FRandom.Chance(15)) {
+            // Up once the period has settled (a hasty student now and then
+            // does not wait), in long pulls far from critical and short
+            // ones near it; the regulating rod once the manual one is out.
+            if (Period > 40.0 || FRandom.Chance(5)) {
                 const bool manOut = d.ManRod->Position() >= 600;
-                if (!manOut || !d.AutoRod->Auto())
-                    held(manOut ? TRodName::Auto : TRodName::Man, true, FRandom.Between(5, 60));
+                const int position = manOut ? d.AutoRod->Position() : d.ManRod->Position();
+                const std::int64_t count = position < 400 ? FRandom.Between(20, 100) : FRandom.Between(5, 20);
+                if (!manOut || !d.AutoRod->Auto()) held(manOut ? TRodName::Auto : TRodName::Man, true, count);
             }
         } else if (!d.AutoRod->Auto()) {
             if (FRandom.Chance(70))
