@@ -8,6 +8,7 @@
 // controls, FormCreate, SetTexts), DeskCycle.cpp (the tick), Commands.cpp (the
 // operator's handlers), Protection.cpp (interlocks, trips, DoScram, reset).
 
+#include "dialogs/ResultsSave.h"
 #include "model/Outputfv.h"
 #include "platform/Clock.h"
 
@@ -98,8 +99,10 @@ public:
     // 7 No). The program shows the desk's message box; a script answers.
     std::function<int(const std::string& text, const std::string& caption, std::uint16_t flags)> Ask;
     // Where Yes writes the results file; empty: beside the executable, named
-    // after the identifier.
+    // after the identifier, with the offer to save elsewhere when that fails.
     std::string ResultsPath;
+    // The error box and the chooser of a failed save; tests put in their own.
+    TResultsSaveUi SaveUi = StandardResultsSaveUi();
     // Writes the results file of the run; false when it could not be written
     // (the operator was told), so the window stays open.
     bool SaveResults();
