@@ -137,10 +137,11 @@ TEST(SugoFormShipped, EveryLanguageHasItsHelpFile) {
     const QString outDir = QStringLiteral(REACTOR_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(outDir));
     LangFolder = std::string(REACTOR_BIN_DIR) + "/Languages";
-    const std::vector<std::string> languages = LanguageNames(LangFolder);
+    const std::vector<TLanguageEntry> languages = LanguageEntries(LangFolder);
     ASSERT_FALSE(languages.empty());
-    for (const std::string& language : languages) {
-        LangFileName = LanguageFileOf(LangFolder, language);
+    for (const TLanguageEntry& entry : languages) {
+        const std::string& language = entry.Name;
+        LangFileName = LanguageFileOf(LangFolder, entry.FileName);
         DiscardLangIni();
         TSugoForm form;
         form.show();
