@@ -8,6 +8,8 @@
 #include "desk/UpDown.h"
 
 #include <QLabel>
+#include <QTest>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -89,6 +91,19 @@ TEST_F(DeskTest, SafetyRodsOneAtATimeThenTheControlRods) {
     EXPECT_TRUE(desk->ManRod->RodEnabled());
     EXPECT_TRUE(desk->AutoRod->RodEnabled());
     EXPECT_TRUE(desk->BitBtn2->isEnabled());
+
+    // A held arrow keeps stepping the control rod while the desk ticks.
+    desk->show();
+    QToolButton* up = desk->ManRod->SpinButt->UpButton();
+    QTest::mousePress(up, Qt::LeftButton);
+    Ticks(20);
+    QTest::mouseRelease(up, Qt::LeftButton);
+    EXPECT_GE(desk->ManRod->Position(), 15);
+    const int held = desk->ManRod->Position();
+    Ticks(3);
+    EXPECT_LE(desk->ManRod->Position(), held + 1) << "released: it stops";
+    desk->ManRod->SpinButton1DownClick();
+    clock->WaitWhile([&] { return desk->ManRod->Position() > 0; }, 120'000);
 
     // The source out and the power still low: no permit, but a safety rod
     // that is fully out can always be driven in.
