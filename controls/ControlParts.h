@@ -11,13 +11,19 @@
 
 class QToolButton;
 
-// The desk's colours, as the instruments name them.
+// The desk's colours, for the instruments and the desk alike.
 namespace DeskColour {
 inline const QColor Black{0, 0, 0};
 inline const QColor White{255, 255, 255};
 inline const QColor Red{255, 0, 0};
+inline const QColor Lime{0, 255, 0};
 inline const QColor Silver{192, 192, 192};
 inline const QColor Grey{128, 128, 128};
+inline const QColor Teal{0, 128, 128};
+inline const QColor Maroon{128, 0, 0};
+inline const QColor Aqua{0, 255, 255};
+inline const QColor MoneyGreen{192, 220, 192};
+inline const QColor ButtonFace{240, 240, 240};
 } // namespace DeskColour
 
 // A flat coloured panel with a one-pixel raised bevel.
