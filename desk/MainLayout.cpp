@@ -208,7 +208,8 @@ void TForm1::BuildControls() {
     Memo1->setGeometry(9, 28, 288, 110);
     Memo1->setFont(f13);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long message wraps on screen and stays one line of the list.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Panel7 = new TPanel(DeskColour::Teal, Panel6);
     Panel7->setGeometry(304, 4, 204, 134);
     Bevel2 = MakeBevel(Panel6, 512, 7, 79, 131);
