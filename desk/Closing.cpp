@@ -8,6 +8,7 @@
 #include "dialogs/ResultsSave.h"
 #include "model/LangText.h"
 #include "model/ReData.h"
+#include "trends/TrendForm.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -57,6 +58,14 @@ void TForm1::changeEvent(QEvent* event) {
 void TForm1::Help1Click() {
     if (SugoForm != nullptr) SugoForm->exec();
     FormActivate();
+}
+
+void TForm1::Trend1Click() {
+    if (TrendForm == nullptr) {
+        TrendForm = new TTrendForm(FClock, FTrends, this);
+        TrendForm->SetTexts();
+    }
+    TrendForm->ShowBeside(this);
 }
 
 void TForm1::Exit1Click() {

@@ -10,6 +10,7 @@
 
 #include "dialogs/ResultsSave.h"
 #include "model/Outputfv.h"
+#include "trends/TrendStore.h"
 #include "platform/Clock.h"
 
 #include <QMainWindow>
@@ -34,6 +35,7 @@ class TMuszer;
 class TPanel;
 class TSMsg;
 class TShape;
+class TTrendForm;
 class TUpDown;
 
 // Globals of the desk: the power at the moment automatic control was switched
@@ -77,6 +79,8 @@ public:
     void Edit8Change();                     // the inlet read-out from UpDown2
     void Exit1Click();
     void Help1Click();
+    // Opens the trend window beside the desk (not modal).
+    void Trend1Click();
 
     // ---- Protection ----
     void BitBtn1Click(); // SCRAM button
@@ -111,9 +115,16 @@ public:
     bool Ending() const { return FEnding; }
 
     // ---- Messages ----
-    // Appends "hh:mm:ss - text" as a new last line of Memo1 and shows it.
-    void AddMessage(const QString& text);
-    void AddMessage(const std::string& text);
+    // Appends "hh:mm:ss - text" as a new last line of Memo1 and shows it,
+    // and marks it on the trends' time axis as the kind of line it is.
+    void AddMessage(const QString& text, TTrendMarkKind kind = TTrendMarkKind::Command);
+    void AddMessage(const std::string& text, TTrendMarkKind kind = TTrendMarkKind::Command);
+
+    // ---- Trends ----
+    // One sample per tick and a mark per message line, for the trend window.
+    const TTrendStore& Trends() const { return FTrends; }
+    // The trend window once it has been opened; null before.
+    TTrendForm* TrendForm = nullptr;
     // Every line of Memo1, the first (empty at start) included.
     QStringList MessageLines() const;
 
@@ -146,6 +157,7 @@ public:
     std::unique_ptr<TTimer> Timer2;
     QAction* Exit1;
     QAction* Help1;
+    QAction* Trend1;
     // Panel1
     QLabel* Label1;
     TCntrlRod* BV1;
@@ -239,6 +251,8 @@ private:
     int FFaultsSeen = 0;
     bool FFaulting = false;
     bool FEnding = false;
+    TTrendStore FTrends;
+    TTrendTimeline FTrendTime;
     bool FActivating = false;
     int FFaultShown = 0;
 };

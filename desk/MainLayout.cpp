@@ -12,6 +12,7 @@
 #include "model/LangText.h"
 #include "model/ReData.h"
 #include "platform/NumberFormat.h"
+#include "trends/TrendForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,9 +123,11 @@ void TForm1::BuildControls() {
 
     QMenuBar* menu = menuBar();
     Exit1 = menu->addAction(QStringLiteral("Exit"));
+    Trend1 = menu->addAction(QStringLiteral("Trends"));
     Help1 = menu->addAction(QStringLiteral("Help"));
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(Help1, &QAction::triggered, this, &TForm1::Help1Click);
+    connect(Trend1, &QAction::triggered, this, &TForm1::Trend1Click);
 
     const QFont f13 = DeskFont(TDeskFace::Arial, 13, QFont::Bold);
     const QFont f16 = DeskFont(TDeskFace::Arial, 16, QFont::Bold);
@@ -338,6 +341,8 @@ void TForm1::SetTexts() {
 
     Exit1->setText(Text(5));
     Help1->setText(Text(4));
+    Trend1->setText(Text(TTrendForm::MenuTextNumber));
+    if (TrendForm != nullptr) TrendForm->SetTexts();
 }
 
 void TForm1::PlaceOnScreen() {

@@ -83,7 +83,7 @@ void TForm1::DoScram() {
     if (AutoRod->Auto()) BitBtn2Click();
     ScramLight->SetBrush(DeskColour::Red);
     BitBtn7Click(false);
-    if (reason >= 0 && reason < static_cast<int>(std::size(ReasonText))) AddMessage(Text(ReasonText[reason]));
+    if (reason >= 0 && reason < static_cast<int>(std::size(ReasonText))) AddMessage(Text(ReasonText[reason]), TTrendMarkKind::Trip);
     BitBtn1->setProperty("Tag", 0);
 }
 
@@ -103,5 +103,5 @@ void TForm1::BitBtn8Click() {
     // trips again at the next tick instead of running on with no trip.
     CoolantTripLatch = false;
     ScramLight->SetBrush(DeskColour::Black);
-    AddMessage(Text(117));
+    AddMessage(Text(117), TTrendMarkKind::Reset);
 }
