@@ -11,11 +11,9 @@
 #include "tools/DeskSession.h"
 #include "tools/DeskSoak.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -61,13 +59,3 @@ void BM_SoakHour(benchmark::State& state) {
 BENCHMARK(BM_SoakHour)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

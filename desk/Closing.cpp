@@ -5,14 +5,16 @@
 #include "desk/Main.h"
 #include "dialogs/Mymsg.h"
 #include "dialogs/ResultsFile.h"
+#include "dialogs/ResultsSave.h"
 #include "model/LangText.h"
 #include "model/ReData.h"
+#include "trends/TrendForm.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
-#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 namespace {
@@ -58,6 +60,14 @@ void TForm1::Help1Click() {
     FormActivate();
 }
 
+void TForm1::Trend1Click() {
+    if (TrendForm == nullptr) {
+        TrendForm = new TTrendForm(FClock, FTrends, this);
+        TrendForm->SetTexts();
+    }
+    TrendForm->ShowBeside(this);
+}
+
 void TForm1::Exit1Click() {
     close();
 }
@@ -89,12 +99,11 @@ bool TForm1::FormCloseQuery() {
 }
 
 bool TForm1::SaveResults() {
-    std::vector<std::string> lines;
-    for (const QString& line : MessageLines()) lines.push_back(line.toStdString());
-    const std::string path = ResultsPath.empty() ? ResultsFilePath(ExeDir, Identifier) : ResultsPath;
-    const TWriteTextResult result = WriteResultsFile(path, ResultsHeadingsFromLanguage(), Identifier, HistoryList, lines);
-    if (!result.Ok)
-        QMessageBox::critical(this, QString::fromStdString(LangText(6)),
-                              QString::fromStdString(path + "\n" + result.Error));
+    const std::vector<std::string> lines = MessageListLines(Memo1->toPlainText());
+    if (ResultsPath.empty()) return ::SaveResults(this, ExeDir, Identifier, HistoryList, lines, SaveUi);
+    // A path of the caller's own (a script's results): written there or not at all.
+    const TWriteTextResult result =
+        WriteResultsFile(ResultsPath, ResultsHeadingsFromLanguage(), Identifier, HistoryList, lines);
+    if (!result.Ok && SaveUi.ShowError) SaveUi.ShowError(this, ResultsPath, result);
     return result.Ok;
 }

@@ -46,12 +46,12 @@ void TForm1::BitBtn6Click() {
     SourceIn = true;
     neues = 1;
     AddMessage(Text(108));
-    Shape2->SetBrush(DeskLook::Black);
+    Shape2->SetBrush(DeskColour::Black);
     Timer2->SetEnabled(true);
     // Superseded (the drive was sent out meanwhile): the source never came
     // in, so no lamp, no closing line, and neues belongs to the newer command.
     if (!WaitForSource(true)) return;
-    Shape1->SetBrush(DeskLook::Lime);
+    Shape1->SetBrush(DeskColour::Lime);
     AddMessage(Text(109));
     neues = 0;
 }
@@ -61,11 +61,11 @@ void TForm1::BitBtn7Click(bool fromOperator) {
     if (SourceIn) ++FSourceDirection;
     SourceIn = false;
     if (fromOperator) AddMessage(Text(110));
-    Shape1->SetBrush(DeskLook::Black);
+    Shape1->SetBrush(DeskColour::Black);
     neues = -1;
     Timer2->SetEnabled(true);
     if (!WaitForSource(false)) return;
-    Shape2->SetBrush(DeskLook::Lime);
+    Shape2->SetBrush(DeskColour::Lime);
     if (fromOperator) AddMessage(Text(111));
     neues = 0;
 }
@@ -82,13 +82,13 @@ void TForm1::Timer2Timer() {
 
 void TForm1::Button1Click() {
     PumpOn = !PumpOn;
-    const QColor lamp = PumpOn ? DeskLook::Lime : DeskLook::Red;
+    const QColor lamp = PumpOn ? DeskColour::Lime : DeskColour::Red;
     Shape4->SetBrush(lamp);
     SetColour(Label19, QPalette::Window, lamp);
     Label19->setText(Text(PumpOn ? 127 : 129));
     Label19->resize(std::max(Label19->sizeHint().width(), 1), Label19->height());
     Label19->move(CenterOffset(Label19, Bevel2) + Bevel2->x(), Label19->y());
-    SetColour(Label19, QPalette::WindowText, PumpOn ? DeskLook::Black : DeskLook::White);
+    SetColour(Label19, QPalette::WindowText, PumpOn ? DeskColour::Black : DeskColour::White);
     AddMessage(Text(PumpOn ? 128 : 130));
 }
 
@@ -127,12 +127,12 @@ void TForm1::BitBtn2Click() {
         SetPoint = SetPointBase;
         AutoRod->SetCaption(Text(115));
         BitBtn2->setText(Text(118));
-        SetColour(Edit3, QPalette::Base, DeskLook::White);
+        SetColour(Edit3, QPalette::Base, DeskColour::White);
         AddMessage(Text(119));
     } else {
         BitBtn2->setText(Text(115).toUpper());
         AutoRod->SetCaption(Text(118));
-        SetColour(Edit3, QPalette::Base, DeskLook::Grey);
+        SetColour(Edit3, QPalette::Base, DeskColour::Grey);
         AddMessage(Text(120));
     }
     UpDown1->setEnabled(AutoRod->Auto());

@@ -63,13 +63,25 @@ void TForm1::Timer1Timer() {
     FutasStep();
     ModelFaultLine();
     AfterStep();
+    // The trends take what this tick shows; they never hold the desk up.
+    TTrendSample sample;
+    sample.Time = FTrendTime.TickTime(FClock.TimeOfDay());
+    sample.Power = LastState[1];
+    sample.Period = Period;
+    sample.Rbes = rbes;
+    sample.RhoTotal = RhoTotal;
+    sample.TFuel = LastState[8];
+    sample.TClad = LastState[9];
+    sample.TCool = LastState[10];
+    sample.TInlet = tin;
+    FTrends.AddSample(sample);
 }
 
 void TForm1::StatusLine(TCntrlRod* rod, int& prevStatus, const QString& name) {
     const int status = rod->Status();
     if (status != prevStatus) {
         const QString word = StatusWord(status);
-        if (!word.isNull()) AddMessage(name + word);
+        if (!word.isNull()) AddMessage(name + word, TTrendMarkKind::Other);
     }
     prevStatus = status;
 }
@@ -152,30 +164,35 @@ void TForm1::ModelFaultLine() {
     FFaultShown = static_cast<int>(ModelFault.Code);
     switch (ModelFault.Code) {
     case TModelFaultCode::SteadyStartNotFinite:
-        AddMessage(Text(170));
+        AddMessage(Text(170), TTrendMarkKind::Other);
         break;
     case TModelFaultCode::StepNotFinite:
-        AddMessage(Text(171));
+        AddMessage(Text(171), TTrendMarkKind::Other);
         break;
     case TModelFaultCode::ErrorBoundNotMet:
-        AddMessage(Text(172));
+        AddMessage(Text(172), TTrendMarkKind::Other);
         break;
     case TModelFaultCode::None:
         break;
     }
 }
 
-void TForm1::AddMessage(const QString& text) {
+void TForm1::AddMessage(const QString& text, TTrendMarkKind kind) {
+    const std::string time = FClock.TimeOfDay();
     QTextCursor cursor(Memo1->document());
     cursor.movePosition(QTextCursor::End);
     // A new block after the last one, so an empty first line stays empty.
     cursor.insertBlock();
-    cursor.insertText(QString::fromStdString(FClock.TimeOfDay()) + QStringLiteral(" - ") + text);
+    cursor.insertText(QString::fromStdString(time) + QStringLiteral(" - ") + text);
     Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+    // On the trends' time axis at the last tick's time (the line's own time
+    // of day has whole seconds only).
+    const double at = FTrends.Empty() ? TimeOfDaySeconds(time) : FTrends.LastTime();
+    FTrends.AddMark(at, kind, text.toStdString());
 }
 
-void TForm1::AddMessage(const std::string& text) {
-    AddMessage(QString::fromStdString(text));
+void TForm1::AddMessage(const std::string& text, TTrendMarkKind kind) {
+    AddMessage(QString::fromStdString(text), kind);
 }
 
 QStringList TForm1::MessageLines() const {

@@ -8,7 +8,9 @@
 // controls, FormCreate, SetTexts), DeskCycle.cpp (the tick), Commands.cpp (the
 // operator's handlers), Protection.cpp (interlocks, trips, DoScram, reset).
 
+#include "dialogs/ResultsSave.h"
 #include "model/Outputfv.h"
+#include "trends/TrendStore.h"
 #include "platform/Clock.h"
 
 #include <QMainWindow>
@@ -33,6 +35,7 @@ class TMuszer;
 class TPanel;
 class TSMsg;
 class TShape;
+class TTrendForm;
 class TUpDown;
 
 // Globals of the desk: the power at the moment automatic control was switched
@@ -76,6 +79,8 @@ public:
     void Edit8Change();                     // the inlet read-out from UpDown2
     void Exit1Click();
     void Help1Click();
+    // Opens the trend window beside the desk (not modal).
+    void Trend1Click();
 
     // ---- Protection ----
     void BitBtn1Click(); // SCRAM button
@@ -98,8 +103,10 @@ public:
     // 7 No). The program shows the desk's message box; a script answers.
     std::function<int(const std::string& text, const std::string& caption, std::uint16_t flags)> Ask;
     // Where Yes writes the results file; empty: beside the executable, named
-    // after the identifier.
+    // after the identifier, with the offer to save elsewhere when that fails.
     std::string ResultsPath;
+    // The error box and the chooser of a failed save; tests put in their own.
+    TResultsSaveUi SaveUi = StandardResultsSaveUi();
     // Writes the results file of the run; false when it could not be written
     // (the operator was told), so the window stays open.
     bool SaveResults();
@@ -108,9 +115,16 @@ public:
     bool Ending() const { return FEnding; }
 
     // ---- Messages ----
-    // Appends "hh:mm:ss - text" as a new last line of Memo1 and shows it.
-    void AddMessage(const QString& text);
-    void AddMessage(const std::string& text);
+    // Appends "hh:mm:ss - text" as a new last line of Memo1 and shows it,
+    // and marks it on the trends' time axis as the kind of line it is.
+    void AddMessage(const QString& text, TTrendMarkKind kind = TTrendMarkKind::Command);
+    void AddMessage(const std::string& text, TTrendMarkKind kind = TTrendMarkKind::Command);
+
+    // ---- Trends ----
+    // One sample per tick and a mark per message line, for the trend window.
+    const TTrendStore& Trends() const { return FTrends; }
+    // The trend window once it has been opened; null before.
+    TTrendForm* TrendForm = nullptr;
     // Every line of Memo1, the first (empty at start) included.
     QStringList MessageLines() const;
 
@@ -143,6 +157,7 @@ public:
     std::unique_ptr<TTimer> Timer2;
     QAction* Exit1;
     QAction* Help1;
+    QAction* Trend1;
     // Panel1
     QLabel* Label1;
     TCntrlRod* BV1;
@@ -236,6 +251,8 @@ private:
     int FFaultsSeen = 0;
     bool FFaulting = false;
     bool FEnding = false;
+    TTrendStore FTrends;
+    TTrendTimeline FTrendTime;
     bool FActivating = false;
     int FFaultShown = 0;
 };

@@ -12,6 +12,7 @@
 #include "model/LangText.h"
 #include "model/ReData.h"
 #include "platform/NumberFormat.h"
+#include "trends/TrendForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,7 +42,7 @@ constexpr int DesignLeft = 329;
 constexpr int DesignTop = 218;
 
 QLabel* MakeLabel(QWidget* parent, int left, int top, int width, int height, const QFont& font,
-                  const QColor& colour = DeskLook::Black) {
+                  const QColor& colour = DeskColour::Black) {
     auto* label = new QLabel(parent);
     label->setGeometry(left, top, width, height);
     label->setFont(font);
@@ -116,15 +117,17 @@ void TForm1::BuildControls() {
     auto* client = new QWidget(this);
     client->setFixedSize(ClientWidth, ClientHeight);
     client->setAutoFillBackground(true);
-    SetColour(client, QPalette::Window, DeskLook::MoneyGreen);
+    SetColour(client, QPalette::Window, DeskColour::MoneyGreen);
     setCentralWidget(client);
     client->setFont(DeskFont(TDeskFace::Arial, 13, QFont::Bold));
 
     QMenuBar* menu = menuBar();
     Exit1 = menu->addAction(QStringLiteral("Exit"));
+    Trend1 = menu->addAction(QStringLiteral("Trends"));
     Help1 = menu->addAction(QStringLiteral("Help"));
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(Help1, &QAction::triggered, this, &TForm1::Help1Click);
+    connect(Trend1, &QAction::triggered, this, &TForm1::Trend1Click);
 
     const QFont f13 = DeskFont(TDeskFace::Arial, 13, QFont::Bold);
     const QFont f16 = DeskFont(TDeskFace::Arial, 16, QFont::Bold);
@@ -138,108 +141,109 @@ void TForm1::BuildControls() {
     Label10->hide();
 
     // Panel1: the safety rods and the source.
-    Panel1 = new TPanel(DeskLook::Teal, client);
+    Panel1 = new TPanel(DeskColour::Teal, client);
     Panel1->setGeometry(17, 10, 241, 562);
-    Label1 = MakeLabel(Panel1, 21, 12, 185, 19, f16, DeskLook::White);
+    Label1 = MakeLabel(Panel1, 21, 12, 185, 19, f16, DeskColour::White);
     BV1 = MakeRod(FClock, Panel1, 42, 39, true, 2.3, QString());
     BV2 = MakeRod(FClock, Panel1, 154, 39, true, 2.5, QString());
-    Panel4 = new TPanel(DeskLook::ButtonFace, Panel1);
+    Panel4 = new TPanel(DeskColour::ButtonFace, Panel1);
     Panel4->setGeometry(16, 459, 209, 79);
     Label3 = MakeLabel(Panel4, 44, 4, 107, 19, f16);
     Label9 = MakeLabel(Panel4, 9, 23, 33, 16, f13);
-    Shape1 = new TShape(TShape::Kind::Rectangle, DeskLook::Black, Panel4);
+    Shape1 = new TShape(TShape::Kind::Rectangle, DeskColour::Black, Panel4);
     Shape1->setGeometry(9, 39, 29, 28);
     BitBtn6 = MakeButton(Panel4, 48, 36, 49, 33, f16, QString());
     BitBtn7 = MakeButton(Panel4, 107, 36, 48, 33, f16, QString());
     Label4 = MakeLabel(Panel4, 167, 22, 29, 16, f13);
-    Shape2 = new TShape(TShape::Kind::Rectangle, DeskLook::Lime, Panel4);
+    Shape2 = new TShape(TShape::Kind::Rectangle, DeskColour::Lime, Panel4);
     Shape2->setGeometry(167, 38, 29, 28);
 
     // Panel2: the control rods and automatic control.
-    Panel2 = new TPanel(DeskLook::Teal, client);
+    Panel2 = new TPanel(DeskColour::Teal, client);
     Panel2->setGeometry(885, 10, 225, 562);
-    Label2 = MakeLabel(Panel2, 21, 12, 138, 19, f16, DeskLook::White);
+    Label2 = MakeLabel(Panel2, 21, 12, 138, 19, f16, DeskColour::White);
     ManRod = MakeRod(FClock, Panel2, 27, 40, false, 1.9, QStringLiteral("MAN"));
     AutoRod = MakeRod(FClock, Panel2, 136, 41, false, 0.8, QStringLiteral("MAN"));
     BitBtn2 = MakeButton(Panel2, 119, 444, 75, 33, f16, QStringLiteral("AUTO"));
     BitBtn2->setEnabled(false);
-    Label5 = MakeLabel(Panel2, 41, 477, 135, 19, f16, DeskLook::White);
-    Edit2 = MakeEdit(Panel2, 41, 498, 121, 32, sans19, DeskLook::White, QStringLiteral("50"));
+    Label5 = MakeLabel(Panel2, 41, 477, 135, 19, f16, DeskColour::White);
+    Edit2 = MakeEdit(Panel2, 41, 498, 121, 32, sans19, DeskColour::White, QStringLiteral("50"));
     Edit2->hide();
-    Edit3 = MakeEdit(Panel2, 39, 498, 121, 30, f19, DeskLook::Grey, QStringLiteral("0"));
+    Edit3 = MakeEdit(Panel2, 39, 498, 121, 30, f19, DeskColour::Grey, QStringLiteral("0"));
     UpDown1 = new TUpDown(0, 100, 50, Panel2);
     UpDown1->setGeometry(162, 498, 27, 32);
     UpDown1->SetAssociate(Edit2);
     UpDown1->setEnabled(false);
 
     // Panel3: the meters, the range controls and the SCRAM box.
-    Panel3 = new TPanel(DeskLook::Teal, client);
+    Panel3 = new TPanel(DeskColour::Teal, client);
     Panel3->setGeometry(275, 10, 596, 409);
     Muszer1 = new TMuszer(Panel3);
     Muszer1->move(22, 17);
-    Shape3 = new TShape(TShape::Kind::Rectangle, DeskLook::White, Panel3);
+    Shape3 = new TShape(TShape::Kind::Rectangle, DeskColour::White, Panel3);
     Shape3->setGeometry(298, 8, 5, 394);
     Muszer2 = new TMuszer(Panel3);
     Muszer2->move(312, 15);
-    Panel5 = new TPanel(DeskLook::Maroon, Panel3);
+    Panel5 = new TPanel(DeskColour::Maroon, Panel3);
     Panel5->setGeometry(22, 304, 265, 97);
     Bevel1 = MakeBevel(Panel3, 316, 301, 262, 85);
     BitBtn3 = MakeButton(Panel3, 325, 306, 75, 31, narrow16, QString());
     BitBtn4 = MakeButton(Panel3, 496, 307, 75, 31, narrow16, QString());
-    Edit1 = MakeEdit(Panel3, 324, 343, 166, 27, f16, DeskLook::MoneyGreen, QString());
+    Edit1 = MakeEdit(Panel3, 324, 343, 166, 27, f16, DeskColour::MoneyGreen, QString());
     BitBtn5 = MakeButton(Panel3, 495, 344, 75, 31, f16, QStringLiteral("Auto"));
 
     // Panel5: SCRAM, its lamp and the reset.
-    Label7 = MakeLabel(Panel5, 83, 8, 98, 20, sans16, DeskLook::White);
+    Label7 = MakeLabel(Panel5, 83, 8, 98, 20, sans16, DeskColour::White);
     BitBtn1 = MakeButton(Panel5, 16, 35, 94, 33, f16, QStringLiteral("SCRAM"));
-    SetColour(BitBtn1, QPalette::ButtonText, DeskLook::Red);
+    SetColour(BitBtn1, QPalette::ButtonText, DeskColour::Red);
     BitBtn1->setProperty("Tag", 0);
-    ScramLight = new TShape(TShape::Kind::Rectangle, DeskLook::Black, Panel5);
+    ScramLight = new TShape(TShape::Kind::Rectangle, DeskColour::Black, Panel5);
     ScramLight->setGeometry(118, 37, 29, 28);
     BitBtn8 = MakeButton(Panel5, 154, 35, 102, 33, f16, QString());
-    SetColour(BitBtn8, QPalette::ButtonText, DeskLook::Teal);
+    SetColour(BitBtn8, QPalette::ButtonText, DeskColour::Teal);
     BitBtn8->setEnabled(false);
 
     // Panel6: the messages, the temperatures and the pump.
-    Panel6 = new TPanel(DeskLook::Teal, client);
+    Panel6 = new TPanel(DeskColour::Teal, client);
     Panel6->setGeometry(275, 426, 595, 147);
-    Label8 = MakeLabel(Panel6, 76, 5, 173, 19, f16, DeskLook::White);
+    Label8 = MakeLabel(Panel6, 76, 5, 173, 19, f16, DeskColour::White);
     Memo1 = new QPlainTextEdit(Panel6);
     Memo1->setGeometry(9, 28, 288, 110);
     Memo1->setFont(f13);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Panel7 = new TPanel(DeskLook::Teal, Panel6);
+    // A long message wraps on screen and stays one line of the list.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Panel7 = new TPanel(DeskColour::Teal, Panel6);
     Panel7->setGeometry(304, 4, 204, 134);
     Bevel2 = MakeBevel(Panel6, 512, 7, 79, 131);
-    Label20 = MakeLabel(Panel6, 535, 13, 22, 16, sans13, DeskLook::White);
-    Label21 = MakeLabel(Panel6, 535, 30, 48, 16, sans13, DeskLook::White);
+    Label20 = MakeLabel(Panel6, 535, 13, 22, 16, sans13, DeskColour::White);
+    Label21 = MakeLabel(Panel6, 535, 30, 48, 16, sans13, DeskColour::White);
     Button1 = MakeButton(Panel6, 520, 51, 63, 25, f13, QString());
-    Shape4 = new TShape(TShape::Kind::Rectangle, DeskLook::Red, Panel6);
+    Shape4 = new TShape(TShape::Kind::Rectangle, DeskColour::Red, Panel6);
     Shape4->setGeometry(520, 80, 65, 28);
-    Label19 = MakeLabel(Panel6, 525, 87, 21, 16, f13, DeskLook::White);
+    Label19 = MakeLabel(Panel6, 525, 87, 21, 16, f13, DeskColour::White);
     Label19->setAutoFillBackground(true);
-    SetColour(Label19, QPalette::Window, DeskLook::Red);
+    SetColour(Label19, QPalette::Window, DeskColour::Red);
 
     // Panel7: the temperatures; each row ends with a "C".
-    Label11 = MakeLabel(Panel7, 50, 2, 114, 19, f16, DeskLook::White);
+    Label11 = MakeLabel(Panel7, 50, 2, 114, 19, f16, DeskColour::White);
     const QString degrees = QStringLiteral("20.000");
-    Label12 = MakeLabel(Panel7, 9, 24, 110, 16, f13, DeskLook::White);
-    Edit4 = MakeEdit(Panel7, 123, 23, 55, 24, f13, DeskLook::White, degrees);
-    Label15 = MakeLabel(Panel7, 180, 26, 16, 19, f16, DeskLook::White);
-    Label13 = MakeLabel(Panel7, 9, 49, 110, 16, f13, DeskLook::White);
-    Edit5 = MakeEdit(Panel7, 123, 47, 55, 24, f13, DeskLook::White, degrees);
-    Label17 = MakeLabel(Panel7, 180, 48, 16, 19, f16, DeskLook::White);
+    Label12 = MakeLabel(Panel7, 9, 24, 110, 16, f13, DeskColour::White);
+    Edit4 = MakeEdit(Panel7, 123, 23, 55, 24, f13, DeskColour::White, degrees);
+    Label15 = MakeLabel(Panel7, 180, 26, 16, 19, f16, DeskColour::White);
+    Label13 = MakeLabel(Panel7, 9, 49, 110, 16, f13, DeskColour::White);
+    Edit5 = MakeEdit(Panel7, 123, 47, 55, 24, f13, DeskColour::White, degrees);
+    Label17 = MakeLabel(Panel7, 180, 48, 16, 19, f16, DeskColour::White);
     for (QWidget* w : {static_cast<QWidget*>(Label13), static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Label17)})
         w->hide();
-    Label14 = MakeLabel(Panel7, 10, 75, 110, 16, f13, DeskLook::White);
-    Edit6 = MakeEdit(Panel7, 123, 71, 55, 24, f13, DeskLook::White, degrees);
-    Label16 = MakeLabel(Panel7, 180, 73, 16, 19, f16, DeskLook::White);
-    Label6 = MakeLabel(Panel7, 10, 99, 95, 16, f13, DeskLook::White);
-    Edit7 = MakeEdit(Panel7, 123, 96, 55, 24, sans13, DeskLook::Aqua, QStringLiteral("  20.000"));
-    Label18 = MakeLabel(Panel7, 180, 99, 16, 19, f16, DeskLook::White);
+    Label14 = MakeLabel(Panel7, 10, 75, 110, 16, f13, DeskColour::White);
+    Edit6 = MakeEdit(Panel7, 123, 71, 55, 24, f13, DeskColour::White, degrees);
+    Label16 = MakeLabel(Panel7, 180, 73, 16, 19, f16, DeskColour::White);
+    Label6 = MakeLabel(Panel7, 10, 99, 95, 16, f13, DeskColour::White);
+    Edit7 = MakeEdit(Panel7, 123, 96, 55, 24, sans13, DeskColour::Aqua, QStringLiteral("  20.000"));
+    Label18 = MakeLabel(Panel7, 180, 99, 16, 19, f16, DeskColour::White);
     for (QLabel* c : {Label15, Label17, Label16, Label18}) c->setText(QStringLiteral("C"));
-    Edit8 = MakeEdit(Panel7, 123, 97, 57, 24, f13, DeskLook::White, QStringLiteral("200"), false);
+    Edit8 = MakeEdit(Panel7, 123, 97, 57, 24, f13, DeskColour::White, QStringLiteral("200"), false);
     Edit8->hide();
     UpDown2 = new TUpDown(200, 600, 200, Panel7);
     UpDown2->setGeometry(107, 97, 18, 24);
@@ -337,6 +341,8 @@ void TForm1::SetTexts() {
 
     Exit1->setText(Text(5));
     Help1->setText(Text(4));
+    Trend1->setText(Text(TTrendForm::MenuTextNumber));
+    if (TrendForm != nullptr) TrendForm->SetTexts();
 }
 
 void TForm1::PlaceOnScreen() {

@@ -29,7 +29,7 @@ constexpr std::int64_t ResetWaitLimitMs = 10'000;
 } // namespace
 
 bool TForm1::Tripped() const {
-    return ScramLight->Brush() == DeskLook::Red;
+    return ScramLight->Brush() == DeskColour::Red;
 }
 
 void TForm1::Interlocks() {
@@ -81,9 +81,9 @@ void TForm1::DoScram() {
     for (TCntrlRod* rod : findChildren<TCntrlRod*>()) rod->SetScram(true);
     // The handler itself, not a click: the AUTO button may be disabled now.
     if (AutoRod->Auto()) BitBtn2Click();
-    ScramLight->SetBrush(DeskLook::Red);
+    ScramLight->SetBrush(DeskColour::Red);
     BitBtn7Click(false);
-    if (reason >= 0 && reason < static_cast<int>(std::size(ReasonText))) AddMessage(Text(ReasonText[reason]));
+    if (reason >= 0 && reason < static_cast<int>(std::size(ReasonText))) AddMessage(Text(ReasonText[reason]), TTrendMarkKind::Trip);
     BitBtn1->setProperty("Tag", 0);
 }
 
@@ -102,6 +102,6 @@ void TForm1::BitBtn8Click() {
     // The reset clears the coolant latch: a coolant still above 80 degC
     // trips again at the next tick instead of running on with no trip.
     CoolantTripLatch = false;
-    ScramLight->SetBrush(DeskLook::Black);
-    AddMessage(Text(117));
+    ScramLight->SetBrush(DeskColour::Black);
+    AddMessage(Text(117), TTrendMarkKind::Reset);
 }

@@ -1,6 +1,6 @@
 #include "dialogs/Bejel.h"
 
-#include "dialogs/DialogFonts.h"
+#include "platform/qt/DeskFonts.h"
 #include "model/LangText.h"
 #include "model/ReData.h"
 
@@ -26,10 +26,10 @@ TBejelentkez::TBejelentkez(QWidget* parent)
     pal.setColor(QPalette::Window, QColor(0, 128, 128)); // teal
     setPalette(pal);
     setAutoFillBackground(true);
-    setFont(DialogFont(11, false));
+    setFont(DeskFont(TDeskFace::MsSansSerif, 11));
 
     Label1 = new QLabel(QStringLiteral("Add meg az azonosítódat"), this);
-    Label1->setFont(DialogFont(11, true));
+    Label1->setFont(DeskFont(TDeskFace::MsSansSerif, 11, QFont::Bold));
     QPalette white = Label1->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     Label1->setPalette(white);

@@ -1,6 +1,6 @@
 #include "dialogs/Sugo.h"
 
-#include "dialogs/DialogFonts.h"
+#include "platform/qt/DeskFonts.h"
 #include "model/LangText.h"
 #include "platform/Files.h"
 #include "platform/TextEncoding.h"
@@ -31,7 +31,7 @@ TSugoForm::TSugoForm(QWidget* parent)
     pal.setColor(QPalette::Window, QColor(0, 128, 128)); // teal
     setPalette(pal);
     setAutoFillBackground(true);
-    setFont(DialogFont(11, false));
+    setFont(DeskFont(TDeskFace::MsSansSerif, 11));
 
     RichEdit1 = new QTextEdit(this);
     RichEdit1->setGeometry(ViewDesign);
@@ -40,7 +40,7 @@ TSugoForm::TSugoForm(QWidget* parent)
     RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
     RichEdit1->setAcceptRichText(true);
     // Text of a help file that names no font: 12 pt, RTF's default size.
-    RichEdit1->document()->setDefaultFont(DialogFont(16, false));
+    RichEdit1->document()->setDefaultFont(DeskFont(TDeskFace::MsSansSerif, 16));
 
     Button1 = new QPushButton(QStringLiteral("Vissza"), this);
     Button1->setGeometry(ButtonDesign);

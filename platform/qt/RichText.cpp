@@ -29,6 +29,7 @@ constexpr qsizetype MaxFontNameChars = 128;
 constexpr int MinHalfPoints = 2, MaxHalfPoints = 400; // 1 pt .. 200 pt
 constexpr int MaxTwips = 12960;                       // 9 inches
 constexpr int MaxFallbackChars = 1000;
+constexpr int MaxTabStops = 32;
 constexpr double TwipsPerPixel = 15.0; // 1440 twips per inch, 96 pixels per inch
 
 enum class TDest : std::uint8_t { Text, FontTable, ColourTable };
@@ -53,6 +54,8 @@ struct TCharState {
 struct TParaState {
     Qt::Alignment Align = Qt::AlignLeft;
     int LeftTwips = 0, RightTwips = 0, FirstTwips = 0, BeforeTwips = 0, AfterTwips = 0;
+    std::array<int, MaxTabStops> Tabs{}; // \txN positions; a fixed array keeps group copies cheap
+    int TabCount = 0;
 };
 
 struct TGroupState {
@@ -118,6 +121,7 @@ enum class TKw : std::uint8_t {
     FirstIndent,
     SpaceBefore,
     SpaceAfter,
+    TabStop,
     Cell,
     Row,
     // characters
@@ -204,6 +208,7 @@ const std::unordered_map<std::string_view, TKeyword>& Keywords() {
         t["fi"] = {TKw::FirstIndent};
         t["sb"] = {TKw::SpaceBefore};
         t["sa"] = {TKw::SpaceAfter};
+        t["tx"] = {TKw::TabStop};
         t["cell"] = {TKw::Cell};
         t["nestcell"] = {TKw::Cell};
         t["row"] = {TKw::Row};
@@ -354,11 +359,27 @@ QTextCharFormat TRtfReader::CharFormat(const TCharState& s) const {
 QTextBlockFormat TRtfReader::BlockFormat(const TParaState& p) const {
     QTextBlockFormat b;
     b.setAlignment(p.Align);
-    b.setLeftMargin(std::max(p.LeftTwips, 0) / TwipsPerPixel);
+    const int left = std::max(p.LeftTwips, 0);
+    // The first line may start left of the indent, but not left of the text.
+    const int first = std::max(p.FirstTwips, -left);
+    b.setLeftMargin(left / TwipsPerPixel);
     b.setRightMargin(std::max(p.RightTwips, 0) / TwipsPerPixel);
-    b.setTextIndent(p.FirstTwips / TwipsPerPixel);
+    b.setTextIndent(first / TwipsPerPixel);
     b.setTopMargin(std::max(p.BeforeTwips, 0) / TwipsPerPixel);
     b.setBottomMargin(std::max(p.AfterTwips, 0) / TwipsPerPixel);
+    // RTF counts tab stops from the text's left edge, Qt from where the line
+    // starts; a paragraph's tabs are nearly always on its first line. A
+    // hanging indent is a tab stop of its own, so a list item's text lines
+    // up with its wrapped lines.
+    std::vector<int> stops;
+    for (int i = 0; i < p.TabCount; ++i) stops.push_back(p.Tabs[i] - left - first);
+    if (first < 0) stops.push_back(-first);
+    std::sort(stops.begin(), stops.end());
+    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+    QList<QTextOption::Tab> tabs;
+    for (const int stop : stops)
+        if (stop > 0) tabs.append(QTextOption::Tab(stop / TwipsPerPixel, QTextOption::LeftTab));
+    if (!tabs.isEmpty()) b.setTabPositions(tabs);
     return b;
 }
 
@@ -696,6 +717,9 @@ void TRtfReader::ControlWord(std::string_view word, bool hasParam, std::int64_t 
         return;
     case TKw::SpaceAfter:
         para.AfterTwips = twips;
+        return;
+    case TKw::TabStop:
+        if (para.TabCount < MaxTabStops && twips > 0) para.Tabs[para.TabCount++] = twips;
         return;
     case TKw::Char:
         Unit(kw.Char);

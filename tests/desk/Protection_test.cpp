@@ -8,6 +8,8 @@
 #include "desk/UpDown.h"
 
 #include <QLabel>
+#include <QTest>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -90,6 +92,19 @@ TEST_F(DeskTest, SafetyRodsOneAtATimeThenTheControlRods) {
     EXPECT_TRUE(desk->AutoRod->RodEnabled());
     EXPECT_TRUE(desk->BitBtn2->isEnabled());
 
+    // A held arrow keeps stepping the control rod while the desk ticks.
+    desk->show();
+    QToolButton* up = desk->ManRod->SpinButt->UpButton();
+    QTest::mousePress(up, Qt::LeftButton);
+    Ticks(20);
+    QTest::mouseRelease(up, Qt::LeftButton);
+    EXPECT_GE(desk->ManRod->Position(), 15);
+    const int held = desk->ManRod->Position();
+    Ticks(3);
+    EXPECT_LE(desk->ManRod->Position(), held + 1) << "released: it stops";
+    desk->ManRod->SpinButton1DownClick();
+    clock->WaitWhile([&] { return desk->ManRod->Position() > 0; }, 120'000);
+
     // The source out and the power still low: no permit, but a safety rod
     // that is fully out can always be driven in.
     desk->BitBtn7Click(true);
@@ -160,8 +175,8 @@ TEST_F(DeskTest, ScramWithTheSourceInLogsItsReasonOnceTheSourceIsOut) {
     desk->BitBtn1Click();
     EXPECT_GE(clock->Now() - start, 100 * 30) << "the source takes 100 steps of 30 ms";
     EXPECT_EQ(desk->BV1->Position(), 0);
-    EXPECT_EQ(desk->Shape2->Brush(), DeskLook::Lime);
-    EXPECT_EQ(desk->Shape1->Brush(), DeskLook::Black);
+    EXPECT_EQ(desk->Shape2->Brush(), DeskColour::Lime);
+    EXPECT_EQ(desk->Shape1->Brush(), DeskColour::Black);
     const QString bv1 = Text(124) + "1 ";
     // From 50 steps up the rod is in at its first drop step.
     EXPECT_EQ(NewLines().mid(before), QStringList({bv1 + Text(137), Text(104)}));
@@ -267,21 +282,21 @@ TEST_F(DeskTest, RangeLinesNameTheExponent) {
 TEST_F(DeskTest, PumpSwitchesItsLampAndLabelAndCaptionNextTick) {
     desk->Button1Click();
     EXPECT_TRUE(PumpOn);
-    EXPECT_EQ(desk->Shape4->Brush(), DeskLook::Lime);
+    EXPECT_EQ(desk->Shape4->Brush(), DeskColour::Lime);
     EXPECT_EQ(desk->Label19->text(), Text(127));
     Ticks(1);
     EXPECT_EQ(desk->Button1->text(), Text(40));
     desk->Button1Click();
     Ticks(1);
     EXPECT_EQ(desk->Button1->text(), Text(41));
-    EXPECT_EQ(desk->Shape4->Brush(), DeskLook::Red);
+    EXPECT_EQ(desk->Shape4->Brush(), DeskColour::Red);
     EXPECT_EQ(NewLines(), QStringList({Text(128), Text(130)}));
 }
 
 TEST_F(DeskTest, SourceInAndOutWriteTheirLinesAndLamps) {
     desk->BitBtn6Click();
     EXPECT_EQ(desk->SourcePos, 0);
-    EXPECT_EQ(desk->Shape1->Brush(), DeskLook::Lime);
+    EXPECT_EQ(desk->Shape1->Brush(), DeskColour::Lime);
     desk->BitBtn6Click(); // already in: nothing
     desk->BitBtn7Click(true);
     EXPECT_EQ(desk->SourcePos, 100);
@@ -304,8 +319,8 @@ TEST_F(DeskTest, SourceInSupersededBySourceOut) {
     EXPECT_EQ(desk->SourcePos, 100);
     EXPECT_EQ(desk->WaitsRunning(), 0);
     EXPECT_EQ(NewLines(), QStringList({Text(108), Text(110), Text(111)}));
-    EXPECT_EQ(desk->Shape1->Brush(), DeskLook::Black);
-    EXPECT_EQ(desk->Shape2->Brush(), DeskLook::Lime);
+    EXPECT_EQ(desk->Shape1->Brush(), DeskColour::Black);
+    EXPECT_EQ(desk->Shape2->Brush(), DeskColour::Lime);
     EXPECT_EQ(neues, 0);
 }
 
@@ -315,8 +330,8 @@ TEST_F(DeskTest, SourceOutSupersededBySourceIn) {
     desk->BitBtn7Click(true);
     EXPECT_EQ(desk->SourcePos, 0);
     EXPECT_EQ(NewLines(), QStringList({Text(108), Text(109), Text(110), Text(108), Text(109)}));
-    EXPECT_EQ(desk->Shape1->Brush(), DeskLook::Lime);
-    EXPECT_EQ(desk->Shape2->Brush(), DeskLook::Black);
+    EXPECT_EQ(desk->Shape1->Brush(), DeskColour::Lime);
+    EXPECT_EQ(desk->Shape2->Brush(), DeskColour::Black);
 }
 
 TEST_F(DeskTest, SourceInSupersededByAScram) {

@@ -2,6 +2,13 @@
 
 #include "TempFolder.h"
 #include "model/LangText.h"
+#include "platform/Files.h"
+#include "platform/qt/RichText.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <QPushButton>
 #include <QTest>
@@ -122,6 +129,54 @@ TEST_F(SugoFormTest, ShownModallyAndClosedByItsButton) {
     EXPECT_EQ(shown, "modal");
     EXPECT_TRUE(modal);
     EXPECT_FALSE(form.isVisible());
+}
+
+// Each shipped language names a help file that the window shows as rich text.
+// The window and the whole text are saved as pictures to be looked at.
+TEST(SugoFormShipped, EveryLanguageHasItsHelpFile) {
+    const QString outDir = QStringLiteral(REACTOR_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(outDir));
+    LangFolder = std::string(REACTOR_BIN_DIR) + "/Languages";
+    const std::vector<TLanguageEntry> languages = LanguageEntries(LangFolder);
+    ASSERT_FALSE(languages.empty());
+    for (const TLanguageEntry& entry : languages) {
+        const std::string& language = entry.Name;
+        LangFileName = LanguageFileOf(LangFolder, entry.FileName);
+        DiscardLangIni();
+        TSugoForm form;
+        form.show();
+        const QTextDocument* doc = form.RichEdit1->document();
+        // Read as RTF: a title in bold above several screens of text.
+        EXPECT_GT(doc->blockCount(), 40) << language;
+        EXPECT_EQ(doc->begin().begin().fragment().charFormat().fontWeight(), QFont::Bold) << language;
+        EXPECT_FALSE(doc->toPlainText().contains("\\")) << language; // no control words shown as text
+        EXPECT_FALSE(doc->toPlainText().contains(QChar(0xFFFD))) << language;
+        EXPECT_TRUE(
+            form.grab().save(outDir + QStringLiteral("/help_%1.png").arg(QString::fromStdString(language))));
+
+        // The whole text at the view's width, a page at a time.
+        QTextDocument whole;
+        whole.setDefaultFont(doc->defaultFont());
+        ReadRichText(ReadTextFile(TSugoForm::HelpFilePath()).Text, whole);
+        whole.setTextWidth(form.RichEdit1->viewport()->width());
+        const int pageHeight = 1200;
+        const int height = static_cast<int>(whole.size().height());
+        for (int top = 0, page = 1; top < height; top += pageHeight, ++page) {
+            QImage image(static_cast<int>(whole.textWidth()), pageHeight, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.translate(0, -top);
+            whole.drawContents(&p, QRectF(0, top, whole.textWidth(), pageHeight));
+            p.end();
+            EXPECT_TRUE(image.save(
+                outDir +
+                QStringLiteral("/help_%1_page%2.png").arg(QString::fromStdString(language)).arg(page)));
+        }
+        form.hide();
+    }
+    LangFileName.clear();
+    LangFolder.clear();
+    DiscardLangIni();
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "platform/qt/RichText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,7 +93,7 @@ TEST(RichText, FormattingRunsFollowTheGroups) {
 TEST(RichText, ParagraphsLinesTabsAndParagraphFormat) {
     const std::string rtf = R"({\rtf1 \pard\qc\sa120 Title\par)"
                             "\\pard\\li720\\fi-360 one\\line two\\tab three\\~four\\par\r\n"
-                            R"(\pard last\
+                            R"(\pard\tx720\tx1440 last\
 after})";
     QTextDocument doc;
     ASSERT_TRUE(ReadRichText(rtf, doc));
@@ -106,6 +108,35 @@ after})";
     EXPECT_DOUBLE_EQ(indented.blockFormat().leftMargin(), 48.0);
     EXPECT_DOUBLE_EQ(indented.blockFormat().textIndent(), -24.0);
     EXPECT_DOUBLE_EQ(indented.next().blockFormat().leftMargin(), 0.0);
+}
+
+// Tab stops count from the text's left edge as in RTF, and a hanging indent is
+// a stop of its own: list items line up with their wrapped lines.
+TEST(RichText, TabsLineUpAsInRtf) {
+    const std::string rtf = R"({\rtf1 \pard\fi-360\li720\tx720 a\tab X\par)" // list item with its stop
+                            R"(\pard\fi-360\li720 b\tab Y\par)"              // the hanging indent alone
+                            R"(\pard\tx720\tx1440 c\tab Z\tab W\par)"        // plain stops
+                            R"(\pard\li720\fi-1440 d\par})";                 // cannot start left of the text
+    QTextDocument doc;
+    ASSERT_TRUE(ReadRichText(rtf, doc));
+    doc.setDocumentMargin(0);
+    doc.setTextWidth(600);
+    doc.documentLayout()->documentSize();
+    // Where the character at pos of the block's first line is drawn.
+    auto xOf = [](const QTextBlock& b, int pos) {
+        const QTextLayout* layout = b.layout();
+        return layout->position().x() + layout->lineAt(0).cursorToX(pos);
+    };
+    QTextBlock b = doc.begin();
+    EXPECT_DOUBLE_EQ(xOf(b, 0), 24.0);
+    EXPECT_DOUBLE_EQ(xOf(b, 2), 48.0);
+    b = b.next();
+    EXPECT_DOUBLE_EQ(xOf(b, 2), 48.0);
+    b = b.next();
+    EXPECT_DOUBLE_EQ(xOf(b, 2), 48.0);
+    EXPECT_DOUBLE_EQ(xOf(b, 4), 96.0);
+    b = b.next();
+    EXPECT_DOUBLE_EQ(xOf(b, 0), 0.0);
 }
 
 TEST(RichText, BytesFollowTheCodePage) {

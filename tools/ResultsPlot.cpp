@@ -1,0 +1,188 @@
+// results-plot: the trends of one or more results files, as a picture or a
+// table.
+//
+//   results-plot FILE... [--out OUT.png|OUT.pdf|OUT.csv] [--language NAME]
+//
+// A picture holds the trend window's four plots on one time-of-day axis:
+// power, period, reactivity and temperatures, with the marks of the messages;
+// several files are overlaid, one colour per run, each named in the legends
+// by its identifier. A .csv file is one table of every record of every file,
+// with a header row of names and units. Without --out the picture goes beside
+// the first file, with the extension .png. The plots' captions come from the
+// language file NAME in Languages/ beside the program (English by default).
+// Exit status: 0 done, 1 a file could not be read or written, 2 a file that
+// does not follow the results layout (the file, the line and what was
+// expected are named), or bad usage.
+
+#include "model/LangText.h"
+#include "platform/Files.h"
+#include "trends/ResultsCsv.h"
+#include "trends/ResultsTrends.h"
+#include "trends/TrendPlot.h"
+
+#include <QApplication>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int PictureWidth = 1400, PictureHeight = 1000;
+
+int Usage() {
+    std::cerr << "usage: results-plot FILE... [--out OUT.png|OUT.pdf|OUT.csv] [--language NAME]\n";
+    return 2;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// ".png" of "day.PNG"; empty when the name has no extension.
+std::string ExtensionOf(const std::string& path) {
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t slash = path.find_last_of(PathSeparator);
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return Lower(path.substr(dot));
+}
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of(PathSeparator);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+int Picture(int argc, char** argv, const std::vector<std::string>& files,
+            const std::vector<TResultsRun>& runs, const std::string& out, bool pdf) {
+    // The picture needs no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    TTrendPlot plot;
+    std::vector<TTrendRun> shown;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        QString name = QString::fromStdString(runs[r].File.Identifier);
+        // Two runs of one identifier are told apart by their files.
+        for (std::size_t o = 0; o < runs.size(); ++o) {
+            if (o != r && runs[o].File.Identifier == runs[r].File.Identifier) {
+                name +=
+                    QStringLiteral(" (") + QString::fromStdString(FileNameOf(files[r])) + QStringLiteral(")");
+                break;
+            }
+        }
+        if (name.isEmpty()) name = QString::fromStdString(FileNameOf(files[r]));
+        shown.push_back(TTrendRun{&runs[r].Trends, name, false});
+    }
+    plot.SetRuns(shown);
+    plot.SetTexts(TrendPlotTextsFromLanguage());
+
+    QString title;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (r > 0) title += QStringLiteral("   \u00B7   ");
+        title += shown[r].Name;
+        if (runs.size() == 1)
+            title += QStringLiteral("  (") + QString::fromStdString(FileNameOf(files[r])) + ')';
+    }
+    plot.plotLayout()->insertRow(0);
+    QFont titleFont = plot.font();
+    titleFont.setPointSizeF(11);
+    titleFont.setBold(true);
+    plot.plotLayout()->addElement(0, 0, new QCPTextElement(&plot, title, titleFont));
+
+    double first = 0, last = 0;
+    if (plot.RunSpan(first, last)) {
+        const double margin = std::max(1.0, (last - first) * 0.01);
+        plot.SetTimeRange(first - margin, last + margin);
+    }
+    plot.resize(PictureWidth, PictureHeight);
+    plot.setViewport(QRect(0, 0, PictureWidth, PictureHeight));
+    // Lay out at the picture's size first, so the lines are thinned for it.
+    plot.replot();
+    plot.Refresh();
+    const QString path = QString::fromStdString(out);
+    const bool saved = pdf ? plot.savePdf(path, PictureWidth, PictureHeight)
+                           : plot.savePng(path, PictureWidth, PictureHeight);
+    if (!saved) {
+        std::cerr << "results-plot: " << out << ": cannot be written\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> files;
+    std::string out, language = "English";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (arg == "--language" && i + 1 < argc) {
+            language = argv[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Usage();
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.empty()) return Usage();
+    if (out.empty()) {
+        const std::string ext = ExtensionOf(files.front());
+        out = files.front().substr(0, files.front().size() - ext.size()) + ".png";
+    }
+    const std::string kind = ExtensionOf(out);
+    if (kind != ".png" && kind != ".pdf" && kind != ".csv") {
+        std::cerr << "results-plot: " << out << ": the output must end in .png, .pdf or .csv\n";
+        return 2;
+    }
+
+    const std::string languages = ExecutableDir() + "Languages";
+    LangFileName = LanguageFileOf(languages, language);
+    if (!FileExists(LangFileName)) {
+        std::cerr << "results-plot: language file " << LangFileName << " does not exist\n";
+        return 1;
+    }
+    // A results file may have been written in any of the languages.
+    TResultsLanguages texts;
+    texts.AddLanguageFolder(languages);
+
+    std::vector<TResultsRun> runs(files.size());
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        std::string error;
+        int line = 0;
+        if (!ReadResultsRun(files[f], texts, runs[f], error, &line)) {
+            std::cerr << "results-plot: " << error << '\n';
+            return line > 0 ? 2 : 1;
+        }
+    }
+
+    if (kind == ".csv") {
+        std::string table = ResultsCsvHeader();
+        for (const TResultsRun& run : runs) AppendResultsCsv(table, run);
+        if (!WriteFile(out, table)) {
+            std::cerr << "results-plot: " << out << ": " << std::strerror(errno) << '\n';
+            return 1;
+        }
+    } else {
+        const int status = Picture(argc, argv, files, runs, out, kind == ".pdf");
+        if (status != 0) return status;
+    }
+    std::cout << "results-plot: wrote " << out << '\n';
+    return 0;
+}

@@ -1,0 +1,729 @@
+#include "trends/TrendPlot.h"
+
+#include "model/LangText.h"
+#include "trends/TrendTexts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Power and period have fixed decades, so a glance compares any two moments.
+constexpr double PowerLow = 1e-6, PowerHigh = 1e7;
+constexpr double PeriodLow = 0.1, PeriodHigh = 1000.0;
+// The desk trips below this period.
+constexpr double PeriodTripLimit = 10.0;
+
+// Rescaled axes never shrink below these spans, so noise does not fill a plot.
+constexpr double ReactivityMinimumSpan = 0.2;  // $
+constexpr double TemperatureMinimumSpan = 2.0; // °C
+
+struct TLineStyle {
+    QColor Colour;
+    Qt::PenStyle Style;
+};
+
+// One run: a colour per quantity; dashes part the lines that share a plot and
+// could meet.
+TLineStyle SingleRunStyle(TTrendChannel channel) {
+    using namespace TrendColours;
+    switch (channel) {
+    case TTrendChannel::Power:
+        return {Blue, Qt::SolidLine};
+    case TTrendChannel::Period:
+        return {ReddishPurple, Qt::SolidLine};
+    case TTrendChannel::Rbes:
+        return {Orange, Qt::SolidLine};
+    case TTrendChannel::RhoTotal:
+        return {Blue, Qt::DashLine};
+    case TTrendChannel::TFuel:
+        return {Vermillion, Qt::SolidLine};
+    case TTrendChannel::TClad:
+        return {Orange, Qt::DashLine};
+    case TTrendChannel::TCool:
+        return {Blue, Qt::SolidLine};
+    case TTrendChannel::TInlet:
+        return {SkyBlue, Qt::DashLine};
+    }
+    return {Black, Qt::SolidLine};
+}
+
+// Several runs: a colour per run, a line style per quantity of a plot.
+TLineStyle RunStyle(int run, TTrendChannel channel) {
+    using namespace TrendColours;
+    static const QColor colours[] = {Blue, Vermillion, BluishGreen, ReddishPurple, Orange, SkyBlue, Black};
+    const QColor colour = colours[run % static_cast<int>(std::size(colours))];
+    switch (channel) {
+    case TTrendChannel::RhoTotal:
+    case TTrendChannel::TClad:
+        return {colour, Qt::DashLine};
+    case TTrendChannel::TCool:
+        return {colour, Qt::DotLine};
+    case TTrendChannel::TInlet:
+        return {colour, Qt::DashDotLine};
+    default:
+        return {colour, Qt::SolidLine};
+    }
+}
+
+// 1, 2 or 5 times a power of ten, at least value.
+double NiceStep(double value) {
+    const double decade = std::pow(10.0, std::floor(std::log10(value)));
+    for (double m : {1.0, 2.0, 5.0}) {
+        if (m * decade >= value) return m * decade;
+    }
+    return 10.0 * decade;
+}
+
+// A range that holds [low, high], at least minimumSpan wide, with a margin,
+// rounded out to steps so that it keeps still while the values move a little.
+QCPRange RoundedRange(double low, double high, double minimumSpan, const QCPRange& fallback) {
+    if (!(low <= high)) return fallback;
+    if (high - low < minimumSpan) {
+        const double middle = (low + high) / 2;
+        low = middle - minimumSpan / 2;
+        high = middle + minimumSpan / 2;
+    }
+    const double margin = (high - low) * 0.08;
+    low -= margin;
+    high += margin;
+    const double step = NiceStep((high - low) / 5);
+    return QCPRange(std::floor(low / step) * step, std::ceil(high / step) * step);
+}
+
+} // namespace
+
+QPen TTrendPlot::MarkPen(TTrendMarkKind kind) {
+    const bool strong = kind == TTrendMarkKind::Trip || kind == TTrendMarkKind::Reset;
+    QPen pen(MarkColour(kind), strong ? 2 : 1);
+    pen.setStyle(strong ? Qt::SolidLine : Qt::DashLine);
+    return pen;
+}
+
+// A legend entry for a kind of mark: its line, upright, and its name.
+class TMarkLegendItem : public QCPAbstractLegendItem {
+public:
+    TMarkLegendItem(QCPLegend* legend, TTrendMarkKind kind)
+        : QCPAbstractLegendItem(legend)
+        , FKind(kind) {}
+    void SetText(const QString& text) { FText = text; }
+
+protected:
+    void draw(QCPPainter* painter) override {
+        const QSize icon = mParentLegend->iconSize();
+        const QRect text = QFontMetrics(mFont).boundingRect(0, 0, 0, icon.height(), Qt::TextDontClip, FText);
+        const int height = std::max(text.height(), icon.height());
+        painter->setFont(mFont);
+        painter->setPen(QPen(mTextColor));
+        painter->drawText(mRect.x() + icon.width() + mParentLegend->iconTextPadding(), mRect.y(),
+                          text.width(), height, Qt::TextDontClip, FText);
+        painter->setPen(TTrendPlot::MarkPen(FKind));
+        const double x = mRect.x() + icon.width() / 2.0;
+        painter->drawLine(QLineF(x, mRect.y() + 1, x, mRect.y() + height - 1));
+    }
+    QSize minimumOuterSizeHint() const override {
+        const QSize icon = mParentLegend->iconSize();
+        const QRect text = QFontMetrics(mFont).boundingRect(0, 0, 0, icon.height(), Qt::TextDontClip, FText);
+        return QSize(icon.width() + mParentLegend->iconTextPadding() + text.width() + mMargins.left() +
+                         mMargins.right(),
+                     std::max(text.height(), icon.height()) + mMargins.top() + mMargins.bottom());
+    }
+
+private:
+    TTrendMarkKind FKind;
+    QString FText;
+};
+
+// A trend line drawn as whole polylines between its gaps: one call per piece
+// instead of one per segment, and a dashed pen's pattern runs on along the
+// line instead of starting again at every point.
+class TTrendGraph : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+protected:
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+        if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0) return;
+        applyDefaultAntialiasingHint(painter);
+        const int count = static_cast<int>(lines.size());
+        int start = 0;
+        while (start < count) {
+            while (start < count && !Finite(lines[start])) ++start;
+            int end = start;
+            while (end < count && Finite(lines[end])) ++end;
+            if (end - start > 1) painter->drawPolyline(lines.constData() + start, end - start);
+            start = end;
+        }
+    }
+
+private:
+    static bool Finite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+};
+
+// Marks of one plot as vertical lines; on the top plot also a small flag at
+// the top edge, so that a mark is found at a glance.
+class TTrendMarkLayer : public QCPLayerable {
+public:
+    TTrendMarkLayer(TTrendPlot* plot, QCPAxisRect* rect, bool flags)
+        : QCPLayerable(plot, QStringLiteral("marks"))
+        , FPlot(plot)
+        , FRect(rect)
+        , FFlags(flags) {}
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    QRect clipRect() const override { return FRect->rect(); }
+    void draw(QCPPainter* painter) override {
+        const QCPAxis* axis = FRect->axis(QCPAxis::atBottom);
+        const QRect area = FRect->rect();
+        const QCPRange range = axis->range();
+        for (const TTrendRun& run : FPlot->Runs()) {
+            const auto& marks = run.Store->Marks();
+            int lastX = std::numeric_limits<int>::min();
+            TTrendMarkKind lastKind = TTrendMarkKind::Other;
+            for (std::size_t i = run.Store->LowerBoundMark(range.lower);
+                 i < marks.size() && marks[i].Time <= range.upper; ++i) {
+                const int x = static_cast<int>(std::lround(axis->coordToPixel(marks[i].Time)));
+                // Many marks on one pixel column: draw the most telling once.
+                if (x == lastX && Rank(marks[i].Kind) <= Rank(lastKind)) continue;
+                lastX = x;
+                lastKind = marks[i].Kind;
+                painter->setPen(TTrendPlot::MarkPen(marks[i].Kind));
+                painter->drawLine(QLineF(x, area.top(), x, area.bottom()));
+                if (FFlags) {
+                    painter->setPen(Qt::NoPen);
+                    painter->setBrush(TTrendPlot::MarkColour(marks[i].Kind));
+                    const QPointF flag[] = {{x - 5.0, area.top() + 0.0},
+                                            {x + 5.0, area.top() + 0.0},
+                                            {x + 0.0, area.top() + 8.0}};
+                    painter->setAntialiasing(true);
+                    painter->drawPolygon(flag, 3);
+                    painter->setAntialiasing(false);
+                }
+            }
+        }
+    }
+
+private:
+    static int Rank(TTrendMarkKind kind) {
+        switch (kind) {
+        case TTrendMarkKind::Trip:
+            return 3;
+        case TTrendMarkKind::Reset:
+            return 2;
+        case TTrendMarkKind::Command:
+            return 1;
+        case TTrendMarkKind::Other:
+            return 0;
+        }
+        return 0;
+    }
+    TTrendPlot* FPlot;
+    QCPAxisRect* FRect;
+    bool FFlags;
+};
+
+// The reading line under the mouse, with the lines, so that moving the mouse
+// redraws only their layer.
+class TTrendCursorLayer : public QCPLayerable {
+public:
+    explicit TTrendCursorLayer(TTrendPlot* plot)
+        : QCPLayerable(plot, QStringLiteral("main"))
+        , FPlot(plot) {}
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    QRect clipRect() const override { return FPlot->viewport(); }
+    void draw(QCPPainter* painter) override {
+        if (!std::isfinite(FPlot->CursorTime())) return;
+        QPen pen(QColor(40, 40, 40, 170), 1, Qt::SolidLine);
+        painter->setPen(pen);
+        for (int p = 0; p < TrendPlotCount; ++p) {
+            const QRect area = FPlot->PlotRect(p)->rect();
+            const double x = std::round(FPlot->PixelOfTime(FPlot->CursorTime()));
+            if (x < area.left() || x > area.right()) continue;
+            painter->drawLine(QLineF(x, area.top(), x, area.bottom()));
+        }
+    }
+
+private:
+    TTrendPlot* FPlot;
+};
+
+// Decades of a logarithmic axis: sub ticks at 2 to 9 times a power of ten
+// between labels a decade apart, and at each decade between labels further
+// apart, so the sub grid always marks real values.
+class TDecadeTicker : public QCPAxisTickerLog {
+protected:
+    QVector<double> createSubTickVector(int, const QVector<double>& ticks) override {
+        QVector<double> subs;
+        for (int i = 0; i + 1 < ticks.size(); ++i) {
+            const double a = ticks[i];
+            const int decades = static_cast<int>(std::lround(std::log10(ticks[i + 1] / a)));
+            if (decades <= 1) {
+                for (int m = 2; m <= 9; ++m) subs.append(a * m);
+            } else {
+                for (int k = 1; k < decades; ++k) subs.append(a * std::pow(10.0, k));
+            }
+        }
+        return subs;
+    }
+};
+
+int TrendPlotOf(TTrendChannel channel) {
+    switch (channel) {
+    case TTrendChannel::Power:
+        return 0;
+    case TTrendChannel::Period:
+        return 1;
+    case TTrendChannel::Rbes:
+    case TTrendChannel::RhoTotal:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+TTrendPlotTexts TrendPlotTextsFromLanguage() {
+    TTrendPlotTexts t;
+    const int axes[] = {TextTrendPowerAxis, TextTrendPeriodAxis, TextTrendReactivityAxis,
+                        TextTrendTemperatureAxis};
+    for (int p = 0; p < TrendPlotCount; ++p) t.Axes[p] = QString::fromStdString(LangText(axes[p]));
+    t.TimeAxis = QString::fromStdString(LangText(TextTrendTimeAxis));
+    for (int c = 0; c < TrendChannelCount; ++c) {
+        t.Lines[c] = QString::fromStdString(LangText(TextTrendFirstLine + c));
+    }
+    t.TripLimit = QString::fromStdString(LangText(TextTrendTripLimit));
+    for (int k = 0; k < 4; ++k) t.Marks[k] = QString::fromStdString(LangText(TextTrendFirstMark + k));
+    return t;
+}
+
+double TTimeOfDayTicker::getTickStep(const QCPRange& range) {
+    static const double steps[] = {0.1,  0.2,   0.5,   1,     2,     5,      10,     15,
+                                   30,   60,    120,   300,   600,   900,    1800,   3600,
+                                   7200, 10800, 21600, 43200, 86400, 172800, 432000, 864000};
+    const double wanted = range.size() / std::max(1, tickCount());
+    FStep = steps[std::size(steps) - 1];
+    for (double s : steps) {
+        if (s >= wanted) {
+            FStep = s;
+            break;
+        }
+    }
+    return FStep;
+}
+
+int TTimeOfDayTicker::getSubTickCount(double tickStep) {
+    static const struct {
+        double Step;
+        int Sub;
+    } subs[] = {{0.2, 1}, {2, 1},    {15, 2},   {30, 2},    {120, 1},
+                {900, 2}, {1800, 2}, {7200, 1}, {10800, 2}, {21600, 5}};
+    for (const auto& s : subs) {
+        if (std::abs(s.Step - tickStep) < 1e-9) return s.Sub;
+    }
+    return 4;
+}
+
+QString TTimeOfDayTicker::getTickLabel(double tick, const QLocale&, QChar, int) {
+    std::string text = TrendTimeText(tick, FStep < 1.0);
+    if (FStep >= 60.0) text.resize(5); // hh:mm
+    return QString::fromStdString(text);
+}
+
+QColor TTrendPlot::MarkColour(TTrendMarkKind kind) {
+    switch (kind) {
+    case TTrendMarkKind::Trip:
+        return TrendColours::Vermillion;
+    case TTrendMarkKind::Reset:
+        return TrendColours::BluishGreen;
+    case TTrendMarkKind::Command:
+        return QColor(110, 110, 110);
+    case TTrendMarkKind::Other:
+        return QColor(170, 170, 170);
+    }
+    return TrendColours::Black;
+}
+
+TTrendPlot::TTrendPlot(QWidget* parent)
+    : QCustomPlot(parent)
+    , FCursorTime(NaN) {
+    // Tick labels in the C locale: the point as decimal separator, no grouping.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator);
+    setLocale(c);
+    setBackground(Qt::white);
+    setNoAntialiasingOnDrag(true);
+
+    // The lines and the reading line have a buffer of their own, so a tick
+    // that moves no axis, or the mouse, redraws only them (ReplotLines). The
+    // marks share the buffer of the axes above: they change when the axes
+    // do, or when a mark comes, which is rare. Three buffers in all, each of
+    // which the widget blends at every paint.
+    addLayer(QStringLiteral("marks"), layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    layer(QStringLiteral("main"))->setMode(QCPLayer::lmBuffered);
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
+
+    plotLayout()->clear();
+    plotLayout()->setRowSpacing(4);
+    auto* margins = new QCPMarginGroup(this);
+    auto ticker = QSharedPointer<TTimeOfDayTicker>::create();
+    ticker->setTickCount(8);
+    QFont labelFont = font();
+    labelFont.setPointSizeF(9);
+    for (int p = 0; p < TrendPlotCount; ++p) {
+        auto* rect = new QCPAxisRect(this);
+        plotLayout()->addElement(p, 0, rect);
+        FRects[p] = rect;
+        rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+        rect->setRangeDrag(Qt::Horizontal);
+        rect->setRangeDragAxes(rect->axis(QCPAxis::atBottom), nullptr);
+        QCPAxis* time = rect->axis(QCPAxis::atBottom);
+        QCPAxis* value = rect->axis(QCPAxis::atLeft);
+        time->setTicker(ticker);
+        time->setTickLabels(p == TrendPlotCount - 1);
+        time->grid()->setVisible(true);
+        value->grid()->setSubGridVisible(false);
+        value->setLabelFont(labelFont);
+        time->setLabelFont(labelFont);
+        // A right axis without labels closes the frame.
+        rect->axis(QCPAxis::atRight)->setVisible(true);
+        rect->axis(QCPAxis::atRight)->setTickLabels(false);
+        rect->axis(QCPAxis::atRight)->setTicks(false);
+        rect->axis(QCPAxis::atTop)->setVisible(true);
+        rect->axis(QCPAxis::atTop)->setTickLabels(false);
+        rect->axis(QCPAxis::atTop)->setTicks(false);
+        connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+                [this, time](const QCPRange& range) { SyncTimeAxes(range, time); });
+
+        auto* legend = new QCPLegend;
+        rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignLeft);
+        legend->setLayer(QStringLiteral("legend"));
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        legend->setWrap(p == 0 ? 5 : 4);
+        legend->setBrush(QColor(255, 255, 255, 220));
+        legend->setBorderPen(QPen(QColor(180, 180, 180)));
+        QFont legendFont = font();
+        legendFont.setPointSizeF(8.5);
+        legend->setFont(legendFont);
+        legend->setRowSpacing(0);
+        legend->setColumnSpacing(10);
+        legend->setIconSize(22, 10);
+        legend->setMargins(QMargins(5, 2, 5, 2));
+        FLegends[p] = legend;
+
+        FMarkLayers[p] = new TTrendMarkLayer(this, rect, p == 0);
+    }
+    new TTrendCursorLayer(this);
+
+    for (int p : {0, 1}) {
+        QCPAxis* value = ValueAxis(p);
+        value->setScaleType(QCPAxis::stLogarithmic);
+        auto log = QSharedPointer<TDecadeTicker>::create();
+        value->setTicker(log);
+        value->setNumberFormat(QStringLiteral("eb"));
+        value->setNumberPrecision(0);
+        value->grid()->setSubGridVisible(true);
+        value->grid()->setSubGridPen(QPen(QColor(230, 230, 230), 0, Qt::DotLine));
+    }
+    ValueAxis(0)->setRange(PowerLow, PowerHigh);
+    ValueAxis(1)->setRange(PeriodLow, PeriodHigh);
+    ValueAxis(2)->setRange(-1, 1);
+    ValueAxis(3)->setRange(15, 45);
+
+    // The period trip limit, dashed across the period plot with a label at its right end.
+    FTripLimit = new QCPItemStraightLine(this);
+    FTripLimit->setClipAxisRect(FRects[1]);
+    for (QCPItemPosition* point : {FTripLimit->point1, FTripLimit->point2}) {
+        point->setAxes(TimeAxis(1), ValueAxis(1));
+        point->setAxisRect(FRects[1]);
+    }
+    FTripLimit->point1->setCoords(0, PeriodTripLimit);
+    FTripLimit->point2->setCoords(1, PeriodTripLimit);
+    FTripLimit->setPen(QPen(TrendColours::Vermillion, 1, Qt::DashLine));
+    FTripLimitLabel = new QCPItemText(this);
+    FTripLimitLabel->setClipAxisRect(FRects[1]);
+    FTripLimitLabel->position->setAxes(TimeAxis(1), ValueAxis(1));
+    FTripLimitLabel->position->setAxisRect(FRects[1]);
+    FTripLimitLabel->position->setTypeX(QCPItemPosition::ptAxisRectRatio);
+    FTripLimitLabel->position->setTypeY(QCPItemPosition::ptPlotCoords);
+    FTripLimitLabel->position->setCoords(0.995, PeriodTripLimit);
+    FTripLimitLabel->setPositionAlignment(Qt::AlignRight | Qt::AlignTop);
+    FTripLimitLabel->setColor(TrendColours::Vermillion);
+    QFont small = font();
+    small.setPointSizeF(8);
+    FTripLimitLabel->setFont(small);
+
+    SetTimeRange(0, 600);
+}
+
+TTrendPlot::~TTrendPlot() = default;
+
+void TTrendPlot::SetRuns(std::vector<TTrendRun> runs) {
+    FRuns = std::move(runs);
+    BuildLines();
+}
+
+void TTrendPlot::BuildLines() {
+    clearGraphs();
+    for (QCPLegend* legend : FLegends) legend->clearItems();
+    FLines.assign(FRuns.size(), {});
+    FLineStates.assign(FRuns.size(), {});
+    const bool several = FRuns.size() > 1;
+    for (std::size_t r = 0; r < FRuns.size(); ++r) {
+        for (TTrendChannel channel : TrendChannels) {
+            if (channel == TTrendChannel::RhoTotal && !FRuns[r].HasRhoTotal) continue;
+            const int p = TrendPlotOf(channel);
+            QCPGraph* graph = new TTrendGraph(TimeAxis(p), ValueAxis(p));
+            const TLineStyle style =
+                several ? RunStyle(static_cast<int>(r), channel) : SingleRunStyle(channel);
+            // One pixel: a wider pen goes through the stroker and would cost
+            // the 10 Hz repaint twice as much.
+            QPen pen(style.Colour, 1.0, style.Style);
+            graph->setPen(pen);
+            graph->setAdaptiveSampling(false); // Refresh thins already
+            graph->removeFromLegend();
+            graph->addToLegend(FLegends[p]);
+            FLines[r][static_cast<int>(channel)] = graph;
+        }
+    }
+    // The kinds of marks, after the power line(s) of the top plot.
+    FMarkItems.clear();
+    for (TTrendMarkKind kind :
+         {TTrendMarkKind::Trip, TTrendMarkKind::Reset, TTrendMarkKind::Command, TTrendMarkKind::Other}) {
+        auto* item = new TMarkLegendItem(FLegends[0], kind);
+        FLegends[0]->addItem(item);
+        FMarkItems.push_back(item);
+    }
+    SetTexts(FTexts);
+}
+
+void TTrendPlot::SetTexts(const TTrendPlotTexts& texts) {
+    FTexts = texts;
+    for (int p = 0; p < TrendPlotCount; ++p) ValueAxis(p)->setLabel(texts.Axes[p]);
+    TimeAxis(TrendPlotCount - 1)->setLabel(texts.TimeAxis);
+    const bool several = FRuns.size() > 1;
+    for (std::size_t r = 0; r < FLines.size(); ++r) {
+        for (int c = 0; c < TrendChannelCount; ++c) {
+            if (FLines[r][c] == nullptr) continue;
+            FLines[r][c]->setName(several ? FRuns[r].Name + QStringLiteral(": ") + texts.Lines[c]
+                                          : texts.Lines[c]);
+        }
+    }
+    for (std::size_t k = 0; k < FMarkItems.size(); ++k) FMarkItems[k]->SetText(texts.Marks[k]);
+    FTripLimitLabel->setText(texts.TripLimit);
+}
+
+void TTrendPlot::SetTimeRange(double lower, double upper) {
+    if (!(upper - lower >= MinimumSpan)) {
+        const double middle = (lower + upper) / 2;
+        lower = middle - MinimumSpan / 2;
+        upper = middle + MinimumSpan / 2;
+    }
+    FSettingRange = true;
+    TimeAxis(0)->setRange(lower, upper);
+    FSettingRange = false;
+}
+
+QCPRange TTrendPlot::TimeRange() const {
+    return TimeAxis(0)->range();
+}
+
+void TTrendPlot::SyncTimeAxes(const QCPRange& range, QCPAxis* source) {
+    if (FSyncing) return; // the axes set below report back here
+    FSyncing = true;
+    for (int p = 0; p < TrendPlotCount; ++p) {
+        QCPAxis* axis = TimeAxis(p);
+        if (axis != source && axis->range() != range) axis->setRange(range);
+    }
+    FSyncing = false;
+    if (!FSettingRange) emit TimeRangeChangedByUser(range);
+}
+
+bool TTrendPlot::RunSpan(double& first, double& last) const {
+    bool any = false;
+    for (const TTrendRun& run : FRuns) {
+        if (run.Store->Empty()) continue;
+        first = any ? std::min(first, run.Store->FirstTime()) : run.Store->FirstTime();
+        last = any ? std::max(last, run.Store->LastTime()) : run.Store->LastTime();
+        any = true;
+    }
+    return any;
+}
+
+QCPGraph* TTrendPlot::Line(int run, TTrendChannel channel) const {
+    if (run < 0 || run >= static_cast<int>(FLines.size())) return nullptr;
+    return FLines[run][static_cast<int>(channel)];
+}
+
+void TTrendPlot::FillLine(int run, TTrendChannel channel, double& low, double& high) {
+    QCPGraph* graph = FLines[run][static_cast<int>(channel)];
+    TLineState& state = FLineStates[run][static_cast<int>(channel)];
+    const TTrendStore& store = *FRuns[run].Store;
+    const bool logarithmic = TrendPlotOf(channel) < 2;
+    const QCPRange range = TimeRange();
+    const int columns = std::max(1, FRects[TrendPlotOf(channel)]->width());
+    const std::size_t count = store.PointCount();
+
+    auto value = [&](const TTrendPoint& p) {
+        if (logarithmic && !(p.Value > 0)) return NaN;
+        return p.Value;
+    };
+    auto keep = [&](const TTrendPoint& p, double v) {
+        FBuffer.append(QCPGraphData(p.Time, v));
+        if (std::isfinite(v)) {
+            state.Low = std::min(state.Low, v);
+            state.High = std::max(state.High, v);
+        }
+    };
+    auto finish = [&] {
+        state.LastTime = store.LastTime();
+        low = std::min(low, state.Low);
+        high = std::max(high, state.High);
+    };
+
+    // The view as it was and a store that only grew: the line keeps what it
+    // has, and the points from its last one on are handed over as they are.
+    // (Its last point may stand one past the view; it is taken again.)
+    // Once as many points have come as the plot has pixel columns, the line
+    // is thinned afresh, so a view left standing does not pile them up.
+    if (state.Valid && state.Range == range && state.Columns == columns &&
+        state.Generation == store.Generation() && !graph->data()->isEmpty() &&
+        state.Added < static_cast<std::size_t>(columns)) {
+        if (store.LastTime() != state.LastTime) {
+            const double lastKey = (graph->data()->constEnd() - 1)->key;
+            graph->data()->removeAfter(std::nextafter(lastKey, -INFINITY));
+            std::size_t end = store.LowerBound(channel, range.upper);
+            if (end < count) ++end;
+            FBuffer.resize(0);
+            for (std::size_t i = store.LowerBound(channel, lastKey); i < end; ++i) {
+                const TTrendPoint p = store.Point(channel, i);
+                keep(p, value(p));
+            }
+            graph->data()->add(FBuffer, true);
+            state.Added += static_cast<std::size_t>(FBuffer.size());
+        }
+        finish();
+        return;
+    }
+
+    state = TLineState{true, range, columns, store.Generation(), 0.0, INFINITY, -INFINITY, 0};
+    std::size_t begin = store.LowerBound(channel, range.lower);
+    if (begin > 0) --begin; // one point before the span, so the line reaches its edge
+    std::size_t end = store.LowerBound(channel, range.upper);
+    if (end < count) ++end;
+
+    FBuffer.resize(0);
+    if (end - begin <= static_cast<std::size_t>(4 * columns)) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const TTrendPoint p = store.Point(channel, i);
+            keep(p, value(p));
+        }
+    } else {
+        // Per pixel column the first, lowest, highest and last value in time
+        // order, and where a gap begins: the line then looks as it would with
+        // every point.
+        const double columnWidth = range.size() / columns;
+        std::size_t i = begin;
+        while (i < end) {
+            const TTrendPoint start = store.Point(channel, i);
+            const double column = std::floor((start.Time - range.lower) / columnWidth);
+            const double columnEnd = range.lower + (column + 1) * columnWidth;
+            std::size_t picks[5];
+            int picked = 0;
+            std::size_t first = end, last = end, lowest = end, highest = end, gap = end;
+            double lowValue = 0, highValue = 0;
+            // The column's first point always counts, whatever the rounding
+            // of columnEnd, so the loop always moves on.
+            for (const std::size_t columnStart = i; i < end; ++i) {
+                const TTrendPoint p = store.Point(channel, i);
+                if (i > columnStart && p.Time >= columnEnd) break;
+                const double v = value(p);
+                if (std::isnan(v)) {
+                    if (gap == end) gap = i;
+                    continue;
+                }
+                if (first == end) first = i;
+                last = i;
+                if (lowest == end || v < lowValue) {
+                    lowest = i;
+                    lowValue = v;
+                }
+                if (highest == end || v > highValue) {
+                    highest = i;
+                    highValue = v;
+                }
+            }
+            for (std::size_t k : {first, lowest, highest, last, gap}) {
+                if (k != end) picks[picked++] = k;
+            }
+            std::sort(picks, picks + picked);
+            picked = static_cast<int>(std::unique(picks, picks + picked) - picks);
+            for (int k = 0; k < picked; ++k) {
+                const TTrendPoint p = store.Point(channel, picks[k]);
+                keep(p, value(p));
+            }
+        }
+    }
+    graph->data()->set(FBuffer, true);
+    finish();
+}
+
+void TTrendPlot::Refresh() {
+    std::array<double, TrendPlotCount> low, high;
+    low.fill(INFINITY);
+    high.fill(-INFINITY);
+    for (std::size_t r = 0; r < FRuns.size(); ++r) {
+        for (TTrendChannel channel : TrendChannels) {
+            if (FLines[r][static_cast<int>(channel)] == nullptr) continue;
+            const int p = TrendPlotOf(channel);
+            FillLine(static_cast<int>(r), channel, low[p], high[p]);
+        }
+    }
+    ValueAxis(2)->setRange(RoundedRange(low[2], high[2], ReactivityMinimumSpan, QCPRange(-1, 1)));
+    ValueAxis(3)->setRange(RoundedRange(low[3], high[3], TemperatureMinimumSpan, QCPRange(15, 45)));
+}
+
+std::array<QCPRange, TrendPlotCount + 1> TTrendPlot::AxisRanges() const {
+    std::array<QCPRange, TrendPlotCount + 1> ranges;
+    for (int p = 0; p < TrendPlotCount; ++p) ranges[p] = ValueAxis(p)->range();
+    ranges[TrendPlotCount] = TimeRange();
+    return ranges;
+}
+
+void TTrendPlot::ReplotLines() {
+    layer(QStringLiteral("main"))->replot();
+}
+
+double TTrendPlot::TimeAtPixel(double x) const {
+    return TimeAxis(0)->pixelToCoord(x);
+}
+
+double TTrendPlot::PixelOfTime(double time) const {
+    return TimeAxis(0)->coordToPixel(time);
+}
+
+std::vector<TTrendMark> TTrendPlot::MarksNear(double x, double pixels) const {
+    std::vector<TTrendMark> found;
+    if (FRuns.empty()) return found;
+    const TTrendStore& store = *FRuns.front().Store;
+    const double from = std::min(TimeAtPixel(x - pixels), TimeAtPixel(x + pixels));
+    const double to = std::max(TimeAtPixel(x - pixels), TimeAtPixel(x + pixels));
+    const auto& marks = store.Marks();
+    for (std::size_t i = store.LowerBoundMark(from); i < marks.size() && marks[i].Time <= to; ++i) {
+        found.push_back(marks[i]);
+    }
+    std::stable_sort(found.begin(), found.end(), [&](const TTrendMark& a, const TTrendMark& b) {
+        return std::abs(PixelOfTime(a.Time) - x) < std::abs(PixelOfTime(b.Time) - x);
+    });
+    return found;
+}
+
+void TTrendPlot::SetCursorTime(double time) {
+    if (time == FCursorTime || (std::isnan(time) && std::isnan(FCursorTime))) return;
+    FCursorTime = time;
+    ReplotLines();
+}
