@@ -31,14 +31,14 @@ inline constexpr std::size_t LangTextBufSize = 4 * LangTextZMaxChars + 1;
 extern char LangTextBuf[LangTextBufSize];
 
 // Every text number the desk looks up.
-inline constexpr std::array<std::int32_t, 99> LangTextNumbers = {
+inline constexpr std::array<std::int32_t, 100> LangTextNumbers = {
     0,   1,   2,   3,   4,   5,   6,   14,  15,  16,  17,  21,  25,  40,  41,  100, 101, 102,
     103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120,
     121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137, 150,
     151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 256, 257,
     // The trend window and its plots.
     300, 301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 317,
-    318, 319, 320, 321, 322, 323, 324, 325, 326, 327, 328};
+    318, 319, 320, 321, 322, 323, 324, 325, 326, 327, 328, 329};
 
 // The key of text n: n + 10000 in decimal without its first character, at most
 // six characters of it, after an "S". 0..9999 give "S" and four digits (256 ->
