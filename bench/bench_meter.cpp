@@ -35,15 +35,3 @@ void BM_MeterSetValueAndPaint(benchmark::State& state) {
 BENCHMARK(BM_MeterSetValueAndPaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-// Widgets need an application; it lives on main's stack, so it is gone before
-// the program's static objects are destroyed.
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

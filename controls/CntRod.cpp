@@ -1,6 +1,7 @@
 #include "controls/CntRod.h"
 
 #include "controls/ControlParts.h"
+#include "platform/qt/DeskFonts.h"
 
 #include <QLineEdit>
 
@@ -11,11 +12,14 @@ namespace {
 constexpr int kTopPosition = 600;
 constexpr int kDropStep = 200;
 
-QLineEdit* ReadOut(QWidget* parent, int left, int top) {
+QLineEdit* ReadOut(QWidget* parent, int left, int top, int height) {
     auto* edit = new QLineEdit(parent);
-    edit->setGeometry(left, top, 31, 25);
+    edit->setGeometry(left, top, 31, height);
     edit->setReadOnly(true);
-    edit->setFont(DeskFont(QStringLiteral("MS Sans Serif"), 8, false));
+    edit->setFont(DeskFont(TDeskFace::MsSansSerif, DeskPixels(8)));
+    // The 31-pixel field has no room for the style's margins around the text.
+    edit->setTextMargins(0, 0, 0, 0);
+    edit->setFocusPolicy(Qt::NoFocus); // shows, takes no keys
     return edit;
 }
 
@@ -36,14 +40,16 @@ TCntrlRod::TCntrlRod(TClock& clock, QWidget* parent)
     Shape2->setGeometry(1, 326, 31, 50);
     Shape2->setVisible(!FEnabled);
 
-    SpinButt = new TSpinButton(Panel);
+    // Its click repeat runs on the rod's clock too.
+    SpinButt = new TSpinButton(clock, Panel);
     SpinButt->setGeometry(2, 326, 30, 49);
     SpinButt->setVisible(FEnabled);
     connect(SpinButt, &TSpinButton::UpClick, this, &TCntrlRod::SpinButton1UpClick);
     connect(SpinButt, &TSpinButton::DownClick, this, &TCntrlRod::SpinButton1DownClick);
 
-    Edit1 = ReadOut(Panel, 1, 0);
-    Edit2 = ReadOut(Panel, 1, 375);
+    Edit1 = ReadOut(Panel, 1, 0, 25);
+    // The caption keeps its place at 375 and ends with the control at 395.
+    Edit2 = ReadOut(Panel, 1, 375, 20);
     // Show the starting position at once rather than after the first tick.
     Shape1->move(1, 325 - FPosition / 2);
     Edit1->setText(QString::fromStdString(std::to_string(FPosition)));

@@ -1,27 +1,8 @@
 #include "controls/ControlParts.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QToolButton>
-
-#include <cmath>
-
-QFont DeskFont(const QString& face, int points, bool bold) {
-    QFont font;
-    // Fontconfig stands Liberation fonts in for Arial and Arial Narrow by
-    // itself; "MS Sans Serif" it would give another face, so name the stand-in.
-    if (face.compare(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive) == 0)
-        font.setFamilies({face, QStringLiteral("Liberation Sans")});
-    else
-        font.setFamily(face);
-    font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
-    font.setBold(bold);
-    return font;
-}
-
-int DeskFontPoints(const QFont& font) {
-    if (font.pixelSize() > 0) return static_cast<int>(std::lround(font.pixelSize() * 72.0 / 96.0));
-    return static_cast<int>(std::lround(font.pointSizeF()));
-}
 
 TPanel::TPanel(const QColor& colour, QWidget* parent)
     : QWidget(parent)
@@ -66,19 +47,142 @@ void TShape::paintEvent(QPaintEvent*) {
     }
 }
 
-TSpinButton::TSpinButton(QWidget* parent)
+namespace {
+
+// Shows that the spin button has the focus, without taking any clicks.
+class TFocusFrame : public QWidget {
+public:
+    explicit TFocusFrame(QWidget* parent)
+        : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(DeskColour::Black, 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
+};
+
+} // namespace
+
+TSpinButton::TSpinButton(TClock& clock, QWidget* parent)
     : QWidget(parent)
     , FUp(new QToolButton(this))
-    , FDown(new QToolButton(this)) {
+    , FDown(new QToolButton(this))
+    , FFocusFrame(new TFocusFrame(this))
+    , FRepeat(clock.CreateTimer()) {
+    setFocusPolicy(Qt::StrongFocus);
     FUp->setArrowType(Qt::UpArrow);
     FDown->setArrowType(Qt::DownArrow);
+    // The buttons themselves never take the focus: a click on one gives it to
+    // this control, which the keys then work.
     for (QToolButton* b : {FUp, FDown}) b->setFocusPolicy(Qt::NoFocus);
-    connect(FUp, &QToolButton::clicked, this, &TSpinButton::UpClick);
-    connect(FDown, &QToolButton::clicked, this, &TSpinButton::DownClick);
+    connect(FUp, &QToolButton::pressed, this, [this] { Press(THeld::Up, false); });
+    connect(FDown, &QToolButton::pressed, this, [this] { Press(THeld::Down, false); });
+    for (QToolButton* b : {FUp, FDown})
+        connect(b, &QToolButton::released, this, [this] {
+            if (!FByKey) Release();
+        });
+    FRepeat->SetOnTimer([this] { Repeat(); });
+}
+
+TSpinButton::~TSpinButton() = default;
+
+QToolButton* TSpinButton::ButtonOf(THeld which) const {
+    return which == THeld::Up ? FUp : which == THeld::Down ? FDown : nullptr;
+}
+
+void TSpinButton::Click(THeld which) {
+    if (which == THeld::Up) emit UpClick();
+    if (which == THeld::Down) emit DownClick();
+}
+
+void TSpinButton::Press(THeld which, bool byKey) {
+    if (FHeld != THeld::None && FHeld != which) Release();
+    FHeld = which;
+    FByKey = byKey;
+    FRepeat->SetInterval(FirstRepeatDelay);
+    FRepeat->SetEnabled(true);
+    Click(which);
+}
+
+void TSpinButton::Release() {
+    FRepeat->SetEnabled(false);
+    if (FByKey) {
+        if (QToolButton* b = ButtonOf(FHeld)) b->setDown(false);
+    }
+    FHeld = THeld::None;
+    FByKey = false;
+}
+
+void TSpinButton::Repeat() {
+    QToolButton* b = ButtonOf(FHeld);
+    if (b == nullptr || !isEnabled() || !isVisible()) {
+        Release();
+        return;
+    }
+    if (FRepeat->Interval() != RepeatInterval) FRepeat->SetInterval(RepeatInterval);
+    // A mouse dragged off the button pauses the repeat until it comes back.
+    if (b->isDown()) Click(FHeld);
+}
+
+void TSpinButton::keyPressEvent(QKeyEvent* event) {
+    const THeld which = event->key() == Qt::Key_Up     ? THeld::Up
+                        : event->key() == Qt::Key_Down ? THeld::Down
+                                                       : THeld::None;
+    if (which == THeld::None || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // The system's own key repeat is not needed: the held key repeats on the
+    // control's clock, like the mouse.
+    if (!event->isAutoRepeat() && (FHeld != which || !FByKey)) {
+        ButtonOf(which)->setDown(true);
+        Press(which, true);
+    }
+    event->accept();
+}
+
+void TSpinButton::keyReleaseEvent(QKeyEvent* event) {
+    const THeld which = event->key() == Qt::Key_Up     ? THeld::Up
+                        : event->key() == Qt::Key_Down ? THeld::Down
+                                                       : THeld::None;
+    if (which == THeld::None) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat() && FByKey && FHeld == which) Release();
+    event->accept();
+}
+
+void TSpinButton::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    FFocusFrame->show();
+    FFocusFrame->raise();
+}
+
+void TSpinButton::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    FFocusFrame->hide();
+    if (FByKey) Release(); // the key's release goes elsewhere now
+}
+
+void TSpinButton::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    Release();
+}
+
+void TSpinButton::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) Release();
 }
 
 void TSpinButton::resizeEvent(QResizeEvent*) {
     const int upHeight = (height() + 1) / 2;
     FUp->setGeometry(0, 0, width(), upHeight);
     FDown->setGeometry(0, upHeight, width(), height() - upHeight);
+    FFocusFrame->setGeometry(rect());
 }

@@ -1,28 +1,30 @@
 #pragma once
 // Small building blocks of the desk instruments: a plain panel, a filled
-// shape, a two-way spin button, and the fonts of the desk.
+// shape and a two-way spin button. Their fonts come from platform/qt/DeskFonts.h.
+
+#include "platform/Clock.h"
 
 #include <QColor>
-#include <QFont>
 #include <QWidget>
+
+#include <memory>
 
 class QToolButton;
 
-// The desk's colours, as the instruments name them.
+// The desk's colours, for the instruments and the desk alike.
 namespace DeskColour {
 inline const QColor Black{0, 0, 0};
 inline const QColor White{255, 255, 255};
 inline const QColor Red{255, 0, 0};
+inline const QColor Lime{0, 255, 0};
 inline const QColor Silver{192, 192, 192};
 inline const QColor Grey{128, 128, 128};
+inline const QColor Teal{0, 128, 128};
+inline const QColor Maroon{128, 0, 0};
+inline const QColor Aqua{0, 255, 255};
+inline const QColor MoneyGreen{192, 220, 192};
+inline const QColor ButtonFace{240, 240, 240};
 } // namespace DeskColour
-
-// A font of the desk: the face ("Arial", "Arial Narrow", "MS Sans Serif"; on
-// Linux the metric-compatible Liberation faces stand in), the size in points
-// at 96 dots per inch, set in pixels so that it is the same on every screen.
-QFont DeskFont(const QString& face, int points, bool bold);
-// The size in points of a font made by DeskFont.
-int DeskFontPoints(const QFont& font);
 
 // A flat coloured panel with a one-pixel raised bevel.
 class TPanel : public QWidget {
@@ -54,11 +56,22 @@ private:
     QColor FBrush;
 };
 
-// Up and down arrow buttons stacked in one control.
+// Up and down arrow buttons stacked in one control. A button clicks when it
+// goes down, and holding it down repeats the click, as desktop spin buttons
+// do: the first repeat after FirstRepeatDelay ms, then one every
+// RepeatInterval ms, timed by the clock it was given. The control takes the
+// focus (by Tab or a click); Up and Down then press the buttons, with the same
+// repeat while the key is held.
 class TSpinButton : public QWidget {
     Q_OBJECT
 public:
-    explicit TSpinButton(QWidget* parent);
+    static constexpr int FirstRepeatDelay = 400;
+    static constexpr int RepeatInterval = 100;
+
+    // clock must outlive the control.
+    TSpinButton(TClock& clock, QWidget* parent);
+    ~TSpinButton() override;
+
     QToolButton* UpButton() const { return FUp; }
     QToolButton* DownButton() const { return FDown; }
 
@@ -68,8 +81,27 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    enum class THeld { None, Up, Down };
+    // A button goes down: it clicks at once and starts to repeat.
+    void Press(THeld which, bool byKey);
+    // The held button comes up (or can no longer be held): the repeat ends.
+    void Release();
+    void Repeat();
+    void Click(THeld which);
+    QToolButton* ButtonOf(THeld which) const;
+
     QToolButton* FUp;
     QToolButton* FDown;
+    QWidget* FFocusFrame; // a dotted frame over the buttons while the control has the focus
+    std::unique_ptr<TTimer> FRepeat;
+    THeld FHeld = THeld::None;
+    bool FByKey = false;
 };

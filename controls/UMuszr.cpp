@@ -3,6 +3,7 @@
 #include "controls/ControlParts.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
+#include "platform/qt/DeskFonts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +29,7 @@ QLineEdit* ReadOut(QWidget* parent, int left, int top, int width, const QColor& 
                    const QColor& text) {
     auto* edit = new QLineEdit(parent);
     edit->setReadOnly(true);
-    edit->setFont(DeskFont(QStringLiteral("Arial"), 14, true));
+    edit->setFont(DeskFont(TDeskFace::Arial, DeskPixels(14), QFont::Bold));
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, background);
     palette.setColor(QPalette::Text, text);
@@ -42,14 +43,24 @@ QLineEdit* ReadOut(QWidget* parent, int left, int top, int width, const QColor& 
 
 TDialImage::TDialImage(QWidget* parent, int width, int height)
     : QWidget(parent)
-    , FPicture(width, height, QImage::Format_RGB32) {
-    FPicture.fill(DeskColour::White);
+    , FLogicalSize(width, height) {
+    FPicture = BlankPicture();
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TDialImage::paintEvent(QPaintEvent* event) {
+QImage TDialImage::BlankPicture() const {
+    const qreal density = Density();
+    QImage picture(FLogicalSize * density, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(density);
+    picture.fill(DeskColour::White);
+    return picture;
+}
+
+void TDialImage::paintEvent(QPaintEvent*) {
+    // The painter is clipped to the region to repaint; the picture's density
+    // maps its device pixels onto the screen's one to one.
     QPainter p(this);
-    p.drawImage(event->rect(), FPicture, event->rect());
+    p.drawImage(QPoint(0, 0), FPicture);
 }
 
 void FloodFill(QImage& image, QPoint start, QRgb target, QRgb fill) {
@@ -103,7 +114,7 @@ TMuszer::TMuszer(QWidget* parent)
     EdExp->setText(QStringLiteral("0"));
 
     Label1 = new QLabel(QStringLiteral("EXP"), Panel1);
-    Label1->setFont(DeskFont(QStringLiteral("Arial"), 12, true));
+    Label1->setFont(DeskFont(TDeskFace::Arial, DeskPixels(12), QFont::Bold));
     Label1->setAutoFillBackground(true);
     QPalette labelPalette = Label1->palette();
     labelPalette.setColor(QPalette::Window, DeskColour::Black);
@@ -121,7 +132,7 @@ TMuszer::TMuszer(QWidget* parent)
     FStartAngle = std::atan2(170.0, 120.0);
     FEndAngle = std::numbers::pi - FStartAngle;
     FNeedleAngle = FStartAngle + (FEndAngle - FStartAngle) * FValue / FXMax;
-    FCanvasFont = DeskFont(QStringLiteral("MS Sans Serif"), 8, false);
+    FCanvasFont = DeskFont(TDeskFace::MsSansSerif, DeskPixels(8));
     DrawDial();
 }
 
@@ -210,6 +221,8 @@ void TMuszer::PaintScale(QPainter& p) {
 }
 
 void TMuszer::PaintBackground(QImage& image) {
+    // Drawn in logical pixels; the painter maps them onto the image's density.
+    const int imageHeight = qRound(image.deviceIndependentSize().height());
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
 
@@ -217,7 +230,7 @@ void TMuszer::PaintBackground(QImage& image) {
     // (and stays so, as the fill finds no white at the corner later).
     p.setPen(QPen(DeskColour::Black, 1));
     p.setBrush(DeskColour::White);
-    p.drawRoundedRect(QRect(20, 10, FDialWidth - 20 - 20 - 1, image.height() - 40 - 10 - 1), 25, 25);
+    p.drawRoundedRect(QRect(20, 10, FDialWidth - 20 - 20 - 1, imageHeight - 40 - 10 - 1), 25, 25);
     p.end();
     FloodFill(image, QPoint(0, 0), DeskColour::White.rgb(), DeskColour::Black.rgb());
     p.begin(&image);
@@ -229,7 +242,7 @@ void TMuszer::PaintBackground(QImage& image) {
 
     // The arc over the scale: the ellipse in (10, 40)..(253, 293), from the
     // direction of (280, 0) anticlockwise to the direction of (0, 0).
-    const QRectF box(10, 40, 253 - 10 - 1, image.height() + 100 - 40 - 1);
+    const QRectF box(10, 40, 253 - 10 - 1, imageHeight + 100 - 40 - 1);
     const QPointF c = box.center();
     const double a = box.width() / 2;
     const double b = box.height() / 2;
@@ -254,9 +267,12 @@ void TMuszer::DrawDial() {
     // Everything but the needle depends only on the scale and the canvas font:
     // it is painted when one of them changes and kept; each picture is that
     // background with the needle drawn on it, the same pixels as painting all.
-    const std::tuple<bool, int, QString> scale{FInverse, FXMax, FCanvasFont.key()};
+    // A screen of another density needs a background painted for it.
+    const qreal density = Image1->Density();
+    const std::tuple<bool, int, QString, qreal> scale{FInverse, FXMax, FCanvasFont.key(), density};
     if (FBackground.isNull() || scale != FBackgroundScale) {
-        if (FBackground.isNull()) FBackground = Image1->Picture().copy();
+        if (FBackground.isNull() || FBackground.devicePixelRatio() != density)
+            FBackground = Image1->BlankPicture();
         PaintBackground(FBackground);
         FBackgroundScale = scale;
     }
@@ -281,8 +297,8 @@ void TMuszer::DrawDial() {
     }
 
     const QPoint tip = DialPoint(FNeedleAngle, kLabelRadius);
-    const std::tuple<bool, int, int, int, QString> shown{FInverse, FXMax, tip.x(), tip.y(),
-                                                         FCanvasFont.key()};
+    const std::tuple<bool, int, int, int, QString, qreal> shown{FInverse,          FXMax,  tip.x(), tip.y(),
+                                                                FCanvasFont.key(), density};
     if (!FPainted || shown != FShown) {
         FShown = shown;
         FPainted = true;

@@ -15,18 +15,25 @@ class QLineEdit;
 class TPanel;
 class TShape;
 
-// Shows an image that its owner paints; repaints only when told.
+// Shows an image that its owner paints; repaints only when told. The image
+// has the widget's size in logical pixels and the screen's pixel density
+// (its device pixel ratio), so that it is painted sharp on any screen.
 class TDialImage : public QWidget {
     Q_OBJECT
 public:
     TDialImage(QWidget* parent, int width, int height);
     QImage& Picture() { return FPicture; }
     const QImage& Picture() const { return FPicture; }
+    // The density the picture should have now: the widget's device pixel ratio.
+    qreal Density() const { return devicePixelRatioF(); }
+    // A blank picture of the logical size at that density.
+    QImage BlankPicture() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QSize FLogicalSize;
     QImage FPicture;
 };
 
@@ -76,7 +83,9 @@ public:
     double StartAngle() const { return FStartAngle; }
     double EndAngle() const { return FEndAngle; }
     double NeedleAngle() const { return FNeedleAngle; }
-    // The painted dial, 264 x 193; the needle's pivot is at (132, 168).
+    // The painted dial: 264 x 193 logical pixels at the screen's density
+    // (Dial().devicePixelRatio() device pixels to one logical pixel); the
+    // needle's pivot is at (132, 168).
     const QImage& Dial() const;
     // The point of the dial at an angle (radians) and radius (pixels).
     static QPoint DialPoint(double angle, double radius);
@@ -113,13 +122,14 @@ private:
     // numbers are written in it.
     QFont FCanvasFont;
     // What the last picture showed: an unchanged picture is not repainted.
-    std::tuple<bool, int, int, int, QString> FShown{false, 0, -1, -1, QString()};
+    std::tuple<bool, int, int, int, QString, qreal> FShown{false, 0, -1, -1, QString(), 0.0};
     bool FPainted = false;
     // The dial without its needle, for the scale it was painted for.
     QImage FBackground;
-    std::tuple<bool, int, QString> FBackgroundScale;
+    std::tuple<bool, int, QString, qreal> FBackgroundScale;
 };
 
 // Fills with `fill` the area of colour `target` that is 4-connected to start;
-// nothing happens when the pixel at start has another colour.
+// nothing happens when the pixel at start has another colour. Works on the
+// image's own (device) pixels.
 void FloodFill(QImage& image, QPoint start, QRgb target, QRgb fill);

@@ -1,8 +1,9 @@
 #include "dialogs/Language.h"
 
-#include "dialogs/DialogFonts.h"
 #include "model/LangText.h"
+#include "model/ReData.h"
 #include "platform/Files.h"
+#include "platform/qt/DeskFonts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,11 +21,7 @@ int CenterOffset(const QWidget* label, const QWidget* host) {
 }
 
 TLanguageDlg::TLanguageDlg(QWidget* parent)
-    : TLanguageDlg(ExecutableDir(), parent) {}
-
-TLanguageDlg::TLanguageDlg(std::string exeDir, QWidget* parent)
-    : QDialog(parent)
-    , FExeDir(std::move(exeDir)) {
+    : QDialog(parent) {
     // The dialog's own texts are fixed: no language is known yet.
     setWindowTitle(QStringLiteral("Select language"));
     setFixedSize(324, 184); // the client area; the window frame comes on top, as for every window here
@@ -33,15 +30,15 @@ TLanguageDlg::TLanguageDlg(std::string exeDir, QWidget* parent)
     pal.setColor(QPalette::Window, QColor(192, 220, 192)); // money green
     setPalette(pal);
     setAutoFillBackground(true);
-    setFont(DialogFont(11, false));
+    setFont(DeskFont(TDeskFace::MsSansSerif, 11));
 
     Label1 = new QLabel(QStringLiteral("Please select a language ! "), this);
     Label1->setGeometry(24, 8, 225, 20);
-    Label1->setFont(DialogFont(16, true));
+    Label1->setFont(DeskFont(TDeskFace::MsSansSerif, 16, QFont::Bold));
 
     ComboBox1 = new QComboBox(this); // a pick-only list: not editable
     ComboBox1->setGeometry(32, 40, 145, ComboBox1->sizeHint().height());
-    ComboBox1->setFont(DialogFont(13, false));
+    ComboBox1->setFont(DeskFont(TDeskFace::MsSansSerif, 13));
 
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     BitBtn1->setGeometry(224, 48, 75, 25);
@@ -52,6 +49,7 @@ TLanguageDlg::TLanguageDlg(std::string exeDir, QWidget* parent)
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         BitBtn1Click();
+        FEnd = TLanguageDlgEnd::Chosen;
         accept();
     });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -62,22 +60,34 @@ void TLanguageDlg::showEvent(QShowEvent* event) {
     FormActivate();
 }
 
+TLanguageDlgEnd TLanguageDlg::Choose() {
+    exec();
+    return FEnd;
+}
+
 void TLanguageDlg::FormActivate() {
+    FEnd = TLanguageDlgEnd::Cancelled;
     LangFileName.clear();
     DiscardLangIni();
-    LangFolder = FExeDir + "Languages";
-    // Closing from inside the show would come before the dialog's event loop
-    // runs; queue it so the loop starts and ends at once.
-    if (!DirectoryExists(LangFolder)) QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    LangFolder = ExeDir + "Languages";
+    if (!DirectoryExists(LangFolder)) {
+        FEnd = TLanguageDlgEnd::NoLanguagesFolder;
+        // Closing from inside the show would come before the dialog's event
+        // loop runs; queue it so the loop starts and ends at once.
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
     ComboBox1->clear();
-    for (const std::string& name : LanguageNames(LangFolder))
-        ComboBox1->addItem(QString::fromStdString(name));
+    for (const TLanguageEntry& entry : LanguageEntries(LangFolder))
+        ComboBox1->addItem(QString::fromUtf8(entry.Name.data(), static_cast<qsizetype>(entry.Name.size())),
+                           QByteArray::fromStdString(entry.FileName));
     if (ComboBox1->count() > 0) ComboBox1->setCurrentIndex(0);
     BitBtn1->setEnabled(ComboBox1->count() > 0);
 }
 
 void TLanguageDlg::BitBtn1Click() {
     DiscardLangIni();
-    const std::string text = ComboBox1->currentText().toStdString();
-    if (!text.empty()) LangFileName = LanguageFileOf(LangFolder, text);
+    // The file behind the shown name, as the folder spells it.
+    const QByteArray file = ComboBox1->currentData().toByteArray();
+    if (ComboBox1->currentIndex() >= 0 && !file.isEmpty())
+        LangFileName = LanguageFileOf(LangFolder, file.toStdString());
 }

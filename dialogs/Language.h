@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <string>
-
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -17,24 +15,34 @@ class QWidget;
 // own width. A caller whose label and host share a parent adds the host's left.
 int CenterOffset(const QWidget* label, const QWidget* host);
 
+// Why the language dialog closed.
+enum class TLanguageDlgEnd {
+    Chosen,            // OK: LangFileName holds the chosen file
+    Cancelled,         // Cancel, Escape or the window's frame
+    NoLanguagesFolder, // there is no folder LangFolder: the dialog closed by itself
+};
+
 class TLanguageDlg : public QDialog {
     Q_OBJECT
 public:
-    // exeDir: the folder holding "Languages", ending in the path separator.
-    explicit TLanguageDlg(std::string exeDir, QWidget* parent = nullptr);
+    // The dialog looks for its languages in ExeDir + "Languages" each time it
+    // opens.
     explicit TLanguageDlg(QWidget* parent = nullptr);
 
-    void SetExeDir(std::string exeDir) { FExeDir = std::move(exeDir); }
-    const std::string& ExeDir() const { return FExeDir; }
+    // Shows the dialog modally and returns why it closed; with
+    // NoLanguagesFolder, LangFolder names the folder that is missing.
+    TLanguageDlgEnd Choose();
+    // Why the dialog closed last (Cancelled until it has closed once).
+    TLanguageDlgEnd EndReason() const { return FEnd; }
 
     // On opening: forgets the language, sets LangFolder and lists its language
     // files; without the folder the dialog closes itself with Cancel.
     void FormActivate();
-    // OK: the chosen language becomes LangFileName.
+    // OK: the chosen entry's file becomes LangFileName.
     void BitBtn1Click();
 
     QLabel* Label1;
-    QComboBox* ComboBox1;
+    QComboBox* ComboBox1; // each entry holds its file's name (as bytes) in Qt::UserRole
     QPushButton* BitBtn1; // OK
     QPushButton* BitBtn2; // Cancel
 
@@ -42,5 +50,5 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    std::string FExeDir;
+    TLanguageDlgEnd FEnd = TLanguageDlgEnd::Cancelled;
 };

@@ -1,7 +1,7 @@
 #include "dialogs/Mymsg.h"
 
-#include "dialogs/DialogFonts.h"
 #include "model/LangText.h"
+#include "platform/qt/DeskFonts.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -25,7 +25,7 @@ constexpr std::array<QStyle::StandardPixmap, MsgButtonCount> ButtonGlyph = {
     QStyle::SP_DialogRetryButton, QStyle::SP_DialogIgnoreButton, QStyle::SP_DialogYesButton,
     QStyle::SP_DialogNoButton};
 
-// Design captions; all but Retry's are replaced from the language file.
+// Design captions, replaced from the language file.
 const std::array<const char*, MsgButtonCount> DesignCaption = {"Rendben", "Mégsem", "Félbeszakít", "&Ismét",
                                                                "&Tovább", "&Igen",  "&Nem"};
 
@@ -65,7 +65,7 @@ TSMsg::TSMsg(QWidget* parent)
     pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
     setAutoFillBackground(true);
-    setFont(DialogFont(11, true));
+    setFont(DeskFont(TDeskFace::MsSansSerif, 11, QFont::Bold));
 
     Bevel1 = new QFrame(this);
     Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -98,6 +98,7 @@ void TSMsg::SetTexts() {
     NoBtn->setText(QString::fromStdString(LangText(17)));
     AbortBtn->setText(QString::fromStdString(LangText(14)));
     IgnoreBtn->setText(QString::fromStdString(LangText(16)));
+    RetryBtn->setText(QString::fromStdString(LangText(18)));
 }
 
 void TSMsg::Prepare(std::string_view text, std::string_view caption, std::uint16_t flags) {
@@ -114,12 +115,21 @@ void TSMsg::Prepare(std::string_view text, std::string_view caption, std::uint16
     in.ButtonHeight = OKBtn->height();
     in.BevelLeft = Bevel1->x();
     in.BevelTop = Bevel1->y();
-    for (const std::string& line : SplitMsgText(text)) {
+    in.LineHeight = surfaceMetrics.height(); // "fj" and "jf" are a full line high
+    in.LineStep = surfaceMetrics.height();
+
+    // The box fits the screen and its text fits the drawing surface: longer
+    // lines are wrapped, and lines beyond the room are cut.
+    const QSize room = TextRoom(in.LineHeight);
+    in.MaxWidth = room.width();
+    const auto measure = [&surfaceMetrics](std::string_view s) {
+        return surfaceMetrics.horizontalAdvance(FromUtf8(s));
+    };
+    for (const std::string& line :
+         FitMsgLines(SplitMsgText(text), room.width(), room.height() / in.LineHeight - 1, measure)) {
         FLines.append(QString::fromStdString(line));
         in.LineWidths.push_back(surfaceMetrics.horizontalAdvance(FLines.back()));
     }
-    in.LineHeight = surfaceMetrics.height(); // "fj" and "jf" are a full line high
-    in.LineStep = surfaceMetrics.height();
     FLayout = LayoutMsgBox(in);
 
     setFixedSize(FLayout.WindowWidth, FLayout.WindowHeight);
@@ -137,6 +147,21 @@ void TSMsg::Prepare(std::string_view text, std::string_view caption, std::uint16
     }
     for (int k = 0; k + 1 < MsgButtonCount; ++k)
         setTabOrder(FButtons[FTabOrder[k]], FButtons[FTabOrder[k + 1]]);
+}
+
+QSize TSMsg::TextRoom(int lineHeight) const {
+    // The window is the text area plus 45 pixels across, and the image plus
+    // 78 down; its frame takes a little more still.
+    constexpr int frameAllowance = 16, titleAllowance = 40;
+    int width = TMsgImage::BitmapWidth - 5;
+    int height = TMsgImage::BitmapHeight;
+    if (const QScreen* s = screen()) {
+        const QRect avail = s->availableGeometry();
+        width = std::min(width, avail.width() - 45 - frameAllowance);
+        height = std::min(height, avail.height() - 78 - titleAllowance);
+    }
+    // At least one line of the narrowest box, however small the screen.
+    return QSize(std::max(width, 40), std::max(height, 2 * std::max(lineHeight, 1)));
 }
 
 void TSMsg::Draw() {

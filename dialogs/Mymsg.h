@@ -43,13 +43,15 @@ public:
     explicit TSMsg(QWidget* parent = nullptr);
 
     // The button captions from the language file: OK 1, Cancel 2, Yes 15, No 17,
-    // Abort 14, Ignore 16; Retry keeps "&Ismét". The main window's caption
-    // routine calls it at each activation.
+    // Abort 14, Ignore 16, Retry 18. The main window's caption routine calls it
+    // at each activation.
     void SetTexts();
 
     // Steps of SMsgBox before the box is shown: hides and shows the buttons,
     // sets the caption, splits the text into lines, measures, lays out, draws
     // and orders the tabs. Widget sizes are the client area (frame excluded).
+    // A line too wide for the screen or the drawing surface is wrapped, and
+    // lines beyond the room the screen leaves are cut.
     void Prepare(std::string_view text, std::string_view caption, std::uint16_t flags);
 
     QPushButton* Button(TMsgButton b) const { return FButtons[b]; }
@@ -78,6 +80,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The room the text may take: its widest line in pixels, and the height of
+    // the image that holds its lines (one line's height more than the lines),
+    // so that the box stays on its screen and the text within the drawing
+    // surface.
+    QSize TextRoom(int lineHeight) const;
     void Draw();
 
     std::array<QPushButton*, MsgButtonCount> FButtons{};

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +40,17 @@ bool MsgButtonInSet(int buttonSet, TMsgButton button);
 // text is one empty line.
 std::vector<std::string> SplitMsgText(std::string_view text);
 
+// The lines as the box shows them, each at most maxWidth pixels wide as
+// `width` measures it: a wider line is wrapped at its last blank that lets
+// the part before it fit (the blanks at the break are dropped), and a word
+// wider than maxWidth is broken between characters. With more than maxLines
+// lines (maxLines >= 1) the rest is cut and the last line kept ends in "…".
+std::vector<std::string> FitMsgLines(const std::vector<std::string>& lines, int maxWidth, int maxLines,
+                                     const std::function<int(std::string_view)>& width);
+
 struct TMsgLayoutIn {
-    int CaptionWidth = 0;        // the caption in the window's font
+    int CaptionWidth = 0; // the caption in the window's font
+    int MaxWidth = 0;     // the widest the text area may be (0: no limit); the caption counts at most this
     std::vector<int> LineWidths; // each line on the drawing surface
     int LineHeight = 0;          // height of "fj" on the drawing surface
     int LineStep = 0;            // height of "jf": the step between lines

@@ -52,7 +52,7 @@ void AppendResultsRecord(std::string& out, const THistoryRec& record) {
     out += record.TimeText;
     for (double THistoryRec::*field : RecordFields) {
         out += Separator;
-        out += FormatE10_3(record.*field);
+        AppendE10_3(out, record.*field);
     }
     out += LineEnd;
 }
@@ -77,6 +77,12 @@ std::string ResultsFileText(const TResultsHeadings& headings, std::string_view i
         out += LineEnd;
     }
     return out;
+}
+
+TWriteTextResult WriteResultsFile(const std::string& path, const TResultsHeadings& headings,
+                                  std::string_view identifier, const THistoryList& history,
+                                  const std::vector<std::string>& messageLines) {
+    return WriteTextFile(path, ResultsFileText(headings, identifier, history, messageLines));
 }
 
 std::string SafeResultsName(std::string_view identifier) {

@@ -25,6 +25,7 @@
 // would break the layout) is written as a blank.
 
 #include "model/ReData.h"
+#include "platform/Files.h"
 
 #include <string>
 #include <string_view>
@@ -51,6 +52,12 @@ void AppendResultsRecord(std::string& out, const THistoryRec& record);
 // The whole file as it is written.
 std::string ResultsFileText(const TResultsHeadings& headings, std::string_view identifier,
                             const THistoryList& history, const std::vector<std::string>& messageLines);
+
+// Writes the whole file at path through WriteTextFile: on failure the path
+// keeps what it held before, and the result holds the system's reason.
+TWriteTextResult WriteResultsFile(const std::string& path, const TResultsHeadings& headings,
+                                  std::string_view identifier, const THistoryList& history,
+                                  const std::vector<std::string>& messageLines);
 
 // ---- The file's name ----
 //

@@ -4,6 +4,7 @@
 #include "model/ReData.h"
 
 #include <cmath>
+#include <initializer_list>
 
 bool FirstStep = true;
 std::array<double, 11> LastState{};
@@ -42,6 +43,31 @@ bool AllFinite(TVector Y) {
     return true;
 }
 
+// The terms of the steady start, in the order in which they are checked.
+enum TSteadyTermIndex {
+    StOutlet,
+    StCladding,
+    StFuel,
+    StPrecursors,
+    StFuelCapacity,
+    StCladdingCapacity,
+    StCoolantCapacity,
+    StGap,
+    StCladdingCoolant,
+    StTermCount
+};
+const TSteadyTerm SteadyTerms[StTermCount] = {
+    {"the outlet temperature", "power0, pdarany, wcore, tin, cpm0, cpm1, cpm2"},
+    {"the cladding temperature", "power0, pdarany, eta, um0, um1, um2, uc0, uc1, uc2, burkfel"},
+    {"the fuel temperature", "power0, pdarany, eta, ufc0, ufc1, ufc2, burbfel, alegres"},
+    {"the delayed-neutron precursors", "power0, pnet, menepa"},
+    {"the fuel heat capacity", "emf, cpf0, cpf1, cpf2"},
+    {"the cladding heat capacity", "emc, cpc0, cpc1, cpc2"},
+    {"the coolant heat capacity", "emm, cpm0, cpm1, cpm2"},
+    {"the fuel-cladding heat transfer", "ufc0, ufc1, ufc2, burbfel, alegres"},
+    {"the cladding-coolant heat transfer", "um0, um1, um2, uc0, uc1, uc2, burkfel"},
+};
+
 } // namespace
 
 void SetStepOutput(TOutpRoutine outp) {
@@ -50,6 +76,51 @@ void SetStepOutput(TOutpRoutine outp) {
 
 double CpModerator(double T) {
     return cpm1 * T + cpm0 + cpm2 * T * T;
+}
+
+TSteadyStart SteadyStart(double startPower) {
+    TSteadyStart start;
+    std::array<double, 11>& Y = start.State;
+    auto check = [&start](TSteadyTermIndex term, std::initializer_list<double> values) {
+        if (start.Failed) return;
+        for (double v : values)
+            if (!std::isfinite(v)) {
+                start.Failed = &SteadyTerms[term];
+                return;
+            }
+    };
+
+    const double P0 = startPower + startPower * pdarany;
+    const double Tout = P0 / wcore / CpModerator(tin) + tin;
+    const double Tm0 = (tin + Tout) / 2.0;
+    check(StOutlet, {Tout, Tm0});
+    const double TcGuess = Tm0 + 0.1;
+    const double K = (um0 + um1 * Tm0 + um2 * Tm0 * Tm0) * PowerOrZero(TcGuess - Tm0, 0.1) * burkfel /
+                     PowerOrZero(uc0 + uc1 * TcGuess + uc2 * TcGuess * TcGuess, 0.24);
+    const double Tc0 = eta * P0 / K + Tm0;
+    check(StCladding, {Tc0});
+    const double Kg = (ufc0 + ufc1 * Tc0 + ufc2 * Tc0 * Tc0) * burbfel / alegres;
+    const double Tf0 = eta * P0 / Kg + Tc0;
+    check(StFuel, {Tf0});
+    Y[1] = startPower;
+    for (int i = 1; i <= 6; ++i) Y[1 + i] = BetaTable[i][menepa] * startPower / pnet / LambdaTable[i][menepa];
+    check(StPrecursors, {Y[2], Y[3], Y[4], Y[5], Y[6], Y[7]});
+    Y[8] = Tf0;
+    Y[9] = Tc0;
+    Y[10] = Tm0;
+
+    // What the derivatives divide by at the start: the heat capacities, and
+    // the heat-transfer coefficients as Fkth forms them.
+    check(StFuelCapacity, {1.0 / (emf * (cpf0 + cpf1 * Tf0 + cpf2 * Tf0 * Tf0))});
+    check(StCladdingCapacity, {1.0 / (emc * (cpc0 + cpc1 * Tc0 + cpc2 * Tc0 * Tc0))});
+    check(StCoolantCapacity, {1.0 / (emm * CpModerator(Tm0))});
+    check(StGap, {(ufc0 + ufc1 * Tf0 + ufc2 * Tf0 * Tf0) * burbfel / alegres});
+    const double coolantPoly = um0 + um1 * Tm0 + um2 * Tm0 * Tm0;
+    const double Kcm = Tc0 - Tm0 > 0.0 ? coolantPoly * PowerOrZero(Tc0 - Tm0, 0.1) * burkfel /
+                                             PowerOrZero(uc0 + uc1 * Tc0 + uc2 * Tc0 * Tc0, 0.24)
+                                       : coolantPoly * burkfel;
+    check(StCladdingCoolant, {Kcm});
+    return start;
 }
 
 void SelectDataSet() {
@@ -84,39 +155,25 @@ void FutasStep() {
     TVector PRMT = prmt, Y = y, DERY = dery;
 
     ExtraHeat = power0 * pdarany;
-    const double P0 = power0 + ExtraHeat;
-
-    // The steady state at P0, used by the first step only.
-    double Tf0 = 0.0, Tc0 = 0.0, Tm0 = 0.0;
-    if (FirstStep) {
-        const double Tout = P0 / wcore / CpModerator(tin) + tin;
-        Tm0 = (tin + Tout) / 2.0;
-        const double TcGuess = Tm0 + 0.1;
-        const double K = (um0 + um1 * Tm0 + um2 * Tm0 * Tm0) * PowerOrZero(TcGuess - Tm0, 0.1) * burkfel /
-                         PowerOrZero(uc0 + uc1 * TcGuess + uc2 * TcGuess * TcGuess, 0.24);
-        Tc0 = eta * P0 / K + Tm0;
-        const double Kg = (ufc0 + ufc1 * Tc0 + ufc2 * Tc0 * Tc0) * burbfel / alegres;
-        Tf0 = eta * P0 / Kg + Tc0;
-    }
-
     SelectDataSet();
-
-    Y[1] = power0;
-    for (int i = 1; i <= 6; ++i)
-        Y[1 + i] = FirstStep ? GroupBeta[i] * power0 / pnet / GroupLambda[i] : LastState[1 + i];
+    bool startFinite = true;
     if (FirstStep) {
-        Y[8] = Tf0;
-        Y[9] = Tc0;
-        Y[10] = Tm0;
+        const TSteadyStart start = SteadyStart(power0);
+        y = start.State;
+        startFinite = start.Failed == nullptr;
     } else {
-        for (int k = 8; k <= 10; ++k) Y[k] = LastState[k];
+        Y[1] = power0;
+        for (int k = 2; k <= NDIM; ++k) Y[k] = LastState[k];
+        startFinite = AllFinite(Y);
     }
 
-    const double rhoBefore = RhoTotal;
-    if (!AllFinite(Y)) {
+    auto fault = [](TModelFaultCode code) {
         ++ModelFault.Count;
-        ModelFault.What = FirstStep ? "the steady start is not finite; check the reactor data"
-                                    : "the reactor state is not finite";
+        ModelFault.Code = code;
+    };
+    const double rhoBefore = RhoTotal;
+    if (!startFinite) {
+        fault(FirstStep ? TModelFaultCode::SteadyStartNotFinite : TModelFaultCode::StepNotFinite);
     } else {
         PRMT[1] = 0.0;
         PRMT[2] = 0.1;
@@ -124,18 +181,32 @@ void FutasStep() {
         PRMT[4] = 0.001 * Y[1];
         PRMT[5] = 0.0;
         for (int i = 1; i <= NDIM; ++i) DERY[i] = 0.1;
-        Drkgs(PRMT, Y, DERY, NDIM, 0, Fkth, StepOutput, aux);
+
+        // The recorder sees finite points only: the first point that is not
+        // finite stops the integration, and the step keeps the last finite state.
+        bool notFinite = false;
+        int lastCode = 0;
+        auto outp = [&](double& X, TVector Yp, TVector Dp, int IHLF, int N, TVector P) {
+            lastCode = IHLF;
+            if (!std::isfinite(X) || !AllFinite(Yp) || !AllFinite(Dp)) {
+                notFinite = true;
+                P[5] = 1.0;
+                return;
+            }
+            StepOutput(X, Yp, Dp, IHLF, N, P);
+        };
+        Drkgs(PRMT, Y, DERY, NDIM, 0, Fkth, outp, aux);
 
         if (Y[1] < 1e-06) Y[1] = 0.0;
-        if (AllFinite(Y) && std::isfinite(RhoTotal)) {
+        if (!notFinite && AllFinite(Y) && std::isfinite(RhoTotal)) {
             for (int k = 1; k <= NDIM; ++k) LastState[k] = Y[k];
             FirstStep = false;
+            // Ten halvings did not meet the bound: the step ends short of 0.1 s.
+            if (lastCode == 11) fault(TModelFaultCode::ErrorBoundNotMet);
         } else {
             // Keep the last finite state: NaN must not reach the desk or the history.
             RhoTotal = rhoBefore;
-            ++ModelFault.Count;
-            ModelFault.What =
-                "the integration gave a non-finite reactor state; the last finite state is kept";
+            fault(TModelFaultCode::StepNotFinite);
         }
     }
 

@@ -5,7 +5,6 @@
 #include "model/DrkgsFunc.h"
 
 #include <array>
-#include <string>
 
 extern bool FirstStep;                   // true until the first step has stored a state
 extern std::array<double, 11> LastState; // [1..10] the state after the last step
@@ -14,23 +13,53 @@ extern const double BetaTable[7][4];
 extern const double LambdaTable[7][4];
 extern std::array<double, 7> GroupBeta; // [1..6] the chosen column of BetaTable
 
-// A step that would have stored a non-finite state. LastState, RhoTotal and
-// FirstStep then keep their values; Count grows by one per such step and What
-// says what happened, for the desk to tell the operator.
+// What went wrong in a step, for the desk to tell the operator in the chosen
+// language.
+enum class TModelFaultCode {
+    None,
+    SteadyStartNotFinite, // the first step's steady start is not finite
+    StepNotFinite,        // the integration reached a state that is not finite
+    ErrorBoundNotMet,     // the integrator gave up short of 0.1 s (code 11)
+};
+
+// A step that went wrong. With a state that is not finite, LastState, RhoTotal
+// and FirstStep keep their values; a step whose error bound was not met keeps
+// its (finite) result. Count grows by one per such step and Code says what
+// happened last.
 struct TModelFault {
     int Count = 0;
-    std::string What;
+    TModelFaultCode Code = TModelFaultCode::None;
 };
 extern TModelFault ModelFault;
 
 // The output routine the step hands to the integrator (the history recorder);
-// it must not change anything the step or Fkth reads. nullptr: points are not
-// recorded.
+// it must not change anything the step or Fkth reads. It is shown only points
+// whose Y and DERY are finite: the step stops at the first point that is not.
+// nullptr: points are not recorded.
 using TOutpRoutine = void (*)(double& X, TVector Y, TVector DERY, int IHLF, int NDIM, TVector PRMT);
 void SetStepOutput(TOutpRoutine outp);
 
 // The coolant's specific heat at T degC, J/(kg K).
 double CpModerator(double T);
+
+// One term of the steady start: what it is and the parameters that enter it.
+struct TSteadyTerm {
+    const char* What;       // e.g. "the outlet temperature"
+    const char* Parameters; // e.g. "power0, pdarany, wcore, tin, cpm0, cpm1, cpm2"
+};
+
+// The state the first step starts from: the temperatures in equilibrium with
+// the start power plus its extra heat, and the precursors of the data set
+// menepa (1..3) in equilibrium with the start power. The start's terms are
+// checked in order, the heat capacities and heat-transfer coefficients at the
+// start temperatures included (the derivatives divide by them); Failed names
+// the first that is not finite, nullptr when all are. Reads the parameters
+// only; changes nothing.
+struct TSteadyStart {
+    std::array<double, 11> State{}; // [1..10]
+    const TSteadyTerm* Failed = nullptr;
+};
+TSteadyStart SteadyStart(double startPower);
 
 // GroupBeta, GroupLambda, GroupBetaRate, BetaSum and BetaRate of the data set
 // menepa (1..3) and of pnet. Run by every step.

@@ -45,26 +45,43 @@ void DiscardLangIni() {
     LangIni.reset();
 }
 
-std::vector<std::string> LanguageNames(const std::string& folder) {
-    std::vector<std::string> names;
+std::vector<TLanguageEntry> LanguageEntries(const std::string& folder) {
+    std::vector<TLanguageEntry> entries;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     const std::filesystem::directory_iterator end;
     while (!ec && it != end) {
-        const std::string file = it->path().filename().string();
-        if (file.size() >= 4 && file.compare(file.size() - 4, 4, ".ini") == 0)
-            names.push_back(file.substr(0, file.find('.')));
+        std::string file = it->path().filename().string();
+        if (file.size() >= 4 && EqualsIgnoreAsciiCase(std::string_view(file).substr(file.size() - 4), ".ini"))
+            entries.push_back({file.substr(0, file.find('.')), std::move(file)});
         it.increment(ec);
     }
+
+    // Names shown more than once (or not at all) give way to longer ones, each
+    // of which names one file: without ".ini", then the whole file name.
+    auto clashing = [&entries](const TLanguageEntry& e) {
+        return e.Name.empty() || std::count_if(entries.begin(), entries.end(),
+                                               [&](const TLanguageEntry& o) { return o.Name == e.Name; }) > 1;
+    };
+    for (auto stage : {0, 1}) {
+        std::vector<bool> clash;
+        for (const TLanguageEntry& e : entries) clash.push_back(clashing(e));
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (!clash[i]) continue;
+            const std::string& file = entries[i].FileName;
+            entries[i].Name = stage == 0 ? file.substr(0, file.size() - 4) : file;
+        }
+    }
+
     // A folder listing comes in no useful order: sort by name, ignoring
     // ASCII letter case, with the exact spelling breaking ties.
-    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-        const std::string la = AsciiLower(a), lb = AsciiLower(b);
-        return la != lb ? la < lb : a < b;
+    std::sort(entries.begin(), entries.end(), [](const TLanguageEntry& a, const TLanguageEntry& b) {
+        const std::string la = AsciiLower(a.Name), lb = AsciiLower(b.Name);
+        return la != lb ? la < lb : a.Name != b.Name ? a.Name < b.Name : a.FileName < b.FileName;
     });
-    return names;
+    return entries;
 }
 
-std::string LanguageFileOf(const std::string& folder, const std::string& name) {
-    return folder + PathSeparator + name + ".ini";
+std::string LanguageFileOf(const std::string& folder, const std::string& fileName) {
+    return folder + PathSeparator + fileName;
 }

@@ -31,14 +31,15 @@ inline constexpr std::size_t LangTextBufSize = 4 * LangTextZMaxChars + 1;
 extern char LangTextBuf[LangTextBufSize];
 
 // Every text number the desk looks up.
-inline constexpr std::array<std::int32_t, 100> LangTextNumbers = {
-    0,   1,   2,   3,   4,   5,   6,   14,  15,  16,  17,  21,  25,  40,  41,  100, 101, 102,
-    103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120,
-    121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137, 150,
-    151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 256, 257,
-    // The trend window and its plots.
-    300, 301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 317,
-    318, 319, 320, 321, 322, 323, 324, 325, 326, 327, 328, 329};
+inline constexpr auto LangTextNumbers = std::to_array<std::int32_t>({
+      0,   1,   2,   3,   4,   5,   6,  14,  15,  16,  17,  18,  21,  25,  40,  41, 100, 101,
+    102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119,
+    120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137,
+    150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 170, 171, 172,
+    220, 221, 222, 223, 224, 225, 256, 257, 300, 301, 302, 303, 304, 305, 306, 307, 308, 309,
+    310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320, 321, 322, 323, 324, 325, 326, 327,
+    328, 329,
+});
 
 // The key of text n: n + 10000 in decimal without its first character, at most
 // six characters of it, after an "S". 0..9999 give "S" and four digits (256 ->
@@ -57,10 +58,19 @@ const char* LangTextZ(std::int32_t n);
 // Releases the reader, so the next lookup reads LangFileName afresh.
 void DiscardLangIni();
 
-// The language names in a folder: one per directory entry whose name ends in
-// ".ini" (files and folders alike), each the name up to its first ".", in name
-// order. An absent or unreadable folder gives none.
-std::vector<std::string> LanguageNames(const std::string& folder);
+// One language of the language dialog's list.
+struct TLanguageEntry {
+    std::string Name;     // as the list shows it
+    std::string FileName; // the file's own name in the folder, which the entry opens
+};
 
-// The language file of a name chosen in the language dialog.
-std::string LanguageFileOf(const std::string& folder, const std::string& name);
+// The languages in a folder: one per directory entry whose name ends in
+// ".ini" without regard to letter case (files and folders alike), in name
+// order. Each shows its name up to the first "."; where that name would be
+// shown twice (en.ini and en.us.ini both read "en"), or is empty, those entries
+// show their file name without ".ini", or in full if even that is shared. An
+// absent or unreadable folder gives none.
+std::vector<TLanguageEntry> LanguageEntries(const std::string& folder);
+
+// The path of a language file: the folder, the separator and the file's name.
+std::string LanguageFileOf(const std::string& folder, const std::string& fileName);

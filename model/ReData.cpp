@@ -1,5 +1,6 @@
 #include "model/ReData.h"
 
+#include "model/Futas.h"
 #include "platform/AsciiCase.h"
 #include "platform/Files.h"
 #include "platform/TextToNumber.h"
@@ -138,8 +139,10 @@ void LoadReakDataFile(const std::string& path) {
     // No file is silent; anything else in its place is a file that cannot be read.
     if (!FileExists(path) && !DirectoryExists(path)) return;
     std::setlocale(LC_NUMERIC, "C");
-    const TReadLinesResult file = ReadLines(path);
+    TReadLinesResult file = ReadLines(path);
     if (!file.Ok) throw TReakDataError(path, 0, "", "", "cannot be read: " + file.Error);
+    // An editor's byte order mark would otherwise become part of the first name.
+    if (!file.Lines.empty() && file.Lines[0].rfind("\xEF\xBB\xBF", 0) == 0) file.Lines[0].erase(0, 3);
 
     for (const TParamRec& rec : ParamTable) {
         if (std::holds_alternative<std::monostate>(rec.Ptr)) continue;
@@ -179,6 +182,15 @@ void LoadReakDataFile(const std::string& path) {
             **d = *v;
         }
     }
+
+    // The first step starts from the steady state of these values: a file with
+    // which it is not finite would leave the model without a start.
+    const TSteadyStart start = SteadyStart(power0 > 0.0 ? power0 : 1e-06);
+    if (start.Failed)
+        throw TReakDataError(path, 0, "", "",
+                             std::string("the model cannot start with these values: ") + start.Failed->What +
+                                 " of the steady start is not finite (it depends on " +
+                                 start.Failed->Parameters + ")");
 }
 
 void LoadReakData() {

@@ -110,10 +110,12 @@ void InitReData();
 
 // Reads the reactor data file at ExeDir + "ReakData.ini" (no file: silent).
 void LoadReakData();
-// Reads the given reactor data file into the parameters. A missing file
-// changes nothing. Throws TReakDataError for a file that cannot be read, a
-// value that does not convert, menepa outside 1..3, or a 0 for a parameter
-// that the model divides by.
+// Reads the given reactor data file into the parameters (a UTF-8 byte order
+// mark at its start is dropped). A missing file changes nothing. Throws
+// TReakDataError for a file that cannot be read, a value that does not
+// convert, menepa outside 1..3, a 0 for a parameter that the model divides
+// by, or values with which the steady start of the first step is not finite
+// (Line 0; the reason names the failing term and its parameters).
 void LoadReakDataFile(const std::string& path);
 
 // base^exponent for base > 0; 0 for any other base (NaN included).

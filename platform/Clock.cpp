@@ -2,9 +2,9 @@
 
 namespace {
 
-void AppendTwoDigits(std::string& text, std::int64_t value) {
-    text += static_cast<char>('0' + value / 10);
-    text += static_cast<char>('0' + value % 10);
+void PutTwoDigits(char* at, std::int64_t value) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
 }
 
 } // namespace
@@ -14,12 +14,11 @@ std::string TimeOfDayText(std::int64_t millisecondsSinceMidnight) {
     std::int64_t ms = millisecondsSinceMidnight % kDay;
     if (ms < 0) ms += kDay;
     const std::int64_t seconds = ms / 1000;
-    std::string text;
-    AppendTwoDigits(text, seconds / 3600);
-    text += ':';
-    AppendTwoDigits(text, seconds / 60 % 60);
-    text += ':';
-    AppendTwoDigits(text, seconds % 60);
+    // Filled in place: the history asks for it a thousand times a second.
+    std::string text = "00:00:00";
+    PutTwoDigits(&text[0], seconds / 3600);
+    PutTwoDigits(&text[3], seconds / 60 % 60);
+    PutTwoDigits(&text[6], seconds % 60);
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // File services of the desk: the executable's folder, existence tests, reading
-// a text file into lines. Qt-free.
+// a text file into lines, writing a whole text file with every step checked.
+// Qt-free.
 
 #include <string>
 #include <string_view>
@@ -35,3 +36,33 @@ struct TReadLinesResult {
     std::string Error;
 };
 TReadLinesResult ReadLines(const std::string& path);
+
+// The result of writing a file: Ok, or the system's error number and the
+// reason to show for it.
+struct TWriteTextResult {
+    bool Ok = false;
+    int Errno = 0;
+    std::string Error; // IoErrorText(Errno); empty when Ok
+};
+
+// The reason shown for a system error number:
+//   "File access denied"  EACCES, EPERM, EROFS, EISDIR, ETXTBSY
+//   "Disk full"           ENOSPC, EDQUOT, EFBIG
+//   "Invalid filename"    ENOENT, ENOTDIR, ENAMETOOLONG, EINVAL, EILSEQ, ELOOP
+//   "I/O error N"         any other, N being the number.
+std::string IoErrorText(int errnoValue);
+
+// Writes text as the whole content of path, bytes as they stand, checking
+// every step. The text goes to a new temporary file in the same folder,
+// which is flushed to the disk and only then renamed over path, so a failed
+// write leaves an earlier file at path as it was, and the temporary file is
+// removed on every failure. A path that names a character device (such as
+// /dev/null or /dev/full) is written directly instead: renaming over it would
+// replace the device. A folder at path gives EISDIR. A symbolic link at path
+// is replaced by the file; what it pointed to stays as it was.
+TWriteTextResult WriteTextFile(const std::string& path, std::string_view text);
+
+// For tests: the steps of WriteTextFile, and a failure that the next calls
+// meet at one of them (errnoValue as the system's error), until set to None.
+enum class TWriteStep { None, Create, Write, Sync, Close, Rename };
+void SetWriteTextFault(TWriteStep step, int errnoValue);

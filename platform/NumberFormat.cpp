@@ -210,3 +210,45 @@ std::string FormatReal(double value) {
     if (d.exponent > -5 && d.exponent < 15) return FixedFromDigits(d);
     return Mantissa(d) + "E" + std::to_string(d.exponent);
 }
+
+void AppendE10_3(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += FormatE10_3(value);
+        return;
+    }
+    // The 18 significant digits that FormatExp rounds from: "[-]d.<17 digits>e<sign><digits>".
+    char buf[40];
+    const char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 17).ptr;
+    const char* p = buf;
+    bool negative = *p == '-';
+    if (negative) ++p;
+    char d[3] = {p[0], p[2], p[3]};
+    const bool up = p[4] >= '5';
+    const char* e = p + 19; // 'e'
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    if (up) {
+        int i = 2;
+        while (i >= 0 && d[i] == '9') d[i--] = '0';
+        if (i >= 0) {
+            ++d[i];
+        } else {
+            d[0] = '1';
+            ++exponent;
+        }
+    }
+    // Zero has no sign (the digits cannot round to zero from anything else).
+    if (d[0] == '0') negative = false;
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    const char text[10] = {negative ? '-' : ' ',
+                           d[0],
+                           '.',
+                           d[1],
+                           d[2],
+                           'E',
+                           exponent < 0 ? '-' : '+',
+                           static_cast<char>('0' + magnitude / 100),
+                           static_cast<char>('0' + magnitude / 10 % 10),
+                           static_cast<char>('0' + magnitude % 10)};
+    out.append(text, sizeof text);
+}

@@ -34,6 +34,9 @@ std::string FormatReal(double value);
 inline std::string FormatE10_3(double value) {
     return FormatExp(value, 10, 3);
 }
+// FormatE10_3(value) appended to out without a heap allocation of its own,
+// for the results file's million numbers.
+void AppendE10_3(std::string& out, double value);
 inline std::string FormatG12_4(double value) {
     return FormatGeneral(value, 12, 4);
 }

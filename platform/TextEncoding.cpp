@@ -33,6 +33,14 @@ constexpr std::array<char16_t, 128> Cp1250High = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, //
 };
 
+// Windows-1252 differs from Latin-1 only in 0x80 to 0x9F.
+constexpr std::array<char16_t, 32> Cp1252C1 = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, //
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, //
+    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178, //
+};
+
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -94,9 +102,17 @@ std::string Cp1250ToUtf8(std::string_view bytes) {
     out.reserve(bytes.size() + bytes.size() / 2);
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        AppendUtf8(out, b < 0x80 ? char32_t{b} : char32_t{Cp1250High[b - 0x80]});
+        AppendUtf8(out, Cp1250ToUnicode(b));
     }
     return out;
+}
+
+char32_t Cp1250ToUnicode(unsigned char byte) {
+    return byte < 0x80 ? char32_t{byte} : char32_t{Cp1250High[byte - 0x80]};
+}
+
+char32_t Cp1252ToUnicode(unsigned char byte) {
+    return byte >= 0x80 && byte < 0xA0 ? char32_t{Cp1252C1[byte - 0x80]} : char32_t{byte};
 }
 
 std::string DecodeText(std::string_view bytes) {

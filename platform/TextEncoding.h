@@ -15,6 +15,12 @@ bool IsValidUtf8(std::string_view bytes);
 // undefined (0x81, 0x83, 0x88, 0x90, 0x98) become U+FFFD.
 std::string Cp1250ToUtf8(std::string_view bytes);
 
+// The Unicode code point of one byte in Windows-1250 or Windows-1252 (the
+// western code page of most rich-text files). Bytes the code page leaves
+// undefined give U+FFFD.
+char32_t Cp1250ToUnicode(unsigned char byte);
+char32_t Cp1252ToUnicode(unsigned char byte);
+
 // The bytes as UTF-8: unchanged when they are valid UTF-8, otherwise decoded
 // from Windows-1250.
 std::string DecodeText(std::string_view bytes);

@@ -63,6 +63,20 @@ bool ParseStep(const std::vector<std::string_view>& f, TStepInput& in) {
     return true;
 }
 
+const char* FaultWord(TModelFaultCode code) {
+    switch (code) {
+    case TModelFaultCode::SteadyStartNotFinite:
+        return "the steady start is not finite";
+    case TModelFaultCode::StepNotFinite:
+        return "the state is not finite; the last finite state is kept";
+    case TModelFaultCode::ErrorBoundNotMet:
+        return "the error bound was not met; the step ends short of 0.1 s";
+    case TModelFaultCode::None:
+        break;
+    }
+    return "no fault";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,7 +129,7 @@ int main(int argc, char** argv) {
         ++step;
         if (ModelFault.Count != faultsSeen) {
             faultsSeen = ModelFault.Count;
-            std::cerr << "reactor-trace: step " << step << ": " << ModelFault.What << '\n';
+            std::cerr << "reactor-trace: step " << step << ": " << FaultWord(ModelFault.Code) << '\n';
         }
         out = std::to_string(step);
         for (int k = 1; k <= 10; ++k) PutReal(out, LastState[k]);

@@ -47,7 +47,7 @@ void TResultsLanguages::AddLanguageFile(const std::string& path) {
 }
 
 void TResultsLanguages::AddLanguageFolder(const std::string& folder) {
-    for (const std::string& name : LanguageNames(folder)) AddLanguageFile(LanguageFileOf(folder, name));
+    for (const TLanguageEntry& entry : LanguageEntries(folder)) AddLanguageFile(LanguageFileOf(folder, entry.FileName));
 }
 
 TTrendMarkKind TResultsLanguages::KindOf(std::string_view message) const {

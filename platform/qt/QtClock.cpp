@@ -1,13 +1,14 @@
 #include "platform/qt/QtClock.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QTime>
 #include <QTimer>
 
 #include <algorithm>
 #include <climits>
+#include <ctime>
 #include <vector>
 
 // What a timer's connection shares with the timer and the clock, so that a
@@ -85,8 +86,32 @@ QtClock::~QtClock() {
     if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
 }
 
+namespace {
+
+// Milliseconds since the epoch. The coarse clock (a few milliseconds' steps)
+// costs a fraction of the precise one, and a time of day in whole seconds
+// needs no more.
+qint64 NowMilliseconds() {
+#ifdef CLOCK_REALTIME_COARSE
+    timespec ts{};
+    if (clock_gettime(CLOCK_REALTIME_COARSE, &ts) == 0)
+        return static_cast<qint64>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+#endif
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+} // namespace
+
 std::string QtClock::TimeOfDay() const {
-    return TimeOfDayText(QTime::currentTime().msecsSinceStartOfDay());
+    const qint64 now = NowMilliseconds();
+    const qint64 second = now >= 0 ? now / 1000 : (now - 999) / 1000;
+    // A change of the offset (summer time) falls on a whole second, so the
+    // offset of any moment in a second holds for all of it.
+    if (second != FOffsetSecond) {
+        FOffsetSecond = second;
+        FOffsetMs = static_cast<std::int64_t>(QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc()) * 1000;
+    }
+    return TimeOfDayText(now + FOffsetMs);
 }
 
 std::unique_ptr<TTimer> QtClock::CreateTimer() {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,10 @@ protected:
 
 private:
     bool FQuitting = false;
+    // The local time's offset from UTC, looked up once per second of UTC:
+    // the lookup takes microseconds, and the history asks a thousand times a second.
+    mutable std::int64_t FOffsetSecond = INT64_MIN;
+    mutable std::int64_t FOffsetMs = 0;
     // Timers whose callbacks are running, innermost last.
     std::vector<std::shared_ptr<QtTimerState>> FRunning;
 };

@@ -2,11 +2,16 @@
 #include "controls/ControlParts.h"
 #include "tests/support/VirtualClock.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -50,7 +55,11 @@ TEST_F(RodTest, StartsAtZeroDisabledWithTheSilverBlockShowing) {
     EXPECT_EQ(rod.Shape1->geometry(), QRect(1, 325, 31, 300));
     EXPECT_EQ(rod.SpinButt->geometry(), QRect(2, 326, 30, 49));
     EXPECT_EQ(rod.Edit1->geometry(), QRect(1, 0, 31, 25));
-    EXPECT_EQ(rod.Edit2->geometry(), QRect(1, 375, 31, 25));
+    // The caption keeps its place and ends where the control does.
+    EXPECT_EQ(rod.Edit2->geometry(), QRect(1, 375, 31, 20));
+    EXPECT_TRUE(rod.Panel->rect().contains(rod.Edit2->geometry()));
+    const int frame = rod.Edit2->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, rod.Edit2);
+    EXPECT_LE(rod.Edit2->fontMetrics().height() + 2 * frame, rod.Edit2->height());
 }
 
 struct DropCase {
@@ -189,6 +198,124 @@ TEST_F(RodTest, SpinButtonShowsWithEnabledAndIsDisabledForAControlRodUnderAuto) 
     rod.SetBV(true); // a safety rod's button stays usable under Auto
     Ticks(1);
     EXPECT_TRUE(rod.SpinButt->isEnabled());
+}
+
+// An enabled rod with its spin button shown, and the clock 50 ms past a rod
+// tick, so that every click falls between two ticks.
+class HeldRodTest : public RodTest {
+protected:
+    void SetUp() override {
+        rod.show();
+        rod.SetRodEnabled(true);
+        Ticks(1);
+        clock.Advance(50);
+        ASSERT_TRUE(rod.SpinButt->isVisible());
+    }
+    QSignalSpy ups{rod.SpinButt, &TSpinButton::UpClick};
+    QSignalSpy downs{rod.SpinButt, &TSpinButton::DownClick};
+};
+
+TEST_F(HeldRodTest, HoldingAButtonRepeatsItsClickOnTheRodsClock) {
+    // Clicks after the press: one at once, the first repeat at 400 ms, then
+    // one every 100 ms.
+    const std::pair<int, int> heldFor[] = {{0, 1},   {399, 1},  {400, 2},  {499, 2},
+                                           {500, 3}, {1000, 8}, {2000, 18}};
+    QTest::mousePress(rod.SpinButt->UpButton(), Qt::LeftButton);
+    std::int64_t pressedAt = clock.Now();
+    for (const auto& [ms, clicks] : heldFor) {
+        clock.Advance(pressedAt + ms - clock.Now());
+        EXPECT_EQ(ups.count(), clicks) << "held " << ms << " ms";
+    }
+    QTest::mouseRelease(rod.SpinButt->UpButton(), Qt::LeftButton);
+    Ticks(10);
+    EXPECT_EQ(ups.count(), 18) << "the repeat ends with the release";
+    // A control rod took one step per click: 2 s held is 18 steps, not 1.
+    EXPECT_EQ(ShownPosition(), 18);
+
+    // A short click is one click, and the down button repeats the same way.
+    QTest::mouseClick(rod.SpinButt->UpButton(), Qt::LeftButton);
+    Ticks(10);
+    EXPECT_EQ(ups.count(), 19);
+    QTest::mousePress(rod.SpinButt->DownButton(), Qt::LeftButton);
+    clock.Advance(650);
+    QTest::mouseRelease(rod.SpinButt->DownButton(), Qt::LeftButton);
+    Ticks(10);
+    EXPECT_EQ(downs.count(), 4);
+    EXPECT_EQ(ShownPosition(), 19 - 4);
+}
+
+TEST_F(HeldRodTest, KeysWorkTheFocusedRodWithTheSameRepeat) {
+    // The spin button takes the focus by Tab and by a click on it.
+    EXPECT_EQ(rod.SpinButt->focusPolicy(), Qt::StrongFocus);
+    QTest::mouseClick(rod.SpinButt->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(rod.focusWidget(), rod.SpinButt);
+    EXPECT_EQ(rod.Edit1->focusPolicy(), Qt::NoFocus); // the read-outs take no keys
+    Ticks(1);
+    ups.clear();
+
+    QTest::keyPress(rod.SpinButt, Qt::Key_Up);
+    EXPECT_EQ(ups.count(), 1);
+    EXPECT_TRUE(rod.SpinButt->UpButton()->isDown());
+    // The system's own key repeat while the key is held adds nothing.
+    QKeyEvent systemRepeat(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(rod.SpinButt, &systemRepeat);
+    EXPECT_EQ(ups.count(), 1);
+    clock.Advance(600);
+    EXPECT_EQ(ups.count(), 4);
+    QTest::keyRelease(rod.SpinButt, Qt::Key_Up);
+    EXPECT_FALSE(rod.SpinButt->UpButton()->isDown());
+    Ticks(10);
+    EXPECT_EQ(ups.count(), 4);
+    EXPECT_EQ(ShownPosition(), 1 + 4);
+
+    QTest::keyClick(rod.SpinButt, Qt::Key_Down);
+    Ticks(10);
+    EXPECT_EQ(downs.count(), 1);
+    EXPECT_EQ(ShownPosition(), 4);
+    QTest::keyClick(rod.SpinButt, Qt::Key_Up, Qt::ShiftModifier); // not the rod's key
+    EXPECT_EQ(ups.count(), 4);
+}
+
+// A held button stops repeating when it can no longer be worked.
+TEST_F(HeldRodTest, RepeatEndsWhenTheButtonIsDisabledHiddenOrLosesTheKey) {
+    const struct {
+        const char* name;
+        std::function<void(TCntrlRod&)> end;
+    } cases[] = {
+        {"automatic control disables it", [](TCntrlRod& r) { r.SetAuto(true); }},
+        {"the rod is no longer enabled", [](TCntrlRod& r) { r.SetRodEnabled(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rod.SetAuto(false);
+        rod.SetRodEnabled(true);
+        Ticks(1);
+        ASSERT_TRUE(rod.SpinButt->isVisible() && rod.SpinButt->isEnabled());
+        ups.clear();
+        QTest::mousePress(rod.SpinButt->UpButton(), Qt::LeftButton);
+        clock.Advance(450);
+        c.end(rod);
+        clock.Advance(1000); // the rod's tick disables or hides the button
+        const int clicks = ups.count();
+        EXPECT_LE(clicks, 4);
+        clock.Advance(1000);
+        EXPECT_EQ(ups.count(), clicks);
+        QTest::mouseRelease(rod.SpinButt->UpButton(), Qt::LeftButton);
+    }
+    // A held key whose release goes to another widget (focus moves only in
+    // the active window).
+    rod.SetAuto(false);
+    rod.SetRodEnabled(true);
+    Ticks(1);
+    QApplication::setActiveWindow(&rod);
+    rod.SpinButt->setFocus();
+    ups.clear();
+    QTest::keyPress(rod.SpinButt, Qt::Key_Up);
+    rod.Edit1->setFocusPolicy(Qt::StrongFocus);
+    rod.Edit1->setFocus();
+    clock.Advance(1000);
+    EXPECT_EQ(ups.count(), 1);
+    EXPECT_FALSE(rod.SpinButt->UpButton()->isDown());
 }
 
 TEST_F(RodTest, PropertiesReadAndWriteTheirFieldsOnly) {

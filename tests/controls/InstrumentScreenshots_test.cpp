@@ -1,20 +1,28 @@
 // Renders the instruments in a few states to PNG files under the build
 // folder's screenshots/, for a person to look at.
 #include "controls/CntRod.h"
+#include "controls/ControlParts.h"
 #include "controls/UMuszr.h"
 #include "tests/support/VirtualClock.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
+// Pictures of a screen of another density get its scale in their names
+// (rod_0@2x.png), so that a run at each scale keeps its own.
 void Save(QWidget& widget, const QString& name) {
     QDir().mkpath(QStringLiteral(REACTOR_SCREENSHOT_DIR));
-    const QString path = QStringLiteral(REACTOR_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
     const QPixmap picture = widget.grab();
-    EXPECT_EQ(picture.size(), widget.size()) << name.toStdString();
+    const qreal density = widget.devicePixelRatioF();
+    const QString scale = density == 1.0 ? QString() : QStringLiteral("@%1x").arg(density);
+    const QString path = QStringLiteral(REACTOR_SCREENSHOT_DIR "/") + name + scale + QStringLiteral(".png");
+    EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(widget.size())) << name.toStdString();
+    EXPECT_EQ(picture.size(), widget.size() * density) << name.toStdString();
     EXPECT_TRUE(picture.save(path)) << path.toStdString();
 }
 
@@ -37,6 +45,18 @@ TEST(InstrumentScreenshots, RodsAtZeroMiddleAndTop) {
     TCntrlRod disabled(clock);
     clock.Advance(100);
     Save(disabled, QStringLiteral("rod_disabled"));
+
+    // The spin button with the keyboard's focus, its up button held.
+    TCntrlRod focused(clock);
+    focused.SetCaption(QStringLiteral("MAN"));
+    focused.SetRodEnabled(true);
+    focused.show();
+    clock.Advance(100);
+    QApplication::setActiveWindow(&focused);
+    focused.SpinButt->setFocus();
+    QTest::keyPress(focused.SpinButt, Qt::Key_Up);
+    Save(focused, QStringLiteral("rod_focused_up_held"));
+    QTest::keyRelease(focused.SpinButt, Qt::Key_Up);
 }
 
 TEST(InstrumentScreenshots, MetersLinearAndInverse) {

@@ -27,7 +27,7 @@ TEST_F(MeterTest, ScaleEndsFromTheGeometry) {
     EXPECT_DOUBLE_EQ(meter.StartAngle(), 0.9561333748727311);
     EXPECT_DOUBLE_EQ(meter.EndAngle(), 2.185459278717062);
     EXPECT_EQ(meter.size(), QSize(265, 280));
-    EXPECT_EQ(meter.Dial().size(), QSize(264, 193));
+    EXPECT_EQ(meter.Dial().deviceIndependentSize(), QSizeF(264, 193));
     EXPECT_TRUE(meter.Auto());
     EXPECT_FALSE(meter.Inverse());
     EXPECT_EQ(Shown(meter.ECaption), QStringLiteral("Caption"));
@@ -171,12 +171,44 @@ TEST_F(MeterTest, PadTextAlignsInEditOneFont) {
 }
 
 // The painted dial: exact colours, since it is drawn without antialiasing.
+// A logical pixel is a block of device pixels at the screen's density: it
+// reads black when a line runs through it (any of its pixels is black), white
+// when all of its pixels are white.
 class DialTest : public MeterTest {
 protected:
-    QRgb Pixel(QPoint at) const { return meter.Dial().pixel(at) & 0xffffff; }
     static constexpr QRgb kBlack = 0x000000;
     static constexpr QRgb kWhite = 0xffffff;
+    QRgb Pixel(QPoint at) const {
+        const QImage& dial = meter.Dial();
+        const int d = qRound(dial.devicePixelRatio());
+        bool anyBlack = false, allWhite = true;
+        for (int dy = 0; dy < d; ++dy)
+            for (int dx = 0; dx < d; ++dx) {
+                const QRgb c = dial.pixel(at.x() * d + dx, at.y() * d + dy) & 0xffffff;
+                anyBlack |= c == kBlack;
+                allWhite &= c == kWhite;
+            }
+        return anyBlack ? kBlack : allWhite ? kWhite : 0x808080;
+    }
 };
+
+// The dial is painted at the screen's pixel density (2 under QT_SCALE_FACTOR=2),
+// not enlarged from a picture of its logical size.
+TEST_F(DialTest, PaintedAtTheScreensDensity) {
+    const qreal density = meter.devicePixelRatioF();
+    EXPECT_EQ(meter.Dial().devicePixelRatio(), density);
+    EXPECT_EQ(meter.Dial().size(), QSize(264, 193) * density);
+    // The needle is as thin as the density allows: along a row through the
+    // middle of it, it covers about one logical pixel's worth of device pixels.
+    meter.SetValue(5); // straight up
+    const QImage& dial = meter.Dial();
+    const int y = qRound(100 * density);
+    int dark = 0;
+    for (int x = qRound(120 * density); x < qRound(145 * density); ++x)
+        dark += (dial.pixel(x, y) & 0xffffff) == kBlack;
+    EXPECT_GE(dark, 1);
+    EXPECT_LE(dark, qRound(density) + 1);
+}
 
 TEST_F(DialTest, FaceIsWhiteInsideABlackSurround) {
     for (QPoint at : {QPoint(0, 0), QPoint(263, 0), QPoint(0, 192), QPoint(263, 192), QPoint(10, 80),

@@ -1,10 +1,10 @@
 // The language files that ship with the desk: complete, well-formed, and worded
 // so that each caption fits the control that shows it.
-#include "dialogs/DialogFonts.h"
 #include "model/LangText.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "platform/TextEncoding.h"
+#include "platform/qt/DeskFonts.h"
 
 #include <QFontMetrics>
 #include <QString>
@@ -94,12 +94,9 @@ TEST(LanguageFiles, TextsThatOthersExtendHaveTheirBlanks) {
     }
 }
 
-// Fonts of the desk's controls: Arial bold (Liberation Sans), Arial Narrow
-// (Liberation Sans Narrow), pixel sizes.
+// Fonts of the desk's controls: Arial or Arial Narrow, bold, pixel sizes.
 QFont Font(int px, bool narrow = false) {
-    QFont f = DialogFont(px, true);
-    if (narrow) f.setFamily(QStringLiteral("Liberation Sans Narrow"));
-    return f;
+    return DeskFont(narrow ? TDeskFace::ArialNarrow : TDeskFace::Arial, px, QFont::Bold);
 }
 
 TEST(LanguageFiles, CaptionsFitTheirControls) {
@@ -117,6 +114,7 @@ TEST(LanguageFiles, CaptionsFitTheirControls) {
         {15, "", false, Font(11), 31, "Yes button, beside its glyph"},
         {16, "", false, Font(11), 61, "Ignore button, beside its glyph"},
         {17, "", false, Font(11), 37, "No button, beside its glyph"},
+        {18, "", false, Font(11), 37, "Retry button, beside its glyph"},
         {21, "", false, Font(16), 94, "reset button, 102 wide"},
         {25, "", false, Font(13), 67, "help window's close button, 75 wide"},
         {40, "", false, Font(13), 55, "pump switch, 63 wide"},

@@ -1,9 +1,10 @@
 #include "dialogs/Language.h"
 
 #include "TempFolder.h"
-#include "dialogs/DialogFonts.h"
 #include "model/LangText.h"
+#include "model/ReData.h"
 #include "platform/Profile.h"
+#include "platform/qt/DeskFonts.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -22,7 +25,14 @@ protected:
         LangFileName.clear();
         LangFolder.clear();
         DiscardLangIni();
+        ExeDir.clear();
     }
+    // The dialog finds its languages beside the executable, in ExeDir.
+    TLanguageDlg& Dialog(const TTempFolder& exe) {
+        ExeDir = exe.Dir();
+        return dlg;
+    }
+    TLanguageDlg dlg;
 };
 
 TEST(CenterOffset, CentresTheCaptionOverTheHost) {
@@ -40,19 +50,19 @@ TEST(CenterOffset, CentresTheCaptionOverTheHost) {
 
     // A label counts with its caption in its own font, whatever its own width.
     QLabel label(QStringLiteral("Biztonságvédelmi rudak"));
-    label.setFont(DialogFont(16, true));
+    label.setFont(DeskFont(TDeskFace::MsSansSerif, 16, QFont::Bold));
     label.resize(400, 19);
     host.resize(241, 50);
     const int caption = QFontMetrics(label.font()).horizontalAdvance(label.text());
     ASSERT_GT(caption, 100);
     EXPECT_EQ(CenterOffset(&label, &host), 120 - caption / 2);
-    label.setFont(DialogFont(8, false));
+    label.setFont(DeskFont(TDeskFace::MsSansSerif, 8));
     EXPECT_GT(CenterOffset(&label, &host), 120 - caption / 2);
 }
 
 TEST_F(LanguageDlgTest, WindowAndControlsStandWhereDesigned) {
     TTempFolder exe;
-    TLanguageDlg dlg(exe.Dir());
+    Dialog(exe);
     EXPECT_EQ(dlg.size(), QSize(324, 184));
     EXPECT_EQ(dlg.pos(), QPoint(739, 355));
     EXPECT_EQ(dlg.windowTitle(), "Select language");
@@ -76,7 +86,7 @@ TEST_F(LanguageDlgTest, ListsTheLanguagesAndOkChoosesOne) {
     exe.Write("Languages/English.ini", "[General]\nS0001=OK\n");
     exe.Write("Languages/en.us.ini", "[General]\nS0001=US\n");
     exe.Write("Languages/notes.txt", "");
-    TLanguageDlg dlg(exe.Dir());
+    Dialog(exe);
     LangFileName = "left over";
 
     QTimer::singleShot(0, &dlg, [&] {
@@ -91,7 +101,8 @@ TEST_F(LanguageDlgTest, ListsTheLanguagesAndOkChoosesOne) {
         dlg.ComboBox1->setCurrentIndex(2);
         QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
     });
-    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_EQ(dlg.Choose(), TLanguageDlgEnd::Chosen);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(LangFileName, exe.Dir() + "Languages/Magyar.ini");
     EXPECT_EQ(LangIni, nullptr);
     EXPECT_EQ(LangText(1), "Rendben");
@@ -100,7 +111,7 @@ TEST_F(LanguageDlgTest, ListsTheLanguagesAndOkChoosesOne) {
 TEST_F(LanguageDlgTest, OkDiscardsTheReaderOfTheEarlierChoice) {
     TTempFolder exe;
     exe.Write("Languages/English.ini", "[General]\nS0001=OK\n");
-    TLanguageDlg dlg(exe.Dir());
+    Dialog(exe);
     dlg.FormActivate();
     dlg.BitBtn1Click();
     EXPECT_EQ(LangText(1), "OK");
@@ -111,35 +122,62 @@ TEST_F(LanguageDlgTest, OkDiscardsTheReaderOfTheEarlierChoice) {
     EXPECT_EQ(LangText(1), "Okay");
 }
 
-TEST_F(LanguageDlgTest, EnUsIsListedAsEnAndReadsNone) {
+// Each entry keeps its file behind its shown name: en.us.ini shows as "en"
+// and opens en.us.ini; names that two files would share show more of the
+// file name; ".ini" matches in any letter case.
+TEST_F(LanguageDlgTest, EveryEntryOpensItsOwnFile) {
     TTempFolder exe;
+    const std::pair<const char*, const char*> files[] = {{"en.us.ini", "US"},
+                                                         {"en.gb.ini", "GB"},
+                                                         {"en.ini", "plain"},
+                                                         {"Deutsch.INI", "DE"},
+                                                         {"x.y.ini", "XY"}};
+    for (const auto& [file, text] : files)
+        exe.Write(std::string("Languages/") + file, std::string("[General]\nS0001=") + text + "\n");
+    Dialog(exe);
+    dlg.FormActivate();
+    const std::pair<const char*, const char*> shown[] = {
+        {"Deutsch", "DE"}, {"en", "plain"}, {"en.gb", "GB"}, {"en.us", "US"}, {"x", "XY"}};
+    ASSERT_EQ(dlg.ComboBox1->count(), static_cast<int>(std::size(shown)));
+    for (int i = 0; i < dlg.ComboBox1->count(); ++i) {
+        EXPECT_EQ(dlg.ComboBox1->itemText(i), QString::fromLatin1(shown[i].first)) << i;
+        dlg.ComboBox1->setCurrentIndex(i);
+        dlg.BitBtn1Click();
+        EXPECT_EQ(LangText(1), shown[i].second) << shown[i].first;
+    }
+
+    // Through the dialog as the operator works it: Enter takes the first entry.
+    std::filesystem::remove_all(exe.Path / "Languages");
     exe.Write("Languages/en.us.ini", "[General]\nS0001=US\n");
-    TLanguageDlg dlg(exe.Dir());
-    QTimer::singleShot(0, &dlg, [&] { QTest::keyClick(&dlg, Qt::Key_Return); }); // Enter: OK
-    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
-    EXPECT_EQ(LangFileName, exe.Dir() + "Languages/en.ini");
-    EXPECT_EQ(LangText(1), "None");
+    QTimer::singleShot(0, &dlg, [&] {
+        EXPECT_EQ(dlg.ComboBox1->itemText(0), "en");
+        QTest::keyClick(&dlg, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.Choose(), TLanguageDlgEnd::Chosen);
+    EXPECT_EQ(LangFileName, exe.Dir() + "Languages/en.us.ini");
+    EXPECT_EQ(LangText(1), "US");
 }
 
 TEST_F(LanguageDlgTest, CancelAndEscapeChangeNothing) {
     TTempFolder exe;
     exe.Write("Languages/English.ini", "[General]\n");
-    TLanguageDlg dlg(exe.Dir());
-    QTimer::singleShot(0, &dlg, [&] { QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton); });
-    EXPECT_EQ(dlg.exec(), QDialog::Rejected);
-    EXPECT_TRUE(LangFileName.empty());
-    QTimer::singleShot(0, &dlg, [&] { QTest::keyClick(&dlg, Qt::Key_Escape); });
-    EXPECT_EQ(dlg.exec(), QDialog::Rejected);
-    EXPECT_TRUE(LangFileName.empty());
-    QTimer::singleShot(0, &dlg, [&] { dlg.close(); }); // the window's frame
-    EXPECT_EQ(dlg.exec(), QDialog::Rejected);
-    EXPECT_TRUE(LangFileName.empty());
+    Dialog(exe);
+    const std::function<void()> ways[] = {
+        [&] { QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton); },
+        [&] { QTest::keyClick(&dlg, Qt::Key_Escape); }, [&] { dlg.close(); }, // the window's frame
+    };
+    for (const auto& way : ways) {
+        QTimer::singleShot(0, &dlg, way);
+        EXPECT_EQ(dlg.Choose(), TLanguageDlgEnd::Cancelled);
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        EXPECT_TRUE(LangFileName.empty());
+    }
 }
 
 TEST_F(LanguageDlgTest, EmptyFolderDisablesOk) {
     TTempFolder exe;
     std::filesystem::create_directories(exe.Path / "Languages");
-    TLanguageDlg dlg(exe.Dir());
+    Dialog(exe);
     QTimer::singleShot(0, &dlg, [&] {
         EXPECT_EQ(dlg.ComboBox1->count(), 0);
         EXPECT_FALSE(dlg.BitBtn1->isEnabled());
@@ -151,14 +189,25 @@ TEST_F(LanguageDlgTest, EmptyFolderDisablesOk) {
     EXPECT_TRUE(LangFileName.empty());
 }
 
-TEST_F(LanguageDlgTest, NoFolderClosesWithCancel) {
+TEST_F(LanguageDlgTest, NoFolderClosesWithCancelAndSaysWhich) {
     TTempFolder exe; // holds no Languages folder
-    TLanguageDlg dlg(exe.Dir());
+    Dialog(exe);
     LangFileName = "left over";
-    EXPECT_EQ(dlg.exec(), QDialog::Rejected); // ends by itself
+    EXPECT_EQ(dlg.Choose(), TLanguageDlgEnd::NoLanguagesFolder); // ends by itself
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(dlg.EndReason(), TLanguageDlgEnd::NoLanguagesFolder);
+    EXPECT_EQ(LangFolder, exe.Dir() + "Languages"); // the folder the start-up names
     EXPECT_TRUE(LangFileName.empty());
     EXPECT_EQ(dlg.ComboBox1->count(), 0);
     EXPECT_FALSE(dlg.BitBtn1->isEnabled());
+
+    // Once the folder is there, the next opening lists it and a cancel is a cancel.
+    exe.Write("Languages/English.ini", "[General]\n");
+    QTimer::singleShot(0, &dlg, [&] {
+        EXPECT_EQ(dlg.ComboBox1->count(), 1);
+        dlg.BitBtn2->click();
+    });
+    EXPECT_EQ(dlg.Choose(), TLanguageDlgEnd::Cancelled);
 }
 
 } // namespace

@@ -276,16 +276,16 @@ TEST_F(MsgBoxTest, TabOrderKeepsTheLastDefault) {
 TEST_F(MsgBoxTest, CaptionsComeFromTheLanguage) {
     TTempFolder dir;
     dir.Write("lang.ini",
-              "[General]\nS0001=Okay\nS0002=Stop\nS0014=Quit\nS0015=&Ja\nS0016=Skip\nS0017=N&ein\n");
+              "[General]\nS0001=Okay\nS0002=Stop\nS0014=Quit\nS0015=&Ja\nS0016=Skip\nS0017=N&ein\n"
+              "S0018=&Nochmal\n");
     TSMsg box;
-    EXPECT_EQ(box.RetryBtn->text(), "&Ismét");
-    box.SetTexts(); // no language yet: every caption reads None but Retry's
-    EXPECT_EQ(box.OKBtn->text(), "None");
-    EXPECT_EQ(box.RetryBtn->text(), "&Ismét");
+    EXPECT_EQ(box.RetryBtn->text(), "&Ismét"); // the design caption until the texts are set
+    box.SetTexts();                            // no language yet: every caption reads None
+    for (int b = 0; b < MsgButtonCount; ++b) EXPECT_EQ(box.Button(TMsgButton(b))->text(), "None") << b;
     LangFileName = dir.Dir() + "lang.ini";
     box.SetTexts();
     const std::pair<QPushButton*, const char*> expected[] = {
-        {box.OKBtn, "Okay"},     {box.CancelBtn, "Stop"}, {box.AbortBtn, "Quit"}, {box.RetryBtn, "&Ismét"},
+        {box.OKBtn, "Okay"},     {box.CancelBtn, "Stop"}, {box.AbortBtn, "Quit"}, {box.RetryBtn, "&Nochmal"},
         {box.IgnoreBtn, "Skip"}, {box.YesBtn, "&Ja"},     {box.NoBtn, "N&ein"},
     };
     for (const auto& [button, text] : expected) EXPECT_EQ(button->text(), QString::fromUtf8(text));
@@ -344,20 +344,94 @@ TEST_F(MsgBoxTest, CentredOverTheMainWindowEachTime) {
     }
 }
 
-TEST_F(MsgBoxTest, WideTextsStayWithinTheSurface) {
+// A text wider or taller than the screen leaves room enough: the box stays on
+// the screen, every line lies inside the drawing surface and is drawn, and
+// what does not fit is wrapped onto the next line or cut.
+TEST_F(MsgBoxTest, LongTextsWrapAndCutToTheScreenAndTheSurface) {
     TSMsg box;
-    const std::string wide(255, 'W'); // wider than the 800-pixel surface
-    box.Prepare(wide, "c", 0);
-    EXPECT_GT(box.Layout().Image.Width, TMsgImage::BitmapWidth);
-    EXPECT_EQ(box.Image1->Bitmap().size(), QSize(800, 640));
-    EXPECT_EQ(box.Image1->width(), box.Layout().Image.Width);
-    // Many lines: taller than the surface, still drawn without fault.
-    std::string tall;
-    for (int i = 0; i < 127; ++i) tall += "x\r";
-    box.Prepare(tall, "c", 0);
-    EXPECT_EQ(box.Lines().size(), 128);
-    EXPECT_GT(box.Layout().Image.Height, TMsgImage::BitmapHeight);
-    EXPECT_EQ(box.Image1->Bitmap().size(), QSize(800, 640));
+    const QRect screen = box.screen()->availableGeometry();
+    const QFontMetrics fm(box.font());
+    std::string words;
+    while (words.size() < 240) words += "reactivity ";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"one word of 255 letters", std::string(255, 'W')},
+        {"words", words},
+        {"128 lines",
+         [] {
+             std::string tall;
+             for (int i = 0; i < 127; ++i) tall += "x\r";
+             return tall;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.Prepare(c.text, std::string(300, 'C'), 2); // a caption wider than the screen as well
+        const TMsgLayoutOut& l = box.Layout();
+        EXPECT_LE(l.WindowWidth, screen.width());
+        EXPECT_LE(l.WindowHeight, screen.height());
+        EXPECT_LE(l.Image.Width, TMsgImage::BitmapWidth);
+        EXPECT_LE(l.Image.Height, TMsgImage::BitmapHeight);
+        EXPECT_EQ(box.Image1->Bitmap().size(), QSize(800, 640));
+        ASSERT_GT(box.Lines().size(), 1);
+        for (int i = 0; i < box.Lines().size(); ++i) {
+            EXPECT_GE(l.LineX[i], 0) << i;
+            EXPECT_LE(l.LineX[i] + fm.horizontalAdvance(box.Lines()[i]), l.Image.Width) << i;
+            EXPECT_LE(l.LineY[i] + fm.height(), l.Image.Height) << i;
+        }
+        for (const auto& place : l.Buttons)
+            EXPECT_LE(place.Top + box.Button(place.Button)->height(), l.WindowHeight);
+    }
+    // Nothing of the words is lost in the wrapping, only the blanks at the breaks.
+    box.Prepare(words, "c", 0);
+    EXPECT_EQ(box.Lines().join(QLatin1Char(' ')).toStdString(), words);
+    // The letters are broken across lines, none lost.
+    box.Prepare(std::string(255, 'W'), "c", 0);
+    EXPECT_EQ(box.Lines().join(QString()).toStdString(), std::string(255, 'W'));
+}
+
+// The wrapping and cutting, with one pixel per character.
+TEST(MsgText, FitWrapsAtBlanksBreaksLongWordsAndCutsExtraLines) {
+    const auto chars = [](std::string_view s) {
+        int n = 0;
+        for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+        return n;
+    };
+    using Lines = std::vector<std::string>;
+    const struct {
+        Lines in;
+        int maxWidth, maxLines;
+        Lines out;
+    } cases[] = {
+        {{"fits"}, 4, 10, {"fits"}},
+        {{"aaa bbb ccc"}, 7, 10, {"aaa bbb", "ccc"}},
+        {{"aaa bbb ccc"}, 3, 10, {"aaa", "bbb", "ccc"}},
+        {{"aaa    bbb"}, 5, 10, {"aaa", "bbb"}},         // the blanks at a break go
+        {{"aaa bbb   "}, 7, 10, {"aaa bbb"}},            // trailing blanks beyond the room go too
+        {{"abcdefghij"}, 4, 10, {"abcd", "efgh", "ij"}}, // a word wider than the room
+        {{"ab cdefghij"}, 4, 10, {"ab", "cdef", "ghij"}},
+        {{"", "x"}, 4, 10, {"", "x"}}, // empty lines stay
+        {{"\xC5\x91\xC5\x91\xC5\x91\xC5\x91\xC5\x91"},
+         2,
+         10,
+         {"\xC5\x91\xC5\x91", "\xC5\x91\xC5\x91", "\xC5\x91"}}, // characters, not bytes
+        {{"a", "b", "c"}, 4, 2, {"a", "b\u2026"}},
+        {{"abcd", "efgh", "ijkl"}, 4, 2, {"abcd", "efg\u2026"}}, // the mark takes the last room
+        {{"abcdefgh"}, 4, 1, {"abc\u2026"}},
+        {{"a", "b"}, 4, 0, {"a\u2026"}}, // at least one line
+    };
+    for (const auto& c : cases) {
+        const Lines out = FitMsgLines(c.in, c.maxWidth, c.maxLines, chars);
+        EXPECT_EQ(out, c.out) << c.in.front() << " in " << c.maxWidth << " x " << c.maxLines;
+        for (const std::string& line : out) EXPECT_LE(chars(line), c.maxWidth) << line;
+    }
+    // Without a limit the caption counts in full; with one, at most the limit.
+    TMsgLayoutIn in = Measured(900, {10}, 13, 0);
+    EXPECT_EQ(LayoutMsgBox(in).W, 900);
+    in.MaxWidth = 600;
+    EXPECT_EQ(LayoutMsgBox(in).W, 600);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "dialogs/Language.h"
 #include "dialogs/Mymsg.h"
 #include "model/LangText.h"
+#include "model/ReData.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -39,7 +40,8 @@ protected:
 };
 
 TEST_F(Screenshots, LanguageDialog) {
-    TLanguageDlg dlg(std::string(REACTOR_BIN_DIR) + "/");
+    ExeDir = std::string(REACTOR_BIN_DIR) + "/";
+    TLanguageDlg dlg;
     bool saved = false;
     QTimer::singleShot(0, &dlg, [&] {
         EXPECT_GE(dlg.ComboBox1->count(), 2); // English and Magyar at least
@@ -72,6 +74,22 @@ TEST_F(Screenshots, MessageBoxOfEveryButtonSet) {
             EXPECT_TRUE(saved) << language << " set " << set;
         }
     }
+}
+
+TEST_F(Screenshots, MessageBoxWithALongText) {
+    LangFileName = std::string(REACTOR_BIN_DIR) + "/Languages/English.ini";
+    DiscardLangIni();
+    TSMsg box;
+    box.SetTexts();
+    std::string text;
+    while (text.size() < 230) text += LangText(100) + " ";
+    bool saved = false;
+    QTimer::singleShot(0, &box, [&] {
+        saved = WithTitle(box).save(OutDir + "/msgbox_long_text.png");
+        box.FocusButton()->click();
+    });
+    EXPECT_GE(SMsgBox(&box, text, LangText(6), 2), 1);
+    EXPECT_TRUE(saved);
 }
 
 } // namespace

@@ -23,7 +23,9 @@ struct Harness {
     };
     std::vector<Point> points;
     int stopAtCall = 0; // OUTP call (1-based) that sets PRMT(5)
-    double rate = -1.0; // y1' = rate * y1, y2' = 1
+    double rate = -1.0; // y1' = rate * y1 + exp(burst * (x - burstAt)), y2' = 1
+    double burst = 0.0; // 0: no burst term
+    double burstAt = 0.0;
 
     Harness() {
         for (int r = 0; r <= 8; ++r) aux[r] = rows[r];
@@ -31,9 +33,10 @@ struct Harness {
     void Run(double x0, double x1, double h0, double bound, int ndim = N) {
         prmt = {0.0, x0, x1, h0, bound, 0.0};
         d = {0.0, 1.0, 1.0};
-        auto fct = [this](double&, TVector Y, TVector D) {
+        auto fct = [this](double& x, TVector Y, TVector D) {
             ++fctCalls;
             D[1] = rate * Y[1];
+            if (burst != 0.0) D[1] += std::exp(burst * (x - burstAt));
             D[2] = 1.0;
         };
         auto outp = [this](double& x, TVector Y, TVector, int ihlf, int, TVector P) {
@@ -91,6 +94,87 @@ TEST(Drkgs, StiffComponentHalvesAndStaysAccurate) {
     EXPECT_NEAR(h.y[1], std::exp(-20.0), 1e-7);
     // Points come in increasing X.
     for (std::size_t k = 1; k < h.points.size(); ++k) EXPECT_GT(h.points[k].x, h.points[k - 1].x) << k;
+}
+
+// Every point after the first lies one small step after the one before, the
+// small step being H0 / 2^IHLF of the point's own code: the start of a double
+// step carries the code of the pair just accepted, a midpoint and the end
+// point that of their own pair.
+void ExpectOneSmallStepApart(const Harness& h, double h0, double tolerance) {
+    for (std::size_t k = 1; k < h.points.size(); ++k)
+        EXPECT_NEAR(h.points[k].x - h.points[k - 1].x, std::ldexp(h0, -h.points[k].ihlf), tolerance)
+            << "point " << k << " at " << h.points[k].x;
+}
+
+// A component that decays fast at first halves the increment; once it has
+// died away the increment doubles back, one level per accepted double step
+// and only where the coarser grid allows, to H0 again.
+TEST(Drkgs, HalvingThenDoublingBackToTheFirstIncrement) {
+    Harness h;
+    const double h0 = std::ldexp(1.0, -10); // binary steps: every X is exact
+    h.rate = -1000.0;
+    h.y = {0.0, 1.0, 0.0};
+    h.Run(0.0, 20 * h0, h0, 1e-5);
+    ASSERT_GE(h.points.size(), 3u);
+    const auto& p = h.points;
+    EXPECT_EQ(p[0].ihlf, 0); // IREC on the first call
+    EXPECT_GE(p[1].ihlf, 2) << "the first double step is halved at once";
+    for (std::size_t k = 2; k < p.size(); ++k) {
+        const int drop = p[k - 1].ihlf - p[k].ihlf;
+        EXPECT_TRUE(drop == 0 || drop == 1) << "point " << k << ": " << p[k - 1].ihlf << " -> " << p[k].ihlf;
+        if (drop == 1) {
+            // The doubled pair starts on the grid of its own double steps.
+            const double pairStart = p[k].x - std::ldexp(h0, -p[k].ihlf);
+            const double doubleStep = std::ldexp(h0, 1 - p[k].ihlf);
+            EXPECT_EQ(std::fmod(pairStart, doubleStep), 0.0) << "doubled at " << p[k].x;
+        }
+    }
+    ExpectOneSmallStepApart(h, h0, 0.0);
+    // Back at H0 for the last double steps.
+    ASSERT_GE(p.size(), 5u);
+    for (std::size_t k = p.size() - 4; k < p.size(); ++k) EXPECT_EQ(p[k].ihlf, 0) << k;
+    EXPECT_EQ(p.back().x, 20 * h0);
+    EXPECT_NEAR(h.y[1], std::exp(-1000.0 * 20 * h0), 1e-7);
+}
+
+// The last double step is cut to the end of the interval and then rejected:
+// the halved steps must still go on to the end, not stop at the first pair.
+TEST(Drkgs, RejectionInTheLastDoubleStepStillEndsAtTheEnd) {
+    Harness h;
+    h.rate = 0.0;
+    h.burst = 3000.0; // y1' = exp(3000 (x - 0.01)): quiet at first, steep at the end
+    h.burstAt = 0.01;
+    h.y = {0.0, 0.0, 0.0};
+    h.Run(0.0, 0.01, 0.001, 1e-9);
+    ASSERT_GE(h.points.size(), 3u);
+    const auto& p = h.points;
+    // The last point at a coarser level starts a double step that reaches the
+    // end: that step was cut to the end, then rejected and halved.
+    std::size_t coarser = p.size() - 1;
+    while (coarser > 0 && p[coarser].ihlf >= p.back().ihlf) --coarser;
+    ASSERT_GT(coarser, 0u) << "no halving in the run";
+    EXPECT_GE(p[coarser].x + std::ldexp(0.001, 1 - p[coarser].ihlf), 0.01);
+    EXPECT_LE(p.back().ihlf, 10);
+    EXPECT_NEAR(p.back().x, 0.01, 1e-15);
+    ExpectOneSmallStepApart(h, 0.001, 1e-15);
+    EXPECT_NEAR(h.y[1], (1.0 - std::exp(-30.0)) / 3000.0, 1e-8);
+    EXPECT_NEAR(h.y[2], 0.01, 1e-15);
+}
+
+// When X + H lands exactly on the end, H stays as it is and that double step
+// is the last one: no step of zero length follows.
+TEST(Drkgs, ExactEndIsTheLastDoubleStep) {
+    Harness h;
+    h.y = {0.0, 1.0, 0.0};
+    h.Run(0.0, 1.0, 0.25, 1e-2);
+    const double xs[] = {0.0, 0.25, 0.5, 0.75, 1.0};
+    ASSERT_EQ(h.points.size(), std::size(xs));
+    for (std::size_t k = 0; k < std::size(xs); ++k) {
+        EXPECT_EQ(h.points[k].x, xs[k]) << k;
+        EXPECT_EQ(h.points[k].ihlf, 0) << k;
+    }
+    EXPECT_EQ(h.fctCalls, 1 + 2 * 11);
+    EXPECT_EQ(h.y[2], 1.0);
 }
 
 TEST(Drkgs, ZeroErrorBoundEndsWithCode11) {

@@ -52,8 +52,8 @@ TEST_F(FkthTest, CladdingCoolantCoefficientJumpsWhereTheDifferenceCrossesZero) {
         double tc, tm, kcm, tol;
     };
     const Case cases[] = {
-        {19.0, 20.0, 875.314 * 5.7962, 0.01}, // cladding not hotter: plain form
-        {21.0, 20.0, 3206.67, 0.01},          // cladding hotter: with the two power factors
+        {19.0, 20.0, 5073.495, 0.001}, // cladding not hotter: plain form, 875.314 * 5.7962
+        {21.0, 20.0, 3206.67, 0.01},   // cladding hotter: with the two power factors
     };
     for (const Case& c : cases) {
         y = {};
@@ -63,7 +63,6 @@ TEST_F(FkthTest, CladdingCoolantCoefficientJumpsWhereTheDifferenceCrossesZero) {
         const double hc = emc * (cpc0 + cpc1 * c.tc + cpc2 * c.tc * c.tc);
         EXPECT_NEAR(-d[9] * hc / (c.tc - c.tm), c.kcm, c.tol) << "Tc=" << c.tc;
     }
-    EXPECT_NEAR(875.314 * 5.7962, 5073.495, 0.001);
 }
 
 TEST_F(FkthTest, GapCoefficientAtTheFuelTemperature) {

@@ -11,10 +11,15 @@ namespace {
 struct Recorder {
     std::vector<std::array<double, 11>> states;
     std::vector<int> codes;
+    bool allFinite = true; // X, Y and DERY of every point shown
     static Recorder* active;
-    static void Outp(double&, TVector Y, TVector, int ihlf, int, TVector) {
+    static void Outp(double& X, TVector Y, TVector DERY, int ihlf, int, TVector) {
         std::array<double, 11> s{};
-        for (int k = 1; k <= 10; ++k) s[k] = Y[k];
+        active->allFinite = active->allFinite && std::isfinite(X);
+        for (int k = 1; k <= 10; ++k) {
+            s[k] = Y[k];
+            active->allFinite = active->allFinite && std::isfinite(Y[k]) && std::isfinite(DERY[k]);
+        }
         active->states.push_back(s);
         active->codes.push_back(ihlf);
     }
@@ -126,20 +131,40 @@ TEST_F(FutasTest, PositiveReactivityRaisesPowerAndFuelTemperature) {
     EXPECT_LT(RhoTotal, 0.2) << "the hotter fuel takes some reactivity back";
 }
 
-TEST_F(FutasTest, NonFiniteIntegrationKeepsTheLastFiniteState) {
-    power0 = 1000.0;
-    FutasStep();
-    const auto good = LastState;
-    const double rho = RhoTotal;
-    emc = 0.0; // cladding without heat capacity: the derivatives blow up
+// Reactor data that blows the integration up once the reactor runs at 100 kW.
+// The recorder must only ever see finite points, and the step must keep the
+// last finite state and say so.
+TEST_F(FutasTest, NonFiniteIntegrationKeepsTheLastFiniteStateAndNeverReachesTheRecorder) {
+    struct Case {
+        const char* name;
+        void (*spoil)();
+    } const cases[] = {
+        {"cladding without heat capacity", [] { emc = 0.0; }},
+        {"cladding polynomial not positive at 52 degC", [] { uc0 = 7.5; }},
+        {"fuel mass near zero", [] { emf = 1e-300; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitReData(Dir(), "");
+        InitFutas();
+        power0 = 100000.0;
+        FutasStep();
+        const auto good = LastState;
+        const double rho = RhoTotal;
+        c.spoil();
+        rec = {};
+        FutasStep();
+        EXPECT_TRUE(rec.allFinite);
+        EXPECT_EQ(ModelFault.Count, 1);
+        EXPECT_EQ(ModelFault.Code, TModelFaultCode::StepNotFinite);
+        EXPECT_EQ(LastState, good);
+        EXPECT_EQ(RhoTotal, rho);
+    }
+    // Sound data again: the model goes on from the kept state.
+    emf = 33.47;
     FutasStep();
     EXPECT_EQ(ModelFault.Count, 1);
-    EXPECT_FALSE(ModelFault.What.empty());
-    EXPECT_EQ(LastState, good);
-    EXPECT_EQ(RhoTotal, rho);
-    emc = 19.93;
-    FutasStep();
-    EXPECT_EQ(ModelFault.Count, 1);
+    EXPECT_NE(LastState[1], 0.0);
     for (int k = 1; k <= 10; ++k) EXPECT_TRUE(std::isfinite(LastState[k])) << k;
 }
 
@@ -147,13 +172,40 @@ TEST_F(FutasTest, NonFiniteSteadyStartIsRetriedOnTheNextStep) {
     wcore = 0.0; // no flow: the outlet temperature of the steady start is infinite
     FutasStep();
     EXPECT_EQ(ModelFault.Count, 1);
+    EXPECT_EQ(ModelFault.Code, TModelFaultCode::SteadyStartNotFinite);
     EXPECT_TRUE(FirstStep);
     EXPECT_EQ(LastState, (std::array<double, 11>{}));
+    EXPECT_TRUE(rec.states.empty());
     EXPECT_EQ(wcore, 0.16) << "the pump state still sets the flow";
     FutasStep();
     EXPECT_EQ(ModelFault.Count, 1);
     EXPECT_FALSE(FirstStep);
     EXPECT_NEAR(LastState[10], 20.0, 1e-6);
+}
+
+TEST_F(FutasTest, ErrorBoundNotMetIsAFaultAndTheStepKeepsItsResult) {
+    power0 = 100000.0;
+    FutasStep();
+    const auto before = LastState;
+    emc = 1e-7; // a cladding so light that no increment down to H0/1024 meets the bound
+    rec = {};
+    FutasStep();
+    ASSERT_FALSE(rec.codes.empty());
+    EXPECT_EQ(rec.codes.back(), 11);
+    EXPECT_EQ(ModelFault.Count, 1);
+    EXPECT_EQ(ModelFault.Code, TModelFaultCode::ErrorBoundNotMet);
+    EXPECT_NE(LastState, before);
+    for (int k = 1; k <= 10; ++k) EXPECT_TRUE(std::isfinite(LastState[k])) << k;
+}
+
+// The start that the loader checks is the one the first step takes.
+TEST_F(FutasTest, SteadyStartIsTheFirstStepsStart) {
+    power0 = 100000.0;
+    const TSteadyStart start = SteadyStart(power0);
+    EXPECT_EQ(start.Failed, nullptr);
+    FutasStep();
+    for (int k = 1; k <= 10; ++k) EXPECT_EQ(rec.states.front()[k], start.State[k]) << k;
+    EXPECT_EQ(SteadyStart(1e-06).State[1], 1e-06);
 }
 
 } // namespace

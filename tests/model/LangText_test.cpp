@@ -1,6 +1,7 @@
 #include "model/LangText.h"
 
 #include "platform/Profile.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -21,30 +21,14 @@ const std::string LangData = std::string(REACTOR_TEST_DATA) + "/lang";
 class LangTextTest : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
-    void TearDown() override {
-        Reset();
-        if (!Dir.empty()) fs::remove_all(Dir);
-    }
+    void TearDown() override { Reset(); }
     static void Reset() {
         LangFileName.clear();
         DiscardLangIni();
     }
-    fs::path TempDir() {
-        if (Dir.empty()) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            Dir = fs::temp_directory_path() /
-                  ("langtext_test_" + std::to_string(::getpid()) + "_" + info->name());
-            fs::remove_all(Dir);
-            fs::create_directories(Dir);
-        }
-        return Dir;
-    }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const fs::path p = TempDir() / name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p.string();
-    }
-    fs::path Dir;
+    fs::path TempDir() const { return Folder.Path; }
+    std::string Write(const std::string& name, const std::string& bytes) { return Folder.Write(name, bytes); }
+    TTestFolder Folder;
 };
 
 TEST_F(LangTextTest, NoLanguageReadsNoneAndMakesNoReader) {
@@ -136,19 +120,42 @@ TEST_F(LangTextTest, LangTextZCutsLongTextsOnACharacterBoundary) {
     EXPECT_EQ(LangText(1).size(), 4u * 2000);
 }
 
-TEST_F(LangTextTest, LanguageNamesListIniEntriesByName) {
-    const fs::path dir = TempDir();
-    for (const char* f : {"Magyar.ini", "en.us.ini", "English.ini", "readme.txt", "old.ini.bak", "UPPER.INI"})
-        Write(f, "[General]\n");
-    fs::create_directory(dir / "folder.ini"); // entries of any kind count
-    const std::vector<std::string> expected = {"en", "English", "folder", "Magyar"};
-    EXPECT_EQ(LanguageNames(dir.string()), expected);
-    EXPECT_TRUE(LanguageNames((dir / "absent").string()).empty());
+TEST_F(LangTextTest, LanguageEntriesKeepTheirFilesBehindTheirNames) {
+    using Entries = std::vector<std::pair<std::string, std::string>>; // shown name, file
+    const struct {
+        std::vector<const char*> files;
+        Entries entries;
+    } cases[] = {
+        {{"Magyar.ini", "English.ini", "readme.txt", "old.ini.bak", "UPPER.INI", "mixed.Ini"},
+         {{"English", "English.ini"},
+          {"Magyar", "Magyar.ini"},
+          {"mixed", "mixed.Ini"},
+          {"UPPER", "UPPER.INI"}}},
+        {{"en.us.ini"}, {{"en", "en.us.ini"}}},
+        {{"en.us.ini", "en.gb.ini", "en.ini"},
+         {{"en", "en.ini"}, {"en.gb", "en.gb.ini"}, {"en.us", "en.us.ini"}}},
+        {{"en.ini", "en.INI"},
+         {{"en.INI", "en.INI"}, {"en.ini", "en.ini"}}}, // only the whole name tells them apart
+        {{".ini"}, {{".ini", ".ini"}}},
+    };
+    for (const auto& c : cases) {
+        TTestFolder folder;
+        for (const char* f : c.files) folder.Write(f, "[General]\n");
+        Entries got;
+        for (const TLanguageEntry& e : LanguageEntries(folder.Path.string()))
+            got.emplace_back(e.Name, e.FileName);
+        EXPECT_EQ(got, c.entries) << c.files.front();
+    }
+    // Entries of any kind count; an absent folder has none.
+    std::filesystem::create_directory(TempDir() / "folder.ini");
+    ASSERT_EQ(LanguageEntries(TempDir().string()).size(), 1u);
+    EXPECT_EQ(LanguageEntries(TempDir().string())[0].Name, "folder");
+    EXPECT_TRUE(LanguageEntries((TempDir() / "absent").string()).empty());
 
-    // en.us.ini is listed as en; the file that name leads to does not exist.
-    LangFileName = LanguageFileOf(dir.string(), "en");
-    EXPECT_EQ(LangFileName, dir.string() + "/en.ini");
-    EXPECT_EQ(LangText(1), "None");
+    Write("en.us.ini", "[General]\nS0001=US\n");
+    LangFileName = LanguageFileOf(TempDir().string(), "en.us.ini");
+    EXPECT_EQ(LangFileName, TempDir().string() + "/en.us.ini");
+    EXPECT_EQ(LangText(1), "US");
 }
 
 } // namespace

@@ -3,39 +3,30 @@
 
 #include "model/Futas.h"
 #include "model/ReData.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 class ModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() / "reactor_model_tests" /
-               (std::string(info->test_suite_name()) + "." + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         InitReData(Dir(), "");
         InitFutas();
         SetStepOutput(nullptr);
     }
-    void TearDown() override {
-        SetStepOutput(nullptr);
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { SetStepOutput(nullptr); }
 
-    std::string Dir() const { return dir_.string() + "/"; }
+    std::string Dir() const { return folder_.Dir(); }
 
     // Writes ReakData.ini in the test folder and runs the start-up with it.
     void StartWith(const std::string& content) {
-        std::ofstream(dir_ / "ReakData.ini", std::ios::binary) << content;
+        folder_.Write("ReakData.ini", content);
         InitReData(Dir(), Dir() + "ReakData.ini");
         InitFutas();
     }
 
 private:
-    std::filesystem::path dir_;
+    TTestFolder folder_; // removed with the fixture
 };

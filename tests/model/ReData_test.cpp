@@ -86,6 +86,11 @@ TEST_F(ReDataTest, DataFileRules) {
          }},
         {"exponent and sign", "uc1=-2.7E-1\n", [] { EXPECT_EQ(uc1, -0.27); }},
         {"data set 3", "menepa = x\nmenepa=3\n", [] { EXPECT_EQ(menepa, 3); }},
+        {"byte order mark before the first line", "\xEF\xBB\xBFtin=25\r\nmenepa=2\r\n",
+         [] {
+             EXPECT_EQ(tin, 25.0);
+             EXPECT_EQ(menepa, 2);
+         }},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,6 +139,41 @@ TEST_F(ReDataTest, RefusesValuesThatDoNotConvertOrCannotBeUsed) {
             EXPECT_NE(what.find(std::string("\"") + c.text + "\""), std::string::npos) << what;
         }
     }
+}
+
+// Values that each convert but with which the first step could not start: the
+// loader runs the steady start and names the term and its parameters.
+TEST_F(ReDataTest, RefusesValuesWithWhichTheSteadyStartIsNotFinite) {
+    const struct {
+        const char* content;
+        const char* term;
+        const char* parameter; // one that the report must name
+    } cases[] = {
+        {"cpm0=0\ncpm1=0\ncpm2=0\n", "the outlet temperature", "cpm1"},
+        {"cpm0=20\ncpm1=-1\ncpm2=0\n", "the outlet temperature", "tin"}, // coolant heat 0 at 20 degC
+        {"um0=0\num1=0\num2=0\n", "the cladding temperature", "um2"},    // no cladding-coolant transfer
+        {"emf=1e-320\n", "the fuel heat capacity", "emf"},
+        {"alegres=1e-320\n", "the fuel-cladding heat transfer", "alegres"},
+        {"pnet=1e-320\n", "the delayed-neutron precursors", "pnet"},
+        {"power0=100000\nuc0=7.5\n", "the cladding-coolant heat transfer", "uc0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        try {
+            StartWith(c.content);
+            ADD_FAILURE() << "accepted";
+        } catch (const TReakDataError& e) {
+            EXPECT_EQ(e.File, Dir() + "ReakData.ini");
+            EXPECT_EQ(e.Line, 0);
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(e.File + ": ", 0), 0u) << what;
+            EXPECT_NE(what.find(c.term), std::string::npos) << what;
+            EXPECT_NE(what.find(c.parameter), std::string::npos) << what;
+        }
+    }
+    // The same parameters with a start that stays finite are accepted.
+    EXPECT_NO_THROW(StartWith("uc0=7.5\ncpm1=-1\n"));
+    EXPECT_EQ(uc0, 7.5);
 }
 
 TEST_F(ReDataTest, MissingFileIsSilentUnreadableIsRefused) {

@@ -3,9 +3,12 @@
 #include "tests/support/VirtualClock.h"
 
 #include <QCoreApplication>
+#include <QTime>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -132,6 +135,18 @@ TEST(VirtualClock, WaitsReturnQuittingWhenTheApplicationQuits) {
     EXPECT_EQ(clock.Now(), 100);
 }
 
+// A quit inside a timer's callback: the timers due later in the same advance
+// no longer fire, as the event loop has stopped.
+TEST(VirtualClock, NoTimerFiresOnceQuitting) {
+    VirtualClock clock;
+    int ticks = 0;
+    auto quit = StartTimer(clock, 250, [&] { clock.SetQuitting(true); });
+    auto counter = StartTimer(clock, 100, [&] { ++ticks; });
+    clock.Advance(1000);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(clock.Now(), 1000);
+}
+
 TEST(VirtualClock, CallbackMayDestroyItsOwnTimer) {
     VirtualClock clock;
     int ticks = 0;
@@ -217,6 +232,31 @@ TEST_F(QtClockTest, TimeOfDayIsTwentyFourHourText) {
     EXPECT_EQ(text[2], ':');
     EXPECT_EQ(text[5], ':');
     EXPECT_LT(std::stoi(text.substr(0, 2)), 24);
+}
+
+TEST_F(QtClockTest, TimeOfDayIsTheLocalTime) {
+    // Zones away from UTC, so a missing or stale offset shows.
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    for (const char* zone : {"<+0530>-5:30", "<-03>3", "UTC0"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        QtClock clock;
+        for (int i = 0; i < 3; ++i) {
+            const int before = QTime::currentTime().msecsSinceStartOfDay();
+            const std::string text = clock.TimeOfDay();
+            const int after = QTime::currentTime().msecsSinceStartOfDay();
+            if (after < before || before < 1000) continue; // midnight passed in between
+            // The clock's own steps are a few milliseconds coarse.
+            EXPECT_GE(text, TimeOfDayText(before - 50)) << zone;
+            EXPECT_LE(text, TimeOfDayText(after)) << zone;
+        }
+    }
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 } // namespace

@@ -1,26 +1,23 @@
 #include "platform/Files.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace {
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("files_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-        return (dir / name).string();
-    }
-    std::filesystem::path dir;
+    std::string Write(const std::string& name, const std::string& bytes) { return tmp.Write(name, bytes); }
+    TTestFolder tmp;
+    const std::filesystem::path& dir = tmp.Path;
 };
 
 TEST_F(FilesTest, ReadLinesSplitsLfAndCrLf) {
@@ -60,6 +57,131 @@ TEST(ExecutableDir, EndsWithSeparatorAndHoldsTheTestProgram) {
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), PathSeparator);
     EXPECT_TRUE(FileExists(dir + "test_platform"));
+}
+
+// ---- Writing ----
+
+class WriteTextFileTest : public FilesTest {
+protected:
+    void TearDown() override {
+        SetWriteTextFault(TWriteStep::None, 0);
+        FilesTest::TearDown();
+    }
+    std::string Read(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // The names in the test folder: a temporary file left behind shows here.
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(WriteTextFileTest, WritesTheWholeTextAndReplacesAnOldFile) {
+    const std::string path = (dir / "run.txt").string();
+    const std::string text = "first\r\n\xC3\xA9 second\r\n" + std::string(1 << 20, 'x');
+    TWriteTextResult r = WriteTextFile(path, text);
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(r.Errno, 0);
+    EXPECT_TRUE(r.Error.empty());
+    EXPECT_EQ(Read(path), text);
+    r = WriteTextFile(path, "short");
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(Read(path), "short");
+    ASSERT_TRUE(WriteTextFile(path, "").Ok);
+    EXPECT_EQ(Read(path), "");
+    EXPECT_EQ(Names(), std::vector<std::string>{"run.txt"});
+}
+
+TEST_F(WriteTextFileTest, ReasonsForSystemErrors) {
+    const std::pair<int, const char*> cases[] = {
+        {EACCES, "File access denied"}, {EPERM, "File access denied"}, {EROFS, "File access denied"},
+        {EISDIR, "File access denied"}, {ENOSPC, "Disk full"},         {EDQUOT, "Disk full"},
+        {EFBIG, "Disk full"},           {ENOENT, "Invalid filename"},  {ENAMETOOLONG, "Invalid filename"},
+        {EINVAL, "Invalid filename"},   {ENOTDIR, "Invalid filename"}, {EIO, "I/O error 5"},
+        {EMFILE, "I/O error 24"},
+    };
+    for (const auto& [error, text] : cases) EXPECT_EQ(IoErrorText(error), text) << error;
+}
+
+// Real places that refuse the file, root included.
+TEST_F(WriteTextFileTest, PlacesThatRefuseTheFile) {
+    std::filesystem::create_directory(dir / "folder.txt");
+    std::filesystem::create_symlink("/dev/full", dir / "full.txt");
+    const struct {
+        std::string Path;
+        std::vector<int> Errnos; // any of these
+        const char* Error;
+    } cases[] = {
+        {"/dev/full", {ENOSPC}, "Disk full"},
+        {(dir / "full.txt").string(), {ENOSPC}, "Disk full"},
+        {(dir / "folder.txt").string(), {EISDIR}, "File access denied"},
+        {(dir / "no-folder" / "run.txt").string(), {ENOENT}, "Invalid filename"},
+        {(dir / std::string(300, 'n')).string(), {ENAMETOOLONG}, "Invalid filename"},
+        // sysfs takes no new files, from root neither (read-only where it is mounted so).
+        {"/sys/run.txt", {EACCES, EROFS, EPERM}, "File access denied"},
+    };
+    for (const auto& c : cases) {
+        if (c.Path.rfind("/sys/", 0) == 0 && !std::filesystem::is_directory("/sys")) continue;
+        const TWriteTextResult r = WriteTextFile(c.Path, "text");
+        EXPECT_FALSE(r.Ok) << c.Path;
+        EXPECT_NE(std::find(c.Errnos.begin(), c.Errnos.end(), r.Errno), c.Errnos.end())
+            << c.Path << " " << r.Errno;
+        EXPECT_EQ(r.Error, c.Error) << c.Path;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "full.txt"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"folder.txt", "full.txt"}));
+}
+
+TEST_F(WriteTextFileTest, CharacterDevicesAreWrittenInPlace) {
+    // Through a link, so that a rename would only replace the link.
+    std::filesystem::create_symlink("/dev/null", dir / "null.txt");
+    const TWriteTextResult r = WriteTextFile((dir / "null.txt").string(), "text");
+    EXPECT_TRUE(r.Ok) << r.Error;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "null.txt"));
+    EXPECT_TRUE(std::filesystem::is_character_file(dir / "null.txt"));
+    EXPECT_EQ(Names(), std::vector<std::string>{"null.txt"});
+}
+
+TEST_F(WriteTextFileTest, AFailedStepKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    const std::string path = (dir / "run.txt").string();
+    const std::pair<TWriteStep, int> cases[] = {
+        {TWriteStep::Create, EACCES}, {TWriteStep::Write, ENOSPC}, {TWriteStep::Sync, EIO},
+        {TWriteStep::Close, EDQUOT},  {TWriteStep::Rename, EPERM},
+    };
+    for (const auto& [step, error] : cases) {
+        ASSERT_TRUE(WriteTextFile(path, "the earlier good file").Ok);
+        SetWriteTextFault(step, error);
+        const TWriteTextResult r = WriteTextFile(path, "the new text");
+        SetWriteTextFault(TWriteStep::None, 0);
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Errno, error);
+        EXPECT_EQ(r.Error, IoErrorText(error));
+        EXPECT_EQ(Read(path), "the earlier good file") << static_cast<int>(step);
+        EXPECT_EQ(Names(), std::vector<std::string>{"run.txt"}) << static_cast<int>(step);
+        // A new file that fails leaves nothing at all.
+        std::filesystem::remove(path);
+        SetWriteTextFault(step, error);
+        EXPECT_FALSE(WriteTextFile(path, "the new text").Ok);
+        SetWriteTextFault(TWriteStep::None, 0);
+        EXPECT_TRUE(Names().empty()) << static_cast<int>(step);
+    }
+}
+
+TEST_F(WriteTextFileTest, ATemporaryFileOfTheSameNameIsLeftAlone) {
+    // Another writer's temporary file (same process id, first attempt) stays untouched.
+    const std::string path = (dir / "run.txt").string();
+    const std::string other = ".run.txt." + std::to_string(::getpid()) + "-0.tmp";
+    Write(other, "someone else's");
+    ASSERT_TRUE(WriteTextFile(path, "mine").Ok);
+    EXPECT_EQ(Read(path), "mine");
+    EXPECT_EQ(Read(dir / other), "someone else's");
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -117,6 +120,51 @@ TEST(FormatReal, ShortestTextThatReadsBack) {
         {kNaN, "NAN"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatReal(c.value), c.expected) << c.value;
+}
+
+TEST(FormatExp, AppendE10_3WritesWhatFormatE10_3Writes) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  9.995,
+                                  -9.995,
+                                  0.0009995,
+                                  1.225,
+                                  1.235,
+                                  99.95,
+                                  999.5,
+                                  1e300,
+                                  -1e-300,
+                                  5e-324,
+                                  -5e-324,
+                                  1.7976931348623157e308,
+                                  2.2250738585072014e-308,
+                                  9.9949999999999999,
+                                  kInf,
+                                  -kInf,
+                                  kNaN,
+                                  1010.0,
+                                  -0.000005,
+                                  20.0};
+    // Doubles from every binade, their neighbours and the decimal ties near them.
+    std::uint64_t seed = 7;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        double v;
+        const std::uint64_t bits = seed >> 1 | (seed & 1) << 63;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+        values.push_back(std::nextafter(v, 0.0));
+        values.push_back(static_cast<double>(seed % 100000) *
+                             std::pow(10.0, static_cast<int>(seed >> 40) % 40 - 25) +
+                         0.5e-3);
+    }
+    for (double v : values) {
+        std::string out = "x";
+        AppendE10_3(out, v);
+        ASSERT_EQ(out, "x" + FormatE10_3(v)) << std::hexfloat << v;
+    }
 }
 
 } // namespace

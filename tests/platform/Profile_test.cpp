@@ -1,4 +1,5 @@
 #include "platform/Profile.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,10 @@ namespace fs = std::filesystem;
 // Each test writes its files into a folder of its own, removed afterwards.
 class ProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Dir = fs::temp_directory_path() / ("profile_test_" + std::to_string(::getpid()) + "_" + info->name());
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
-    }
-    void TearDown() override { fs::remove_all(Dir); }
+    std::string Write(const std::string& name, const std::string& bytes) { return Folder.Write(name, bytes); }
 
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const fs::path p = Dir / name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p.string();
-    }
-
-    fs::path Dir;
+    TTestFolder Folder;
+    const fs::path& Dir = Folder.Path;
 };
 
 TEST_F(ProfileTest, ValueRules) {

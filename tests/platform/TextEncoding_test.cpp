@@ -51,6 +51,30 @@ TEST(TextEncoding, Cp1250DecodesCentralEuropeanLetters) {
     EXPECT_EQ(Cp1250ToUtf8("plain"), "plain");
 }
 
+TEST(TextEncoding, SingleBytesOfBothCodePages) {
+    struct TCase {
+        unsigned char Byte;
+        char32_t Cp1250, Cp1252;
+    } const cases[] = {
+        {'A', U'A', U'A'},
+        {0x80, U'\u20AC', U'\u20AC'}, // euro sign in both
+        {0x83, U'\uFFFD', U'\u0192'}, // undefined in 1250, f with hook in 1252
+        {0x8A, U'\u0160', U'\u0160'}, // S with caron in both
+        {0x8D, U'\u0164', U'\uFFFD'}, // T with caron in 1250, undefined in 1252
+        {0x9F, U'\u017A', U'\u0178'},
+        {0xA0, U'\u00A0', U'\u00A0'},
+        {0xD5, U'\u0150', U'\u00D5'}, // O double acute in 1250, O tilde in 1252
+        {0xFB, U'\u0171', U'\u00FB'}, // u double acute in 1250, u circumflex in 1252
+        {0xFF, U'\u02D9', U'\u00FF'},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Cp1250ToUnicode(c.Byte), c.Cp1250) << int(c.Byte);
+        EXPECT_EQ(Cp1252ToUnicode(c.Byte), c.Cp1252) << int(c.Byte);
+    }
+    // The five bytes that Windows-1252 leaves undefined.
+    for (unsigned char b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) EXPECT_EQ(Cp1252ToUnicode(b), U'\uFFFD') << int(b);
+}
+
 TEST(TextEncoding, EveryCp1250ByteGivesValidUtf8) {
     std::string all;
     for (int b = 1; b < 256; ++b) all += static_cast<char>(b);

@@ -91,7 +91,8 @@ bool VirtualClock::FireNext(std::int64_t deadline) {
 
 void VirtualClock::Advance(std::int64_t milliseconds) {
     const std::int64_t target = FNow + milliseconds;
-    while (FireNext(target)) {
+    // Once the application quits its event loop has stopped: no timer fires.
+    while (!FQuitting && FireNext(target)) {
     }
     FNow = std::max(FNow, target);
 }

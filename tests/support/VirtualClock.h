@@ -25,9 +25,11 @@ public:
     // Virtual milliseconds since construction.
     std::int64_t Now() const { return FNow; }
     // Fires every timer due up to Now() + milliseconds, then stands there (or
-    // later, if a wait inside a callback ran past it).
+    // later, if a wait inside a callback ran past it). Once quitting, no timer
+    // fires any more, as the event loop has stopped.
     void Advance(std::int64_t milliseconds);
-    // From now on every wait returns Quitting, as when the application quits.
+    // From now on every wait returns Quitting and no timer fires, as when the
+    // application quits.
     void SetQuitting(bool quitting) { FQuitting = quitting; }
 
 private:

@@ -1,0 +1,73 @@
+// The program's entry: the model's start-up with the reactor data file, the
+// five windows, the language, then the event loop with the desk, which asks
+// for the operator's identifier when it first comes up.
+
+#include "desk/Main.h"
+#include "dialogs/Bejel.h"
+#include "dialogs/Language.h"
+#include "dialogs/Mymsg.h"
+#include "dialogs/Sugo.h"
+#include "model/Futas.h"
+#include "model/LangText.h"
+#include "model/Outputfv.h"
+#include "model/ReData.h"
+#include "platform/qt/QtClock.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// No language is chosen yet when these are shown: they are in English. The
+// same text goes to standard error, for a start from a terminal or a script.
+int StartFailed(const QString& title, const std::string& text) {
+    std::fprintf(stderr, "ReactorDesk: %s\n", text.c_str());
+    QMessageBox::critical(nullptr, title, QString::fromStdString(text));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    try {
+        InitReData();
+    } catch (const TReakDataError& e) {
+        return StartFailed(QStringLiteral("Reactor data file refused"),
+                           std::string("reactor data file refused: ") + e.what());
+    }
+    InitFutas();
+    InitOutputfv();
+
+    QtClock clock;
+    // The desk first: its timer runs, and the model with it, from now on.
+    TForm1 desk(clock);
+    TBejelentkez bejelentkez;
+    TLanguageDlg language;
+    TSMsg msg(&desk);
+    TSugoForm sugo(&desk);
+    desk.MsgWindow = &msg;
+    desk.Bejelentkez = &bejelentkez;
+    desk.SugoForm = &sugo;
+
+    switch (language.Choose()) {
+    case TLanguageDlgEnd::Chosen:
+        break;
+    case TLanguageDlgEnd::NoLanguagesFolder:
+        return StartFailed(QStringLiteral("Language files missing"),
+                           "the folder of the language files is missing: " + LangFolder);
+    case TLanguageDlgEnd::Cancelled:
+        return 0;
+    }
+
+    desk.show();
+    desk.PlaceOnScreen();
+    // Window activation does not come under every window manager: the first
+    // activation (with the identifier) is run once the loop has shown the desk.
+    QTimer::singleShot(0, &desk, [&desk] { desk.FormActivate(); });
+    return QApplication::exec();
+}

@@ -1,0 +1,61 @@
+// desk-run's speed: an hour of desk time worked by a script (the first
+// exercise's start-up, then the reactor held near 1 W to the hour), and an
+// hour of the soak with its checks after every tick. The target is an hour
+// of desk time in at most 10 s of one core; the CPU column is what counts.
+#include "desk/Main.h"
+#include "model/ReData.h"
+#include "platform/Files.h"
+#include "tests/support/VirtualClock.h"
+#include "tools/DeskDriver.h"
+#include "tools/DeskScript.h"
+#include "tools/DeskSession.h"
+#include "tools/DeskSoak.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+const char* const HourScript = "0 identifier bench\n"
+                               "2 source in\n"
+                               "6 rod BV1 up\n"
+                               "67 rod BV2 up\n"
+                               "130 rod MAN up 300\n"
+                               "190 rod MAN up 100\n"
+                               "250 rod MAN up 40\n"
+                               "310 rod MAN up 20\n"
+                               "370 rod MAN up 20\n"
+                               "430 rod MAN up 20\n"
+                               "632 rod MAN down 40\n"
+                               "3600 end\n";
+
+void BM_ScriptedHour(benchmark::State& state) {
+    const TScriptParse parse = ParseDeskScript(HourScript);
+    const std::string results = ExecutableDir() + "bench-hour-results.txt";
+    for (auto _ : state) {
+        InitReData(ExecutableDir(), "");
+        VirtualClock clock(parse.Script.StartOfDayMs);
+        std::unique_ptr<TForm1> desk = StartDesk(clock, {"English", parse.Script.IdentifierText});
+        TDeskDriver driver(*desk, clock, results);
+        RunScriptActions(clock, driver, parse.Script, nullptr);
+        if (!driver.Saved()) state.SkipWithError("the results file was not written");
+    }
+    std::remove(results.c_str());
+}
+BENCHMARK(BM_ScriptedHour)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_SoakHour(benchmark::State& state) {
+    for (auto _ : state) {
+        InitReData(ExecutableDir(), "");
+        TSoakOptions options;
+        options.Hours = 1.0;
+        options.Seed = 1;
+        std::ostringstream out, err;
+        if (!Soak(options, out, err).Passed) state.SkipWithError(err.str().c_str());
+    }
+}
+BENCHMARK(BM_SoakHour)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace

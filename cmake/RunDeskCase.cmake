@@ -1,0 +1,76 @@
+# Runs desk-run on a script and compares with what is expected of it.
+#   SCRIPT   the script; default CASE/script.desk. It is copied into WORK and
+#            run there, so the results file lands beside the copy, named as
+#            the desk names it.
+#   CASE     the folder of what is expected:
+#              args             optional: the arguments after the script, one
+#                               line; @CASE@ and @WORK@ stand for the folders
+#              ReakData.ini     optional: passed as --data (when no args)
+#              expected.status  optional: the exit status (default 0)
+#              expected.err     optional: lines that standard error must hold,
+#                               each somewhere in it
+#            and every results file (*.txt) that the run writes must be the
+#            same bytes as the file of that name in CASE.
+# Called as: cmake -DTOOL=... [-DSCRIPT=...] -DCASE=... -DWORK=... -P RunDeskCase.cmake
+if(NOT SCRIPT)
+  set(SCRIPT ${CASE}/script.desk)
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+get_filename_component(script_name ${SCRIPT} NAME)
+set(run_script ${WORK}/${script_name})
+if(EXISTS ${SCRIPT})
+  file(COPY ${SCRIPT} DESTINATION ${WORK})
+endif()
+
+set(args "")
+if(EXISTS ${CASE}/args)
+  file(READ ${CASE}/args raw)
+  string(STRIP "${raw}" raw)
+  string(REPLACE "@CASE@" "${CASE}" raw "${raw}")
+  string(REPLACE "@WORK@" "${WORK}" raw "${raw}")
+  separate_arguments(args UNIX_COMMAND "${raw}")
+elseif(EXISTS ${CASE}/ReakData.ini)
+  set(args --data ${CASE}/ReakData.ini)
+endif()
+
+execute_process(
+  COMMAND ${TOOL} ${run_script} ${args}
+  WORKING_DIRECTORY ${WORK}
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status)
+
+set(expected_status 0)
+if(EXISTS ${CASE}/expected.status)
+  file(READ ${CASE}/expected.status expected_status)
+  string(STRIP "${expected_status}" expected_status)
+endif()
+if(NOT status STREQUAL expected_status)
+  message(FATAL_ERROR "exit status ${status}, expected ${expected_status}; stdout:\n${out}\nstderr:\n${err}")
+endif()
+
+if(EXISTS ${CASE}/expected.err)
+  file(STRINGS ${CASE}/expected.err wants)
+  foreach(want ${wants})
+    string(FIND "${err}" "${want}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "stderr lacks \"${want}\":\n${err}")
+    endif()
+  endforeach()
+endif()
+
+file(GLOB written ${WORK}/*.txt)
+if(expected_status STREQUAL "0" AND NOT written)
+  message(FATAL_ERROR "no results file written; stdout:\n${out}\nstderr:\n${err}")
+endif()
+foreach(file ${written})
+  get_filename_component(name ${file} NAME)
+  if(NOT EXISTS ${CASE}/${name})
+    message(FATAL_ERROR "${name} was written, but ${CASE} holds no expected file of that name")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${file} ${CASE}/${name} RESULT_VARIABLE differ)
+  if(differ)
+    message(FATAL_ERROR "${file} differs from ${CASE}/${name}")
+  endif()
+endforeach()

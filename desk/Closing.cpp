@@ -1,0 +1,109 @@
+// The desk's activation with the identifier, the help window, the close
+// request and the results file.
+
+#include "controls/ControlParts.h"
+#include "desk/Main.h"
+#include "dialogs/Mymsg.h"
+#include "dialogs/ResultsFile.h"
+#include "dialogs/ResultsSave.h"
+#include "model/LangText.h"
+#include "model/ReData.h"
+#include "trends/TrendForm.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace {
+// Message box results and the flags of the closing question.
+constexpr int IdCancel = 2;
+constexpr int IdYes = 6;
+constexpr std::uint16_t YesNoCancel = 3;
+} // namespace
+
+void TForm1::FormActivate() {
+    // The identifier dialog runs its own event loop, in which the window may
+    // be activated again: that activation must not ask a second time.
+    if (FActivating || FEnding) return;
+    if (FirstActivation) {
+        FActivating = true;
+        for (QWidget* panel : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2),
+                               static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel6)})
+            panel->hide();
+        FirstActivation = false;
+        const bool identified = Bejelentkez == nullptr || Bejelentkez->exec() == QDialog::Accepted;
+        FActivating = false;
+        if (!identified) {
+            EndProgram();
+            return;
+        }
+        for (QWidget* panel : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2),
+                               static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel6)})
+            panel->show();
+    }
+    SetTexts();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    // Activation comes in the middle of other event handling: run the
+    // handler, which may open a modal dialog, from the event loop instead.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+    QMainWindow::changeEvent(event);
+}
+
+void TForm1::Help1Click() {
+    if (SugoForm != nullptr) SugoForm->exec();
+    FormActivate();
+}
+
+void TForm1::Trend1Click() {
+    if (TrendForm == nullptr) {
+        TrendForm = new TTrendForm(FClock, FTrends, this);
+        TrendForm->SetTexts();
+    }
+    TrendForm->ShowBeside(this);
+}
+
+void TForm1::Exit1Click() {
+    close();
+}
+
+void TForm1::EndProgram() {
+    FEnding = true;
+    // Ends the event loop at its next turn without close events, so no
+    // window asks the closing question; before the loop runs, main returns.
+    QCoreApplication::exit(0);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (FEnding || FormCloseQuery()) {
+        FEnding = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool TForm1::FormCloseQuery() {
+    const std::string text = LangText(100), caption = LangText(6);
+    const int answer = Ask ? Ask(text, caption, YesNoCancel) : SMsgBox(MsgWindow, text, caption, YesNoCancel);
+    // A box that could not be shown (0) keeps the desk, as Cancel does:
+    // closing without an answer could lose the run.
+    if (answer == IdCancel || answer == 0) return false;
+    if (answer == IdYes) return HistoryList.empty() || SaveResults();
+    return true;
+}
+
+bool TForm1::SaveResults() {
+    const std::vector<std::string> lines = MessageListLines(Memo1->toPlainText());
+    if (ResultsPath.empty()) return ::SaveResults(this, ExeDir, Identifier, HistoryList, lines, SaveUi);
+    // A path of the caller's own (a script's results): written there or not at all.
+    const TWriteTextResult result =
+        WriteResultsFile(ResultsPath, ResultsHeadingsFromLanguage(), Identifier, HistoryList, lines);
+    if (!result.Ok && SaveUi.ShowError) SaveUi.ShowError(this, ResultsPath, result);
+    return result.Ok;
+}

@@ -1,0 +1,149 @@
+// The operator's commands: the source drive, the pump, the power range,
+// automatic power control with its set-point, and the inlet temperature.
+
+#include "controls/CntRod.h"
+#include "controls/ControlParts.h"
+#include "controls/UMuszr.h"
+#include "desk/DeskLook.h"
+#include "desk/Main.h"
+#include "desk/UpDown.h"
+#include "dialogs/Language.h"
+#include "model/Futas.h"
+#include "model/LangText.h"
+#include "model/ReData.h"
+#include "platform/NumberFormat.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString Text(int n) {
+    return QString::fromStdString(LangText(n));
+}
+
+// A full travel of the source takes 100 steps of 30 ms; a wait gives up far
+// later, so that only a clock that has stopped can end it this way.
+constexpr std::int64_t SourceWaitLimitMs = 60'000;
+
+} // namespace
+
+bool TForm1::WaitForSource(bool inward) {
+    const std::uint64_t direction = FSourceDirection;
+    ++FWaitsRunning;
+    const TWaitResult result = FClock.WaitWhile(
+        [&] { return FSourceDirection == direction && (inward ? SourcePos > 0 : SourcePos < 100); },
+        SourceWaitLimitMs);
+    --FWaitsRunning;
+    return result == TWaitResult::Ended && FSourceDirection == direction;
+}
+
+void TForm1::BitBtn6Click() {
+    if (Tripped() || SourcePos <= 0) return;
+    // A change of direction supersedes the waits of the other direction.
+    if (!SourceIn) ++FSourceDirection;
+    SourceIn = true;
+    neues = 1;
+    AddMessage(Text(108));
+    Shape2->SetBrush(DeskColour::Black);
+    Timer2->SetEnabled(true);
+    // Superseded (the drive was sent out meanwhile): the source never came
+    // in, so no lamp, no closing line, and neues belongs to the newer command.
+    if (!WaitForSource(true)) return;
+    Shape1->SetBrush(DeskColour::Lime);
+    AddMessage(Text(109));
+    neues = 0;
+}
+
+void TForm1::BitBtn7Click(bool fromOperator) {
+    if (SourcePos >= 100) return;
+    if (SourceIn) ++FSourceDirection;
+    SourceIn = false;
+    if (fromOperator) AddMessage(Text(110));
+    Shape1->SetBrush(DeskColour::Black);
+    neues = -1;
+    Timer2->SetEnabled(true);
+    if (!WaitForSource(false)) return;
+    Shape2->SetBrush(DeskColour::Lime);
+    if (fromOperator) AddMessage(Text(111));
+    neues = 0;
+}
+
+void TForm1::Timer2Timer() {
+    if (SourceIn) {
+        SourcePos = SourcePos - 1;
+        if (SourcePos <= 0) Timer2->SetEnabled(false);
+    } else {
+        SourcePos = SourcePos + 1;
+        if (SourcePos >= 100) Timer2->SetEnabled(false);
+    }
+}
+
+void TForm1::Button1Click() {
+    PumpOn = !PumpOn;
+    const QColor lamp = PumpOn ? DeskColour::Lime : DeskColour::Red;
+    Shape4->SetBrush(lamp);
+    SetColour(Label19, QPalette::Window, lamp);
+    Label19->setText(Text(PumpOn ? 127 : 129));
+    Label19->resize(std::max(Label19->sizeHint().width(), 1), Label19->height());
+    Label19->move(CenterOffset(Label19, Bevel2) + Bevel2->x(), Label19->y());
+    SetColour(Label19, QPalette::WindowText, PumpOn ? DeskColour::Black : DeskColour::White);
+    AddMessage(Text(PumpOn ? 128 : 130));
+}
+
+void TForm1::BitBtn5Click() {
+    Muszer2->SetAuto(!Muszer2->Auto());
+    if (Muszer2->Auto()) {
+        Edit1->setText(Text(112));
+        BitBtn5->setText(Text(113));
+        AddMessage(Text(112));
+    } else {
+        Edit1->setText(Text(114));
+        BitBtn5->setText(Text(115));
+        AddMessage(Text(114));
+        AddMessage(Text(116) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
+    }
+    BitBtn3->setVisible(!Muszer2->Auto());
+    BitBtn4->setVisible(!Muszer2->Auto());
+    Muszer2->SetValue(Muszer2->Value());
+}
+
+void TForm1::BitBtn3Click() {
+    Muszer2->StepRange(false);
+    AddMessage(Text(116) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
+}
+
+void TForm1::BitBtn4Click() {
+    Muszer2->StepRange(true);
+    AddMessage(Text(116) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
+}
+
+void TForm1::BitBtn2Click() {
+    if (!AutoRod->Auto() && Tripped()) return;
+    AutoRod->SetAuto(!AutoRod->Auto());
+    if (AutoRod->Auto()) {
+        SetPointBase = LastState[1];
+        SetPoint = SetPointBase;
+        AutoRod->SetCaption(Text(115));
+        BitBtn2->setText(Text(118));
+        SetColour(Edit3, QPalette::Base, DeskColour::White);
+        AddMessage(Text(119));
+    } else {
+        BitBtn2->setText(Text(115).toUpper());
+        AutoRod->SetCaption(Text(118));
+        SetColour(Edit3, QPalette::Base, DeskColour::Grey);
+        AddMessage(Text(120));
+    }
+    UpDown1->setEnabled(AutoRod->Auto());
+    Edit2Change();
+}
+
+void TForm1::Edit2Change() {
+    SetPoint = ((UpDown1->Position() - 50) / 1000.0 + 1) * SetPointBase;
+    Edit3->setText(QString::fromStdString(FormatF5_1(SetPoint)));
+}
+
+void TForm1::Edit8Change() {
+    Edit7->setText(QString::fromStdString(FormatReal(UpDown2->Position() / 10.0)));
+}

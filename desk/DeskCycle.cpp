@@ -1,0 +1,218 @@
+// The desk tick: the rods' status lines, the model's inputs, the step, and the
+// indications and protection after it.
+
+#include "controls/CntRod.h"
+#include "controls/UMuszr.h"
+#include "desk/Main.h"
+#include "model/Futas.h"
+#include "model/LangText.h"
+#include "model/ReData.h"
+#include "platform/NumberFormat.h"
+#include "platform/TextToNumber.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <cmath>
+
+namespace {
+
+QString Text(int n) {
+    return QString::fromStdString(LangText(n));
+}
+
+// The status word of a rod's motion status; empty for a status without one.
+QString StatusWord(int status) {
+    switch (status) {
+    case -1:
+        return Text(123);
+    case 0:
+        return Text(137);
+    case 1:
+        return Text(121);
+    case 2:
+        return Text(122);
+    default:
+        return QString();
+    }
+}
+
+// The power below which there is no period to show, W.
+constexpr double NoPeriodPower = 1.5e-5;
+// The value that stands for "no period", s.
+constexpr double NoPeriod = 1010.0;
+
+} // namespace
+
+void TForm1::Timer1Timer() {
+    const QString bv = Text(124);
+    StatusLine(BV1, PrevStatusBV1, bv + QStringLiteral("1 "));
+    StatusLine(BV2, PrevStatusBV2, bv + QStringLiteral("2 "));
+    StatusLine(ManRod, PrevStatusMan, Text(125) + QStringLiteral(" "));
+    // Under automatic control the regulating rod steps all the time: not logged.
+    if (AutoRod->Auto())
+        PrevStatusAuto = AutoRod->Status();
+    else
+        StatusLine(AutoRod, PrevStatusAuto, Text(126) + QStringLiteral(" "));
+    PrepareStep();
+    FutasStep();
+    ModelFaultLine();
+    AfterStep();
+    // The trends take what this tick shows; they never hold the desk up.
+    TTrendSample sample;
+    sample.Time = FTrendTime.TickTime(FClock.TimeOfDay());
+    sample.Power = LastState[1];
+    sample.Period = Period;
+    sample.Rbes = rbes;
+    sample.RhoTotal = RhoTotal;
+    sample.TFuel = LastState[8];
+    sample.TClad = LastState[9];
+    sample.TCool = LastState[10];
+    sample.TInlet = tin;
+    FTrends.AddSample(sample);
+}
+
+void TForm1::StatusLine(TCntrlRod* rod, int& prevStatus, const QString& name) {
+    const int status = rod->Status();
+    if (status != prevStatus) {
+        const QString word = StatusWord(status);
+        if (!word.isNull()) AddMessage(name + word, TTrendMarkKind::Other);
+    }
+    prevStatus = status;
+}
+
+void TForm1::PrepareStep() {
+    const double p = LastState[1];
+    RhoPrev = rbes;
+
+    if (AutoRod->Auto()) {
+        if (SetPoint - p > 0.001 * SetPoint) AutoRod->SpinButton1UpClick();
+        if (p - SetPoint > 0.001 * SetPoint) AutoRod->SpinButton1DownClick();
+    }
+
+    rbes = BV1->Ertekesseg() + BV2->Ertekesseg() + ManRod->Ertekesseg() + AutoRod->Ertekesseg();
+    rbes = 1.0 - rbes;
+
+    SourcePrev = SourceNow;
+    SourceNow = (100 - SourcePos) * neuact / 100;
+
+    Label10->setText(QStringLiteral("rho=") + QString::fromStdString(FormatReal(RhoTotal)));
+    Edit4->setText(QString::fromStdString(FormatF8_3(LastState[8])));
+    Edit5->setText(QString::fromStdString(FormatF8_3(LastState[9])));
+    Edit6->setText(QString::fromStdString(FormatF8_3(LastState[10])));
+
+    // A new inlet temperature. Only tin changes: the coolant in the core
+    // follows it through the heat balance, so no heat vanishes at once.
+    const std::optional<double> v = TextToReal(Edit7->text().toStdString());
+    if (v && *v >= 20.0 && !(*v > 60.0) && *v != tin) {
+        tin = *v;
+        AddMessage(Text(103) + QString::fromStdString(FormatReal(*v)));
+    }
+}
+
+void TForm1::AfterStep() {
+    Interlocks();
+    Muszer2->SetValue(LastState[1]);
+    PeriodStep();
+    OverloadTrip();
+    Button1->setText(Text(PumpOn ? 40 : 41));
+    CoolantTrip();
+}
+
+void TForm1::PeriodStep() {
+    const double p = LastState[1];
+    const double rate = (p - PrevPower) / 0.1;
+    // The first tick has no previous power: a rate against the 0 that
+    // PrevPower starts with would be a period that does not exist.
+    const bool havePrevious = FHavePrevPower;
+    FHavePrevPower = true;
+    if (p <= NoPeriodPower || !havePrevious) {
+        Period = NoPeriod;
+    } else {
+        // Until a period has been shown the meter counts as showing none:
+        // the first value is smoothed from "no period" as after a long
+        // steady state. Unsmoothed, the source's own rise at the threshold
+        // (a source put in with the rods down) would read as a short period
+        // and trip the reactor; and 1.1 x 0 would be a period of 0 s.
+        const double previous = PrevPeriod > 0 ? PrevPeriod : NoPeriod;
+        if (rate > 0)
+            Period = 0.1 * (std::log(2.0) * p / rate) + 0.9 * previous;
+        else
+            Period = 1.1 * previous;
+        if (Period > 1000) Period = NoPeriod;
+        PrevPeriod = Period;
+        Muszer1->SetValue(Period);
+        if (Period < 10) Trip(1);
+    }
+    if (Period > 1000) Muszer1->SetValue(0);
+    PrevPower = p;
+}
+
+void TForm1::ModelFaultLine() {
+    // One line when the model starts to fault (or faults another way), not
+    // one for every step of a fault that lasts.
+    const bool faulted = ModelFault.Count != FFaultsSeen;
+    FFaultsSeen = ModelFault.Count;
+    const bool newFault = faulted && (!FFaulting || static_cast<int>(ModelFault.Code) != FFaultShown);
+    FFaulting = faulted;
+    if (!newFault) return;
+    FFaultShown = static_cast<int>(ModelFault.Code);
+    switch (ModelFault.Code) {
+    case TModelFaultCode::SteadyStartNotFinite:
+        AddMessage(Text(170), TTrendMarkKind::Other);
+        break;
+    case TModelFaultCode::StepNotFinite:
+        AddMessage(Text(171), TTrendMarkKind::Other);
+        break;
+    case TModelFaultCode::ErrorBoundNotMet:
+        AddMessage(Text(172), TTrendMarkKind::Other);
+        break;
+    case TModelFaultCode::None:
+        break;
+    }
+}
+
+void TForm1::AddMessage(const QString& text, TTrendMarkKind kind) {
+    const std::string time = FClock.TimeOfDay();
+    QTextCursor cursor(Memo1->document());
+    cursor.movePosition(QTextCursor::End);
+    // A new block after the last one, so an empty first line stays empty.
+    cursor.insertBlock();
+    cursor.insertText(QString::fromStdString(time) + QStringLiteral(" - ") + text);
+    Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+    // On the trends' time axis at the last tick's time (the line's own time
+    // of day has whole seconds only).
+    const double at = FTrends.Empty() ? TimeOfDaySeconds(time) : FTrends.LastTime();
+    FTrends.AddMark(at, kind, text.toStdString());
+}
+
+void TForm1::AddMessage(const std::string& text, TTrendMarkKind kind) {
+    AddMessage(QString::fromStdString(text), kind);
+}
+
+QStringList TForm1::MessageLines() const {
+    QStringList lines;
+    for (QTextBlock b = Memo1->document()->begin(); b.isValid(); b = b.next()) lines.append(b.text());
+    return lines;
+}
+
+double TForm1::SourcePosition() const {
+    return SourcePos;
+}
+double TForm1::WorthBV1() const {
+    return BV1->Ertekesseg();
+}
+double TForm1::WorthBV2() const {
+    return BV2->Ertekesseg();
+}
+double TForm1::WorthMan() const {
+    return ManRod->Ertekesseg();
+}
+double TForm1::WorthAuto() const {
+    return AutoRod->Ertekesseg();
+}

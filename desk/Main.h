@@ -1,0 +1,258 @@
+#pragma once
+// The desk window: four panels with the rods, the source, the two meters, the
+// SCRAM box, automatic control, the temperatures, the pump and the operator
+// message list; the 100 ms desk cycle that joins them to the reactor model;
+// the operator's commands; and the protection logic with SCRAM and reset.
+//
+// The members are defined in files of one idea each: MainLayout.cpp (the
+// controls, FormCreate, SetTexts), DeskCycle.cpp (the tick), Commands.cpp (the
+// operator's handlers), Protection.cpp (interlocks, trips, DoScram, reset).
+
+#include "dialogs/ResultsSave.h"
+#include "model/Outputfv.h"
+#include "trends/TrendStore.h"
+#include "platform/Clock.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QCloseEvent;
+class QDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TCntrlRod;
+class TMuszer;
+class TPanel;
+class TSMsg;
+class TShape;
+class TTrendForm;
+class TUpDown;
+
+// Globals of the desk: the power at the moment automatic control was switched
+// on, the set-point it regulates to, and the power seen by the previous tick.
+extern double SetPointBase;
+extern double SetPoint;
+extern double PrevPower;
+
+class TForm1 : public QMainWindow, public TDeskReadings {
+    Q_OBJECT
+public:
+    // Every timer of the desk comes from clock, which must outlive the window.
+    explicit TForm1(TClock& clock, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // ---- Layout and captions ----
+    void FormCreate();
+    // Fills every caption from the chosen language.
+    void SetTexts();
+    // The window's activation: re-applies the captions.
+    void FormActivate();
+    // Puts the window at its designed place when that fits on the screen,
+    // otherwise centres it on the screen's available area.
+    void PlaceOnScreen();
+
+    // ---- The desk cycle ----
+    void Timer1Timer();
+    void PrepareStep();
+    void AfterStep();
+
+    // ---- Operator commands ----
+    void BitBtn6Click();                    // source in
+    void BitBtn7Click(bool fromOperator);   // source out; silent when not from the operator
+    void Timer2Timer();                     // one step of the source drive
+    void Button1Click();                    // pump on/off
+    void BitBtn5Click();                    // power range automatic/manual
+    void BitBtn3Click();                    // power range one decade down
+    void BitBtn4Click();                    // power range one decade up
+    void BitBtn2Click();                    // automatic control on/off
+    void Edit2Change();                     // the set-point from UpDown1
+    void Edit8Change();                     // the inlet read-out from UpDown2
+    void Exit1Click();
+    void Help1Click();
+    // Opens the trend window beside the desk (not modal).
+    void Trend1Click();
+
+    // ---- Protection ----
+    void BitBtn1Click(); // SCRAM button
+    void BitBtn8Click(); // reset
+    // Drops the rods, switches automatic control off, lights the lamp, drives
+    // the source out and logs the reason held in BitBtn1's Tag when it began.
+    void DoScram();
+    // Trip state: the SCRAM lamp's colour, red while tripped.
+    bool Tripped() const;
+
+    // ---- Start and end ----
+    // The dialogs the desk opens: the identifier dialog at the first
+    // activation, the help window from the menu. Null: not shown.
+    QDialog* Bejelentkez = nullptr;
+    QDialog* SugoForm = nullptr;
+    // The close request: asks whether to save, and on Yes writes the results
+    // file; returns whether the window may close.
+    bool FormCloseQuery();
+    // Asks the closing question: the message box result (2 Cancel, 6 Yes,
+    // 7 No). The program shows the desk's message box; a script answers.
+    std::function<int(const std::string& text, const std::string& caption, std::uint16_t flags)> Ask;
+    // Where Yes writes the results file; empty: beside the executable, named
+    // after the identifier, with the offer to save elsewhere when that fails.
+    std::string ResultsPath;
+    // The error box and the chooser of a failed save; tests put in their own.
+    TResultsSaveUi SaveUi = StandardResultsSaveUi();
+    // Writes the results file of the run; false when it could not be written
+    // (the operator was told), so the window stays open.
+    bool SaveResults();
+    // Ends the program without the closing question and writes nothing.
+    void EndProgram();
+    bool Ending() const { return FEnding; }
+
+    // ---- Messages ----
+    // Appends "hh:mm:ss - text" as a new last line of Memo1 and shows it,
+    // and marks it on the trends' time axis as the kind of line it is.
+    void AddMessage(const QString& text, TTrendMarkKind kind = TTrendMarkKind::Command);
+    void AddMessage(const std::string& text, TTrendMarkKind kind = TTrendMarkKind::Command);
+
+    // ---- Trends ----
+    // One sample per tick and a mark per message line, for the trend window.
+    const TTrendStore& Trends() const { return FTrends; }
+    // The trend window once it has been opened; null before.
+    TTrendForm* TrendForm = nullptr;
+    // Every line of Memo1, the first (empty at start) included.
+    QStringList MessageLines() const;
+
+    // ---- What the history reads ----
+    double SourcePosition() const override;
+    double WorthBV1() const override;
+    double WorthBV2() const override;
+    double WorthMan() const override;
+    double WorthAuto() const override;
+
+    // ---- State, read by tests and tools ----
+    int SourcePos = 100;
+    bool SourceIn = false;
+    double PrevPeriod = 0.0;
+    int PrevStatusBV1 = 0, PrevStatusBV2 = 0, PrevStatusMan = 0, PrevStatusAuto = 0;
+    bool FirstActivation = false;
+    // How many source, SCRAM and reset waits are running now.
+    int WaitsRunning() const { return FWaitsRunning; }
+    TClock& Clock() const { return FClock; }
+    // The message box whose captions SetTexts fills; null until the program makes it.
+    TSMsg* MsgWindow = nullptr;
+
+    // ---- The controls, in their panels ----
+    QLabel* Label10;
+    TPanel* Panel1;
+    TPanel* Panel2;
+    TPanel* Panel3;
+    TPanel* Panel6;
+    std::unique_ptr<TTimer> Timer1;
+    std::unique_ptr<TTimer> Timer2;
+    QAction* Exit1;
+    QAction* Help1;
+    QAction* Trend1;
+    // Panel1
+    QLabel* Label1;
+    TCntrlRod* BV1;
+    TCntrlRod* BV2;
+    TPanel* Panel4;
+    QLabel* Label3;
+    QLabel* Label9;
+    TShape* Shape1;
+    QPushButton* BitBtn6;
+    QPushButton* BitBtn7;
+    QLabel* Label4;
+    TShape* Shape2;
+    // Panel2
+    QLabel* Label2;
+    TCntrlRod* ManRod;
+    TCntrlRod* AutoRod;
+    QPushButton* BitBtn2;
+    QLabel* Label5;
+    QLineEdit* Edit3;
+    QLineEdit* Edit2;
+    TUpDown* UpDown1;
+    // Panel3
+    TMuszer* Muszer1;
+    TShape* Shape3;
+    TMuszer* Muszer2;
+    TPanel* Panel5;
+    QFrame* Bevel1;
+    QPushButton* BitBtn3;
+    QPushButton* BitBtn4;
+    QLineEdit* Edit1;
+    QPushButton* BitBtn5;
+    // Panel5
+    QLabel* Label7;
+    QPushButton* BitBtn1;
+    TShape* ScramLight;
+    QPushButton* BitBtn8;
+    // Panel6
+    QLabel* Label8;
+    QPlainTextEdit* Memo1;
+    TPanel* Panel7;
+    QFrame* Bevel2;
+    QLabel* Label20;
+    QLabel* Label21;
+    QPushButton* Button1;
+    TShape* Shape4;
+    QLabel* Label19;
+    // Panel7
+    QLabel* Label11;
+    QLabel* Label12;
+    QLineEdit* Edit4;
+    QLabel* Label15;
+    QLabel* Label13;
+    QLineEdit* Edit5;
+    QLabel* Label17;
+    QLabel* Label14;
+    QLineEdit* Edit6;
+    QLabel* Label16;
+    QLabel* Label6;
+    QLineEdit* Edit7;
+    QLabel* Label18;
+    TUpDown* UpDown2;
+    QLineEdit* Edit8;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    // The steps of AfterStep that protect the reactor.
+    void Interlocks();
+    void PeriodStep();
+    void OverloadTrip();
+    void CoolantTrip();
+    void ModelFaultLine();
+    // Runs DoScram with a reason (BitBtn1's Tag).
+    void Trip(int reason);
+    // Waits, serving events, while the source has not reached the end that
+    // the drive is sent to; false when the drive was sent the other way
+    // meanwhile (or the wait could not end), so the caller writes no closing line.
+    bool WaitForSource(bool inward);
+    void StatusLine(TCntrlRod* rod, int& prevStatus, const QString& name);
+
+    TClock& FClock;
+    // Bumped each time the source drive changes direction: a wait begun under
+    // an older value has been superseded.
+    std::uint64_t FSourceDirection = 0;
+    int FWaitsRunning = 0;
+    // The first tick has no previous power, so no rate and no period.
+    bool FHavePrevPower = false;
+    int FFaultsSeen = 0;
+    bool FFaulting = false;
+    bool FEnding = false;
+    TTrendStore FTrends;
+    TTrendTimeline FTrendTime;
+    bool FActivating = false;
+    int FFaultShown = 0;
+};

@@ -1,0 +1,365 @@
+// The desk window's controls at their places, FormCreate and SetTexts.
+
+#include "controls/CntRod.h"
+#include "controls/ControlParts.h"
+#include "controls/UMuszr.h"
+#include "desk/DeskLook.h"
+#include "desk/Main.h"
+#include "desk/UpDown.h"
+#include "dialogs/Language.h"
+#include "dialogs/Mymsg.h"
+#include "model/Futas.h"
+#include "model/LangText.h"
+#include "model/ReData.h"
+#include "platform/NumberFormat.h"
+#include "trends/TrendForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+double SetPointBase = 0.0;
+double SetPoint = 0.0;
+double PrevPower = 0.0;
+
+namespace {
+
+// The client area that holds the panels, below the menu bar.
+constexpr int ClientWidth = 1120;
+constexpr int ClientHeight = 584;
+// The designed place of the window's outer frame on the screen.
+constexpr int DesignLeft = 329;
+constexpr int DesignTop = 218;
+
+QLabel* MakeLabel(QWidget* parent, int left, int top, int width, int height, const QFont& font,
+                  const QColor& colour = DeskColour::Black) {
+    auto* label = new QLabel(parent);
+    label->setGeometry(left, top, width, height);
+    label->setFont(font);
+    SetColour(label, QPalette::WindowText, colour);
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, int left, int top, int width, int height, const QFont& font,
+                    const QColor& background, const QString& text, bool readOnly = true) {
+    auto* edit = new QLineEdit(parent);
+    edit->setGeometry(left, top, width, height);
+    edit->setFont(font);
+    edit->setReadOnly(readOnly);
+    edit->setText(text);
+    SetColour(edit, QPalette::Base, background);
+    return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, int left, int top, int width, int height, const QFont& font,
+                        const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(left, top, width, height);
+    button->setFont(font);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QFrame* MakeBevel(QWidget* parent, int left, int top, int width, int height) {
+    auto* bevel = new QFrame(parent);
+    bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    bevel->setLineWidth(1);
+    bevel->setGeometry(left, top, width, height);
+    return bevel;
+}
+
+TCntrlRod* MakeRod(TClock& clock, QWidget* parent, int left, int top, bool bv, double maxErt,
+                   const QString& caption) {
+    auto* rod = new TCntrlRod(clock, parent);
+    rod->move(left, top);
+    rod->SetBV(bv);
+    rod->SetMaxErt(maxErt);
+    rod->SetCaption(caption);
+    return rod;
+}
+
+QString Text(int n) {
+    return QString::fromStdString(LangText(n));
+}
+
+// A label sizes itself to its caption, keeping its place and height.
+void SetCaption(QLabel* label, const QString& caption) {
+    label->setText(caption);
+    label->resize(std::max(label->sizeHint().width(), 1), label->height());
+}
+
+} // namespace
+
+TForm1::TForm1(TClock& clock, QWidget* parent)
+    : QMainWindow(parent)
+    , FClock(clock) {
+    BuildControls();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    // The history must not read a desk that is gone.
+    SetHistorySources(nullptr, nullptr);
+}
+
+void TForm1::BuildControls() {
+    setObjectName(QStringLiteral("Form1"));
+    auto* client = new QWidget(this);
+    client->setFixedSize(ClientWidth, ClientHeight);
+    client->setAutoFillBackground(true);
+    SetColour(client, QPalette::Window, DeskColour::MoneyGreen);
+    setCentralWidget(client);
+    client->setFont(DeskFont(TDeskFace::Arial, 13, QFont::Bold));
+
+    QMenuBar* menu = menuBar();
+    Exit1 = menu->addAction(QStringLiteral("Exit"));
+    Trend1 = menu->addAction(QStringLiteral("Trends"));
+    Help1 = menu->addAction(QStringLiteral("Help"));
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(Help1, &QAction::triggered, this, &TForm1::Help1Click);
+    connect(Trend1, &QAction::triggered, this, &TForm1::Trend1Click);
+
+    const QFont f13 = DeskFont(TDeskFace::Arial, 13, QFont::Bold);
+    const QFont f16 = DeskFont(TDeskFace::Arial, 16, QFont::Bold);
+    const QFont f19 = DeskFont(TDeskFace::Arial, 19, QFont::Bold);
+    const QFont sans13 = DeskFont(TDeskFace::MsSansSerif, 13, QFont::Bold);
+    const QFont sans16 = DeskFont(TDeskFace::MsSansSerif, 16, QFont::Bold);
+    const QFont sans19 = DeskFont(TDeskFace::MsSansSerif, 19, QFont::Bold);
+    const QFont narrow16 = DeskFont(TDeskFace::ArialNarrow, 16, QFont::Bold);
+
+    Label10 = MakeLabel(client, 283, 556, 50, 16, f13);
+    Label10->hide();
+
+    // Panel1: the safety rods and the source.
+    Panel1 = new TPanel(DeskColour::Teal, client);
+    Panel1->setGeometry(17, 10, 241, 562);
+    Label1 = MakeLabel(Panel1, 21, 12, 185, 19, f16, DeskColour::White);
+    BV1 = MakeRod(FClock, Panel1, 42, 39, true, 2.3, QString());
+    BV2 = MakeRod(FClock, Panel1, 154, 39, true, 2.5, QString());
+    Panel4 = new TPanel(DeskColour::ButtonFace, Panel1);
+    Panel4->setGeometry(16, 459, 209, 79);
+    Label3 = MakeLabel(Panel4, 44, 4, 107, 19, f16);
+    Label9 = MakeLabel(Panel4, 9, 23, 33, 16, f13);
+    Shape1 = new TShape(TShape::Kind::Rectangle, DeskColour::Black, Panel4);
+    Shape1->setGeometry(9, 39, 29, 28);
+    BitBtn6 = MakeButton(Panel4, 48, 36, 49, 33, f16, QString());
+    BitBtn7 = MakeButton(Panel4, 107, 36, 48, 33, f16, QString());
+    Label4 = MakeLabel(Panel4, 167, 22, 29, 16, f13);
+    Shape2 = new TShape(TShape::Kind::Rectangle, DeskColour::Lime, Panel4);
+    Shape2->setGeometry(167, 38, 29, 28);
+
+    // Panel2: the control rods and automatic control.
+    Panel2 = new TPanel(DeskColour::Teal, client);
+    Panel2->setGeometry(885, 10, 225, 562);
+    Label2 = MakeLabel(Panel2, 21, 12, 138, 19, f16, DeskColour::White);
+    ManRod = MakeRod(FClock, Panel2, 27, 40, false, 1.9, QStringLiteral("MAN"));
+    AutoRod = MakeRod(FClock, Panel2, 136, 41, false, 0.8, QStringLiteral("MAN"));
+    BitBtn2 = MakeButton(Panel2, 119, 444, 75, 33, f16, QStringLiteral("AUTO"));
+    BitBtn2->setEnabled(false);
+    Label5 = MakeLabel(Panel2, 41, 477, 135, 19, f16, DeskColour::White);
+    Edit2 = MakeEdit(Panel2, 41, 498, 121, 32, sans19, DeskColour::White, QStringLiteral("50"));
+    Edit2->hide();
+    Edit3 = MakeEdit(Panel2, 39, 498, 121, 30, f19, DeskColour::Grey, QStringLiteral("0"));
+    UpDown1 = new TUpDown(0, 100, 50, Panel2);
+    UpDown1->setGeometry(162, 498, 27, 32);
+    UpDown1->SetAssociate(Edit2);
+    UpDown1->setEnabled(false);
+
+    // Panel3: the meters, the range controls and the SCRAM box.
+    Panel3 = new TPanel(DeskColour::Teal, client);
+    Panel3->setGeometry(275, 10, 596, 409);
+    Muszer1 = new TMuszer(Panel3);
+    Muszer1->move(22, 17);
+    Shape3 = new TShape(TShape::Kind::Rectangle, DeskColour::White, Panel3);
+    Shape3->setGeometry(298, 8, 5, 394);
+    Muszer2 = new TMuszer(Panel3);
+    Muszer2->move(312, 15);
+    Panel5 = new TPanel(DeskColour::Maroon, Panel3);
+    Panel5->setGeometry(22, 304, 265, 97);
+    Bevel1 = MakeBevel(Panel3, 316, 301, 262, 85);
+    BitBtn3 = MakeButton(Panel3, 325, 306, 75, 31, narrow16, QString());
+    BitBtn4 = MakeButton(Panel3, 496, 307, 75, 31, narrow16, QString());
+    Edit1 = MakeEdit(Panel3, 324, 343, 166, 27, f16, DeskColour::MoneyGreen, QString());
+    BitBtn5 = MakeButton(Panel3, 495, 344, 75, 31, f16, QStringLiteral("Auto"));
+
+    // Panel5: SCRAM, its lamp and the reset.
+    Label7 = MakeLabel(Panel5, 83, 8, 98, 20, sans16, DeskColour::White);
+    BitBtn1 = MakeButton(Panel5, 16, 35, 94, 33, f16, QStringLiteral("SCRAM"));
+    SetColour(BitBtn1, QPalette::ButtonText, DeskColour::Red);
+    BitBtn1->setProperty("Tag", 0);
+    ScramLight = new TShape(TShape::Kind::Rectangle, DeskColour::Black, Panel5);
+    ScramLight->setGeometry(118, 37, 29, 28);
+    BitBtn8 = MakeButton(Panel5, 154, 35, 102, 33, f16, QString());
+    SetColour(BitBtn8, QPalette::ButtonText, DeskColour::Teal);
+    BitBtn8->setEnabled(false);
+
+    // Panel6: the messages, the temperatures and the pump.
+    Panel6 = new TPanel(DeskColour::Teal, client);
+    Panel6->setGeometry(275, 426, 595, 147);
+    Label8 = MakeLabel(Panel6, 76, 5, 173, 19, f16, DeskColour::White);
+    Memo1 = new QPlainTextEdit(Panel6);
+    Memo1->setGeometry(9, 28, 288, 110);
+    Memo1->setFont(f13);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A long message wraps on screen and stays one line of the list.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Panel7 = new TPanel(DeskColour::Teal, Panel6);
+    Panel7->setGeometry(304, 4, 204, 134);
+    Bevel2 = MakeBevel(Panel6, 512, 7, 79, 131);
+    Label20 = MakeLabel(Panel6, 535, 13, 22, 16, sans13, DeskColour::White);
+    Label21 = MakeLabel(Panel6, 535, 30, 48, 16, sans13, DeskColour::White);
+    Button1 = MakeButton(Panel6, 520, 51, 63, 25, f13, QString());
+    Shape4 = new TShape(TShape::Kind::Rectangle, DeskColour::Red, Panel6);
+    Shape4->setGeometry(520, 80, 65, 28);
+    Label19 = MakeLabel(Panel6, 525, 87, 21, 16, f13, DeskColour::White);
+    Label19->setAutoFillBackground(true);
+    SetColour(Label19, QPalette::Window, DeskColour::Red);
+
+    // Panel7: the temperatures; each row ends with a "C".
+    Label11 = MakeLabel(Panel7, 50, 2, 114, 19, f16, DeskColour::White);
+    const QString degrees = QStringLiteral("20.000");
+    Label12 = MakeLabel(Panel7, 9, 24, 110, 16, f13, DeskColour::White);
+    Edit4 = MakeEdit(Panel7, 123, 23, 55, 24, f13, DeskColour::White, degrees);
+    Label15 = MakeLabel(Panel7, 180, 26, 16, 19, f16, DeskColour::White);
+    Label13 = MakeLabel(Panel7, 9, 49, 110, 16, f13, DeskColour::White);
+    Edit5 = MakeEdit(Panel7, 123, 47, 55, 24, f13, DeskColour::White, degrees);
+    Label17 = MakeLabel(Panel7, 180, 48, 16, 19, f16, DeskColour::White);
+    for (QWidget* w : {static_cast<QWidget*>(Label13), static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Label17)})
+        w->hide();
+    Label14 = MakeLabel(Panel7, 10, 75, 110, 16, f13, DeskColour::White);
+    Edit6 = MakeEdit(Panel7, 123, 71, 55, 24, f13, DeskColour::White, degrees);
+    Label16 = MakeLabel(Panel7, 180, 73, 16, 19, f16, DeskColour::White);
+    Label6 = MakeLabel(Panel7, 10, 99, 95, 16, f13, DeskColour::White);
+    Edit7 = MakeEdit(Panel7, 123, 96, 55, 24, sans13, DeskColour::Aqua, QStringLiteral("  20.000"));
+    Label18 = MakeLabel(Panel7, 180, 99, 16, 19, f16, DeskColour::White);
+    for (QLabel* c : {Label15, Label17, Label16, Label18}) c->setText(QStringLiteral("C"));
+    Edit8 = MakeEdit(Panel7, 123, 97, 57, 24, f13, DeskColour::White, QStringLiteral("200"), false);
+    Edit8->hide();
+    UpDown2 = new TUpDown(200, 600, 200, Panel7);
+    UpDown2->setGeometry(107, 97, 18, 24);
+    UpDown2->SetAssociate(Edit8);
+
+    // The timers: the rods made theirs first, so a rod's step comes before
+    // the desk tick that falls due with it.
+    Timer1 = StartTimer(FClock, 100, [this] { Timer1Timer(); });
+    Timer2 = FClock.CreateTimer();
+    Timer2->SetInterval(30);
+    Timer2->SetOnTimer([this] { Timer2Timer(); });
+
+    connect(BitBtn6, &QPushButton::clicked, this, &TForm1::BitBtn6Click);
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(true); });
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(BitBtn8, &QPushButton::clicked, this, &TForm1::BitBtn8Click);
+    connect(Edit2, &QLineEdit::textChanged, this, &TForm1::Edit2Change);
+    connect(Edit8, &QLineEdit::textChanged, this, &TForm1::Edit8Change);
+}
+
+void TForm1::FormCreate() {
+    FirstActivation = true;
+    // Each desk starts the globals of the desk afresh.
+    SetPointBase = 0.0;
+    SetPoint = 0.0;
+    PrevPower = 0.0;
+
+    Muszer1->SetInverse(true);
+    Muszer1->SetValue(0);
+    Muszer2->SetValue(0);
+    Muszer2->SetAuto(false);
+
+    for (TMuszer* meter : {Muszer1, Muszer2})
+        for (QWidget* part : {static_cast<QWidget*>(meter->Edit1), static_cast<QWidget*>(meter->EdExp),
+                              static_cast<QWidget*>(meter->ECaption), static_cast<QWidget*>(meter->Label1)})
+            SetFace(part, TDeskFace::Arial);
+    for (TCntrlRod* rod : {BV1, BV2, ManRod, AutoRod}) {
+        SetFace(rod->Edit1, TDeskFace::Arial);
+        SetFace(rod->Edit2, TDeskFace::Arial);
+    }
+    for (TCntrlRod* rod : {ManRod, AutoRod}) {
+        QFont f = rod->Edit2->font();
+        f.setPixelSize(DeskPixels(8));
+        rod->Edit2->setFont(f);
+    }
+
+    SourcePos = 100;
+    PrevStatusBV1 = PrevStatusBV2 = 0;
+    PrevPeriod = 0.0;
+
+    // The inlet spin box starts from the data file's inlet temperature, so
+    // the first tick finds the read-out equal to tin and changes nothing.
+    UpDown2->SetPosition(static_cast<int>(std::lround(std::clamp(tin, 20.0, 60.0) * 10.0)));
+    Edit7->setText(QString::fromStdString(FormatReal(tin)));
+
+    // The history reads the source and the rods from this desk.
+    SetHistorySources(&FClock, this);
+    SetStepOutput(Outp);
+
+    setWindowTitle(QString());
+}
+
+void TForm1::SetTexts() {
+    setWindowTitle(Text(3) + QStringLiteral("    ") + QString::fromStdString(Identifier));
+    Muszer1->SetCaption(Text(101));
+    Muszer2->SetCaption(Text(102));
+
+    const std::pair<QLabel*, int> labels[] = {
+        {Label1, 150},  {Label2, 151},  {Label3, 152},  {Label4, 122},  {Label5, 154},  {Label6, 155},
+        {Label7, 156},  {Label8, 157},  {Label9, 137},  {Label11, 159}, {Label12, 160}, {Label13, 161},
+        {Label14, 162}, {Label19, PumpOn ? 127 : 129}, {Label20, 163}, {Label21, 164}};
+    for (const auto& [label, n] : labels) SetCaption(label, Text(n));
+
+    BV1->SetCaption(Text(124) + QStringLiteral("1"));
+    BV2->SetCaption(Text(124) + QStringLiteral("2"));
+    Edit1->setText(Text(Muszer2->Auto() ? 112 : 114));
+
+    Label1->move(CenterOffset(Label1, Panel1), Label1->y());
+    Label2->move(CenterOffset(Label2, Panel2), Label2->y());
+    for (QLabel* label : {Label19, Label20, Label21})
+        label->move(CenterOffset(label, Bevel2) + Bevel2->x(), label->y());
+
+    BitBtn3->setText(Text(136).toUpper());
+    BitBtn4->setText(Text(135).toUpper());
+    BitBtn6->setText(Text(158).toUpper());
+    BitBtn7->setText(Text(153).toUpper());
+    BitBtn8->setText(Text(21));
+
+    if (MsgWindow != nullptr) MsgWindow->SetTexts();
+
+    Exit1->setText(Text(5));
+    Help1->setText(Text(4));
+    Trend1->setText(Text(TTrendForm::MenuTextNumber));
+    if (TrendForm != nullptr) TrendForm->SetTexts();
+}
+
+void TForm1::PlaceOnScreen() {
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect available = screen->availableGeometry();
+    // The frame is known only once the window is shown; before that count
+    // the client area with the menu bar.
+    QSize outer = frameGeometry().size();
+    if (outer.width() < width() || outer.height() < height()) outer = size();
+    const QRect designed(QPoint(DesignLeft, DesignTop), outer);
+    if (available.contains(designed)) {
+        move(designed.topLeft());
+        return;
+    }
+    const int left = available.left() + std::max(0, (available.width() - outer.width()) / 2);
+    const int top = available.top() + std::max(0, (available.height() - outer.height()) / 2);
+    move(left, top);
+}
+

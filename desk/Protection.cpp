@@ -1,0 +1,107 @@
+// The protection logic: the interlocks of every tick, the trips, the SCRAM
+// routine and the reset.
+
+#include "controls/CntRod.h"
+#include "controls/ControlParts.h"
+#include "controls/UMuszr.h"
+#include "desk/DeskLook.h"
+#include "desk/Main.h"
+#include "model/Futas.h"
+#include "model/LangText.h"
+#include "model/ReData.h"
+#include "platform/TextToNumber.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString Text(int n) {
+    return QString::fromStdString(LangText(n));
+}
+
+// The message of each SCRAM reason: 0 hand, 1 period, 2 coolant, 3 overload.
+constexpr int ReasonText[] = {104, 105, 106, 107};
+
+// The rods are down 0.3 s after a SCRAM; the reset gives up long after.
+constexpr std::int64_t ResetWaitLimitMs = 10'000;
+
+} // namespace
+
+bool TForm1::Tripped() const {
+    return ScramLight->Brush() == DeskColour::Red;
+}
+
+void TForm1::Interlocks() {
+    const double p = LastState[1];
+    const bool withdrawPermit = (p > 0.001 || SourcePos == 0) && !Tripped();
+
+    BitBtn1->setEnabled(!Tripped());
+    BitBtn8->setEnabled(Tripped());
+    BitBtn6->setEnabled(!Tripped());
+    BitBtn7->setEnabled(!Tripped());
+
+    BV1->SetRodEnabled((withdrawPermit && BV2->Status() != 1) || BV1->Status() == 2);
+    BV2->SetRodEnabled((withdrawPermit && BV1->Status() != 1) || BV2->Status() == 2);
+
+    const bool controlRods = withdrawPermit && BV1->Status() == 2 && BV2->Status() == 2;
+    ManRod->SetRodEnabled(controlRods);
+    AutoRod->SetRodEnabled(controlRods);
+    BitBtn2->setEnabled(AutoRod->RodEnabled());
+}
+
+void TForm1::OverloadTrip() {
+    if (!Muszer2->Auto() && Muszer2->Mant() > 11.0) Trip(3);
+}
+
+void TForm1::CoolantTrip() {
+    if (LastState[10] > 80.0) {
+        if (!CoolantTripLatch) {
+            CoolantTripLatch = true;
+            Trip(2);
+        }
+    } else {
+        CoolantTripLatch = false;
+    }
+}
+
+void TForm1::Trip(int reason) {
+    BitBtn1->setProperty("Tag", reason);
+    DoScram();
+}
+
+void TForm1::BitBtn1Click() {
+    Trip(0);
+}
+
+void TForm1::DoScram() {
+    // The reason is taken now: a SCRAM nested in this one's wait sets the Tag
+    // back to 0 before this one logs.
+    const int reason = BitBtn1->property("Tag").toInt();
+    for (TCntrlRod* rod : findChildren<TCntrlRod*>()) rod->SetScram(true);
+    // The handler itself, not a click: the AUTO button may be disabled now.
+    if (AutoRod->Auto()) BitBtn2Click();
+    ScramLight->SetBrush(DeskColour::Red);
+    BitBtn7Click(false);
+    if (reason >= 0 && reason < static_cast<int>(std::size(ReasonText))) AddMessage(Text(ReasonText[reason]), TTrendMarkKind::Trip);
+    BitBtn1->setProperty("Tag", 0);
+}
+
+void TForm1::BitBtn8Click() {
+    const auto rodDown = [](const TCntrlRod* rod) {
+        const std::optional<std::int32_t> position = TextToInt(rod->Edit1->text().toStdString());
+        return position && *position == 0;
+    };
+    ++FWaitsRunning;
+    const TWaitResult result = FClock.WaitWhile(
+        [&] { return !(rodDown(BV1) && rodDown(BV2) && rodDown(ManRod) && rodDown(AutoRod)); },
+        ResetWaitLimitMs);
+    --FWaitsRunning;
+    // A reset that could not see every rod down leaves the desk tripped.
+    if (result != TWaitResult::Ended) return;
+    // The reset clears the coolant latch: a coolant still above 80 degC
+    // trips again at the next tick instead of running on with no trip.
+    CoolantTripLatch = false;
+    ScramLight->SetBrush(DeskColour::Black);
+    AddMessage(Text(117), TTrendMarkKind::Reset);
+}

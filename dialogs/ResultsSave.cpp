@@ -1,0 +1,75 @@
+#include "dialogs/ResultsSave.h"
+
+#include "dialogs/ResultsFile.h"
+#include "model/LangText.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QString Text(int n) {
+    return QString::fromStdString(LangText(n));
+}
+
+} // namespace
+
+bool ShowResultsError(QWidget* parent, const std::string& path, const TWriteTextResult& error) {
+    QMessageBox box(QMessageBox::Critical, Text(220),
+                    Text(221) + QStringLiteral("\n") + QString::fromStdString(path) + QStringLiteral("\n\n") +
+                        QString::fromStdString(error.Error),
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(Text(222));
+    QPushButton* elsewhere = box.addButton(Text(223), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(Text(2), QMessageBox::RejectRole);
+    box.setDefaultButton(elsewhere);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == elsewhere;
+}
+
+std::string ChooseResultsElsewhere(QWidget* parent, const std::string& suggested) {
+    QFileDialog dlg(parent, Text(224));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilter(Text(225));
+    dlg.setDefaultSuffix(QStringLiteral("txt"));
+    dlg.selectFile(QString::fromStdString(suggested));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return dlg.selectedFiles().front().toStdString();
+}
+
+TResultsSaveUi StandardResultsSaveUi() {
+    return {ShowResultsError, ChooseResultsElsewhere};
+}
+
+std::vector<std::string> MessageListLines(const QString& plainText) {
+    std::vector<std::string> lines;
+    for (const QString& line : plainText.split(QLatin1Char('\n'))) lines.push_back(line.toStdString());
+    return lines;
+}
+
+bool SaveResults(QWidget* parent, const std::string& exeDir, const std::string& identifier,
+                 const THistoryList& history, const std::vector<std::string>& messageLines,
+                 const TResultsSaveUi& ui) {
+    if (history.empty()) return true;
+    // Made once: every try writes the same file.
+    const std::string text =
+        ResultsFileText(ResultsHeadingsFromLanguage(), identifier, history, messageLines);
+    const std::string home =
+        QDir::homePath().toStdString() + PathSeparator + SafeResultsName(identifier) + ".txt";
+    std::string path = ResultsFilePath(exeDir, identifier);
+    bool elsewhere = false;
+    for (;;) {
+        const TWriteTextResult written = WriteTextFile(path, text);
+        if (written.Ok) return true;
+        if (!ui.ShowError || !ui.ShowError(parent, path, written)) return false;
+        const std::string chosen =
+            ui.ChooseElsewhere ? ui.ChooseElsewhere(parent, elsewhere ? path : home) : "";
+        if (chosen.empty()) return false;
+        path = chosen;
+        elsewhere = true;
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Saving a run's results when the desk closes: the file beside the executable,
+// named after the identifier; on failure the error box with the system's
+// reason and the offer to save the same file in another folder, so that a
+// run is never lost for want of a writable folder.
+
+#include "model/ReData.h"
+#include "platform/Files.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// The questions that a failed save asks. The desk uses the standard ones;
+// tests put in their own.
+struct TResultsSaveUi {
+    // Shows why path could not be written; true when the operator asks to
+    // save the same file elsewhere.
+    std::function<bool(QWidget* parent, const std::string& path, const TWriteTextResult& error)> ShowError;
+    // The path chosen for the file, offered suggested first; empty when the
+    // operator gives up.
+    std::function<std::string(QWidget* parent, const std::string& suggested)> ChooseElsewhere;
+};
+
+// The standard error box: a critical message box captioned with text 220,
+// holding text 221, the path and the system's reason, and the question text
+// 222 with the buttons text 223 (save elsewhere, the default) and text 2
+// (Cancel, also Escape and the frame).
+bool ShowResultsError(QWidget* parent, const std::string& path, const TWriteTextResult& error);
+// The standard chooser: a save dialog captioned with text 224, for text
+// files (text 225), that asks before it replaces a file.
+std::string ChooseResultsElsewhere(QWidget* parent, const std::string& suggested);
+TResultsSaveUi StandardResultsSaveUi();
+
+// The lines of the desk's message list from its plain text (lines separated
+// by LF): an empty list is one empty line, as the list starts.
+std::vector<std::string> MessageListLines(const QString& plainText);
+
+// Saves the run: with no record in the history nothing is written (a file of
+// that name stays as it was). Otherwise the whole results file goes to
+// ResultsFilePath(exeDir, identifier); when that fails, ui.ShowError tells
+// why and, if the operator wants it, ui.ChooseElsewhere asks for another
+// path (first the same name in the home folder), and so on until the file is
+// written or the operator gives up. Returns true when the run is saved or had
+// nothing to save: the desk may close. False: nothing was saved, the caller
+// keeps the window open and the run's data stay in memory for a later try.
+bool SaveResults(QWidget* parent, const std::string& exeDir, const std::string& identifier,
+                 const THistoryList& history, const std::vector<std::string>& messageLines,
+                 const TResultsSaveUi& ui = StandardResultsSaveUi());

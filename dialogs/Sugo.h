@@ -1,0 +1,40 @@
+#pragma once
+// The help window: the chosen language's help file in a rich-text view, read
+// afresh each time the window opens. The desk's Help menu shows it modally.
+
+#include <QDialog>
+
+#include <string>
+
+class QPushButton;
+class QTextEdit;
+
+class TSugoForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSugoForm(QWidget* parent = nullptr);
+
+    // The window caption (text 4) and the close button (text 25).
+    void SetTexts();
+
+    // On opening: the texts, then the view emptied and the help file
+    // (HelpFilePath) loaded into it. A missing file leaves the view empty; a
+    // file that is no RTF is shown as plain text.
+    void FormActivate();
+
+    // LangFolder, the separator, text 0 and ".rtf"; empty when text 0 is no
+    // plain file name (it holds a folder separator), so the language file can
+    // never point the window at a file outside its folder.
+    static std::string HelpFilePath();
+
+    // Closes the window.
+    void Button1Click();
+
+    // Editable, but what is typed is never saved: the next opening reloads.
+    QTextEdit* RichEdit1;
+    QPushButton* Button1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+};

@@ -1,0 +1,290 @@
+// The desk tick in virtual time: the rods' status lines, the model's inputs,
+// the period and the captions.
+
+#include "DeskFixture.h"
+
+#include "desk/UpDown.h"
+#include "platform/NumberFormat.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+// Drives the source fully in and lets the next tick see it.
+void SourceIn(TForm1& desk, VirtualClock& clock) {
+    desk.BitBtn6Click();
+    clock.Advance(100);
+}
+
+// Both safety rods fully out, one after the other, with the source in.
+void SafetyRodsOut(TForm1& desk, VirtualClock& clock) {
+    SourceIn(desk, clock);
+    for (TCntrlRod* rod : {desk.BV1, desk.BV2}) {
+        rod->SpinButton1UpClick();
+        clock.WaitWhile([rod] { return rod->Status() != 2; }, 120'000);
+        clock.Advance(100);
+    }
+}
+
+} // namespace
+
+TEST_F(DeskTest, SafetyRodWritesMovingUpThenFullyOut) {
+    SourceIn(*desk, *clock);
+    desk->BV1->SpinButton1UpClick();
+    clock->WaitWhile([&] { return desk->BV1->Status() != 2; }, 120'000);
+    Ticks(3); // a status that does not change writes nothing more
+    EXPECT_EQ(NewLines(), QStringList({Text(108), Text(109), Text(124) + "1 " + Text(121), Text(124) + "1 " + Text(122)}));
+}
+
+TEST_F(DeskTest, RegulatingRodIsSilentUnderAutomaticControlAndLoggedAfter) {
+    SafetyRodsOut(*desk, *clock);
+    // A power to regulate to, far above the present one: the rod steps up.
+    desk->BitBtn2Click();
+    SetPointBase = SetPoint = 1.0;
+    const qsizetype before = desk->MessageLines().size();
+    Ticks(20);
+    EXPECT_GT(desk->AutoRod->Position(), 0);
+    EXPECT_EQ(desk->MessageLines().size(), before) << "no status line under automatic control";
+    EXPECT_EQ(desk->PrevStatusAuto, desk->AutoRod->Status());
+
+    desk->BitBtn2Click(); // off: its next status change is logged
+    EXPECT_EQ(NewLines().last(), Text(120));
+    ASSERT_EQ(desk->PrevStatusAuto, 1);
+    desk->AutoRod->SpinButton1DownClick();
+    Ticks(2);
+    EXPECT_EQ(NewLines().last(), Text(126) + " " + Text(123));
+}
+
+struct RbesCase {
+    const char* name;
+    double worths[4]; // BV1, BV2, MAN, AUTO
+    double rbes;
+};
+
+class RbesFromWorths : public DeskTest, public ::testing::WithParamInterface<RbesCase> {};
+
+TEST_P(RbesFromWorths, IsOneDollarLessTheInsertedWorth) {
+    const RbesCase& c = GetParam();
+    TCntrlRod* rods[] = {desk->BV1, desk->BV2, desk->ManRod, desk->AutoRod};
+    for (int i = 0; i < 4; ++i) rods[i]->SetErtekesseg(c.worths[i]);
+    rbes = 0.25;
+    desk->PrepareStep();
+    EXPECT_DOUBLE_EQ(RhoPrev, 0.25);
+    EXPECT_NEAR(rbes, c.rbes, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rods, RbesFromWorths,
+                         ::testing::Values(RbesCase{"AllOut", {0, 0, 0, 0}, 1.0},
+                                           RbesCase{"SafetyOutControlIn", {0, 0, 1.9, 0.8}, -1.7},
+                                           RbesCase{"AllIn", {2.3, 2.5, 1.9, 0.8}, -6.5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DeskTest, SourceTermFollowsThePosition) {
+    const std::pair<int, double> cases[] = {{0, neuact}, {50, neuact / 2}, {100, 0.0}};
+    for (const auto& [position, term] : cases) {
+        desk->SourcePos = position;
+        desk->PrepareStep();
+        EXPECT_DOUBLE_EQ(SourceNow, term) << "position " << position;
+    }
+    desk->SourcePos = 37;
+    SourceNow = 1.5;
+    desk->PrepareStep();
+    EXPECT_DOUBLE_EQ(SourcePrev, 1.5);
+}
+
+TEST_F(DeskTest, InletReadOutTakesValuesInRangeOnce) {
+    struct Case {
+        const char* text;
+        double tin;
+        bool logged;
+    } const cases[] = {
+        {"60", 60.0, true},     {"60", 60.0, false}, // equal to tin: not again
+        {"60.1", 60.0, false},  {"19.9", 60.0, false}, {"abc", 60.0, false}, {"25 C", 60.0, false},
+        {"  20", 20.0, true},
+    };
+    for (const Case& c : cases) {
+        const qsizetype before = desk->MessageLines().size();
+        desk->Edit7->setText(QString::fromLatin1(c.text));
+        desk->PrepareStep();
+        EXPECT_DOUBLE_EQ(tin, c.tin) << c.text;
+        EXPECT_EQ(desk->MessageLines().size() - before, c.logged ? 1 : 0) << c.text;
+    }
+    EXPECT_EQ(NewLines(), QStringList({Text(103) + "60", Text(103) + "20"}));
+}
+
+TEST_F(DeskTest, NewInletTemperatureLeavesTheCoolantToTheHeatBalance) {
+    Ticks(1);
+    LastState[10] = 79.0;
+    desk->UpDown2->SetPosition(201);
+    EXPECT_EQ(desk->Edit7->text(), "20.1");
+    Ticks(1);
+    EXPECT_DOUBLE_EQ(tin, 20.1);
+    EXPECT_GT(LastState[10], 70.0) << "the coolant keeps its heat";
+}
+
+TEST_F(DeskTest, InletSpinBoxStartsFromTheDataFile) {
+    Start("tin=25.5\n");
+    EXPECT_EQ(desk->UpDown2->Position(), 255);
+    EXPECT_EQ(desk->Edit7->text(), "25.5");
+    Ticks(2);
+    EXPECT_DOUBLE_EQ(tin, 25.5);
+    EXPECT_TRUE(NewLines().isEmpty()) << NewLines().join('\n').toStdString();
+}
+
+// The period step, driven by setting the power after the step by hand.
+class PeriodTest : public DeskTest {
+protected:
+    void Step(double power) {
+        LastState[1] = power;
+        desk->AfterStep();
+    }
+};
+
+TEST_F(PeriodTest, NoPeriodAtOrBelowTheThresholdWhateverTheRate) {
+    Step(1e-5);
+    desk->PrevPeriod = 42.0;
+    for (double p : {1.5e-5, 1e-9, 1.4e-5, 1.5e-5}) {
+        Step(p);
+        EXPECT_EQ(Period, 1010.0);
+        EXPECT_EQ(desk->Muszer1->Value(), 0.0);
+        EXPECT_EQ(desk->PrevPeriod, 42.0);
+    }
+    EXPECT_FALSE(desk->Tripped());
+}
+
+TEST_F(PeriodTest, SmoothedPeriodOfAFiveSecondRiseFallsBelowTenOnTheFiftyFirstTick) {
+    Step(1.0);
+    desk->PrevPeriod = 1010.0;
+    double p = 1.0;
+    int tick = 0;
+    while (!desk->Tripped() && tick < 100) {
+        // A rise whose unsmoothed doubling time is 5 s on every tick.
+        p = p / (1.0 - 0.1 * std::log(2.0) / 5.0);
+        Step(p);
+        ++tick;
+    }
+    EXPECT_EQ(tick, 51);
+    EXPECT_NEAR(desk->PrevPeriod, 9.66, 0.005);
+    EXPECT_EQ(NewLines().last(), Text(105));
+}
+
+TEST_F(PeriodTest, APowerThatStopsRisingShowsThePeriodGrowing) {
+    Step(1.0);
+    desk->PrevPeriod = 8.0 / 1.1;
+    Step(1.0);
+    EXPECT_NEAR(Period, 8.0, 1e-12);
+    Step(1.0);
+    EXPECT_NEAR(Period, 8.8, 1e-12);
+    Step(0.9);
+    EXPECT_NEAR(Period, 9.68, 1e-12);
+    Step(0.9);
+    EXPECT_NEAR(Period, 10.648, 1e-12);
+    EXPECT_NEAR(desk->Muszer1->Value(), 10.648, 1e-12);
+    // Each tick below 10 s tripped again.
+    EXPECT_EQ(NewLines().count(Text(105)), 3);
+}
+
+TEST_F(PeriodTest, APeriodOverAThousandSecondsShowsAsNone) {
+    Step(1.0);
+    desk->PrevPeriod = 990.0;
+    Step(1.0);
+    EXPECT_EQ(Period, 1010.0);
+    EXPECT_EQ(desk->PrevPeriod, 1010.0);
+    EXPECT_EQ(desk->Muszer1->Value(), 0.0);
+    // A slow rise: smoothed with the 1010 before it, still over 1000 s.
+    Step(1.00001);
+    EXPECT_EQ(Period, 1010.0);
+}
+
+TEST_F(DeskTest, StartAtAHundredKilowattsDoesNotTrip) {
+    Start("power0=100000\n");
+    // The meter's manual range at exponent 0 would trip on overload at once.
+    desk->BitBtn5Click();
+    const qsizetype before = NewLines().size();
+    Ticks(30);
+    EXPECT_FALSE(desk->Tripped());
+    EXPECT_LT(LastState[1], 1e5) << "the rods are in: the power falls, with no period to show";
+    EXPECT_EQ(Period, 1010.0);
+    EXPECT_EQ(NewLines().size(), before) << NewLines().join('\n').toStdString();
+}
+
+class CaptionsTest : public DeskTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CaptionsTest, SetTextsFillsEveryCaptionFromTheLanguage) {
+    Start("", GetParam());
+    Identifier = "Pelx2093_kiss";
+    desk->SetTexts();
+    EXPECT_EQ(desk->windowTitle(), Text(3) + "    Pelx2093_kiss");
+    const std::pair<QLabel*, int> labels[] = {{desk->Label1, 150}, {desk->Label8, 157}, {desk->Label19, 129},
+                                              {desk->Label21, 164}, {desk->Label9, 137}};
+    for (const auto& [label, n] : labels) {
+        EXPECT_EQ(label->text(), Text(n)) << n;
+        EXPECT_NE(label->text(), "None");
+        EXPECT_GE(label->width(), label->sizeHint().width()) << "not clipped: " << n;
+    }
+    EXPECT_EQ(desk->BitBtn3->text(), Text(136).toUpper());
+    EXPECT_EQ(desk->BitBtn6->text(), Text(158).toUpper());
+    EXPECT_EQ(desk->BitBtn8->text(), Text(21));
+    EXPECT_EQ(desk->Edit1->text(), Text(114));
+    EXPECT_EQ(desk->Exit1->text(), Text(5));
+    EXPECT_EQ(desk->BV2->Caption(), Text(124) + "2");
+    // Centred over its panel.
+    EXPECT_NEAR(desk->Label1->x() + desk->Label1->sizeHint().width() / 2.0, desk->Panel1->width() / 2.0, 3.0);
+
+    // The captions that follow the pump and the range survive a new activation.
+    desk->Button1Click();
+    desk->BitBtn5Click();
+    desk->FormActivate();
+    EXPECT_EQ(desk->Label19->text(), Text(127));
+    EXPECT_EQ(desk->Edit1->text(), Text(112));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CaptionsTest, ::testing::Values("English", "Magyar"));
+
+TEST_F(DeskTest, WindowCaptionIsEmptyUntilTheFirstActivation) {
+    TForm1 fresh(*clock);
+    EXPECT_TRUE(fresh.windowTitle().isEmpty());
+    EXPECT_TRUE(fresh.FirstActivation);
+}
+
+TEST_F(DeskTest, MessageListStartsWithOneEmptyLine) {
+    TForm1 fresh(*clock);
+    EXPECT_EQ(fresh.MessageLines(), QStringList({QString()}));
+    fresh.AddMessage(QStringLiteral("first"));
+    EXPECT_EQ(fresh.MessageLines(), QStringList({QString(), QStringLiteral("10:00:00 - first")}));
+}
+
+TEST_F(DeskTest, ModelFaultIsToldOnceWhenItBegins) {
+    Ticks(2);
+    // A coolant whose specific heat is 0 everywhere: every step divides by 0.
+    const double saved[] = {cpm0, cpm1, cpm2};
+    cpm0 = cpm1 = cpm2 = 0.0;
+    Ticks(10);
+    EXPECT_EQ(NewLines(), QStringList({Text(171)}));
+    EXPECT_TRUE(std::isfinite(LastState[10]));
+    cpm0 = saved[0], cpm1 = saved[1], cpm2 = saved[2];
+    Ticks(5);
+    cpm0 = cpm1 = cpm2 = 0.0;
+    Ticks(3);
+    EXPECT_EQ(NewLines(), QStringList({Text(171), Text(171)})) << "a new fault after good steps is told again";
+}
+
+TEST_F(PeriodTest, FirstPeriodAfterStartIsSmoothedFromNoPeriod) {
+    // The source's own rise across the threshold with the rods down: its
+    // unsmoothed doubling time would be 0.14 s and trip the reactor.
+    Step(1e-5);
+    ASSERT_EQ(desk->PrevPeriod, 0.0);
+    Step(2e-5);
+    EXPECT_NEAR(Period, 0.1 * std::log(2.0) * 2e-5 / 1e-4 + 0.9 * 1010.0, 1e-9);
+    EXPECT_FALSE(desk->Tripped());
+    // A power that does not rise, with no period shown before: none.
+    Start("");
+    Step(2e-5);
+    Step(2e-5);
+    EXPECT_EQ(Period, 1010.0);
+    EXPECT_FALSE(desk->Tripped());
+}

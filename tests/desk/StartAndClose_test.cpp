@@ -1,0 +1,168 @@
+// The first activation with the identifier, and the close request with the
+// results file, in virtual time.
+
+#include "DeskFixture.h"
+
+#include "dialogs/ResultsFile.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A dialog that answers at once, as the operator's OK or Cancel would.
+class TAnswerDialog : public QDialog {
+public:
+    explicit TAnswerDialog(int answer, std::function<void()> onOk = {})
+        : FAnswer(answer)
+        , FOnOk(std::move(onOk)) {}
+    int exec() override {
+        ++Shown;
+        if (FAnswer == Accepted && FOnOk) FOnOk();
+        return FAnswer;
+    }
+    int Shown = 0;
+
+private:
+    int FAnswer;
+    std::function<void()> FOnOk;
+};
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+TEST_F(DeskTest, FirstActivationAsksForTheIdentifierOnce) {
+    TForm1 fresh(*clock);
+    TAnswerDialog dialog(QDialog::Accepted, [] { Identifier = "Pelx2093_kiss"; });
+    fresh.Bejelentkez = &dialog;
+    fresh.FormActivate();
+    fresh.FormActivate();
+    EXPECT_EQ(dialog.Shown, 1);
+    EXPECT_FALSE(fresh.FirstActivation);
+    EXPECT_FALSE(fresh.Panel1->isHidden());
+    EXPECT_EQ(fresh.windowTitle(), Text(3) + "    Pelx2093_kiss");
+    EXPECT_FALSE(fresh.Ending());
+}
+
+TEST_F(DeskTest, CancelledIdentifierEndsTheProgramWithoutTheQuestion) {
+    TForm1 fresh(*clock);
+    TAnswerDialog dialog(QDialog::Rejected);
+    fresh.Bejelentkez = &dialog;
+    int asked = 0;
+    fresh.Ask = [&](const std::string&, const std::string&, std::uint16_t) { return ++asked, 6; };
+    fresh.FormActivate();
+    EXPECT_TRUE(fresh.Ending());
+    EXPECT_TRUE(fresh.Panel1->isHidden()) << "the desk stays empty behind the dialog";
+    HistoryList.emplace_back();
+    QCloseEvent close;
+    QCoreApplication::sendEvent(&fresh, &close);
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_EQ(asked, 0);
+}
+
+class CloseTest : public DeskTest {
+protected:
+    void SetUp() override {
+        DeskTest::SetUp();
+        Identifier = "Pelx2093_run";
+        desk->ResultsPath.clear();
+        desk->Ask = [this](const std::string& text, const std::string& caption, std::uint16_t flags) {
+            EXPECT_EQ(text, LangText(100));
+            EXPECT_EQ(caption, LangText(6));
+            EXPECT_EQ(flags, 3);
+            ++asked;
+            return answer;
+        };
+        desk->SaveUi.ShowError = [this](QWidget*, const std::string&, const TWriteTextResult& e) {
+            errors.push_back(e.Error);
+            return false;
+        };
+        desk->SaveUi.ChooseElsewhere = [](QWidget*, const std::string&) { return std::string(); };
+    }
+    std::filesystem::path ResultsFile() const { return dir / "Pelx2093_run.txt"; }
+
+    int answer = 2;
+    int asked = 0;
+    std::vector<std::string> errors;
+};
+
+TEST_F(CloseTest, AnswersDecideWhetherTheDeskClosesAndWhatIsWritten) {
+    Ticks(25); // two and a half seconds: records of three seconds
+    ASSERT_FALSE(HistoryList.empty());
+    answer = 2;
+    EXPECT_FALSE(desk->FormCloseQuery()) << "Cancel keeps the desk";
+    answer = 7;
+    EXPECT_TRUE(desk->FormCloseQuery()) << "No ends";
+    EXPECT_FALSE(std::filesystem::exists(ResultsFile()));
+    answer = 0;
+    EXPECT_FALSE(desk->FormCloseQuery()) << "no answer keeps the desk, as Cancel";
+    answer = 6;
+    desk->AddMessage(QStringLiteral("a line"));
+    EXPECT_TRUE(desk->FormCloseQuery());
+    const std::string written = ReadAll(ResultsFile());
+    const std::size_t lines = std::count(written.begin(), written.end(), '\n');
+    EXPECT_EQ(lines, 2 + HistoryList.size() + 1 + (desk->MessageLines().size() - 1));
+    EXPECT_NE(written.find("// 10:00:02 - a line\r\n"), std::string::npos);
+    EXPECT_EQ(asked, 4);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(CloseTest, YesWithAnEmptyHistoryWritesNothing) {
+    std::ofstream(ResultsFile(), std::ios::binary) << "an earlier run";
+    answer = 6;
+    EXPECT_TRUE(desk->FormCloseQuery());
+    EXPECT_EQ(ReadAll(ResultsFile()), "an earlier run");
+}
+
+TEST_F(CloseTest, AFailedSaveKeepsTheDeskOpenAndTheRunInMemory) {
+    Ticks(12);
+    const std::size_t records = HistoryList.size();
+    ASSERT_GT(records, 0u);
+    desk->ResultsPath = "/dev/full";
+    answer = 6;
+    EXPECT_FALSE(desk->FormCloseQuery());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Disk full");
+    EXPECT_GE(HistoryList.size(), records);
+    // A later Yes can try again, here in a folder that takes it.
+    desk->ResultsPath = (dir / "again.txt").string();
+    EXPECT_TRUE(desk->FormCloseQuery());
+    EXPECT_TRUE(std::filesystem::exists(dir / "again.txt"));
+}
+
+TEST_F(CloseTest, TheCloseEventFollowsTheAnswer) {
+    Ticks(12);
+    answer = 2;
+    QCloseEvent refused;
+    QCoreApplication::sendEvent(desk.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    answer = 7;
+    QCloseEvent accepted;
+    QCoreApplication::sendEvent(desk.get(), &accepted);
+    EXPECT_TRUE(accepted.isAccepted());
+}
+
+TEST_F(DeskTest, HistoryRecordsOnceASecondWhatTheDeskShows) {
+    desk->SourcePos = 37;
+    desk->Button1Click();
+    Ticks(29); // the last tick at 10:00:02.9
+    ASSERT_EQ(HistoryList.size(), 3u) << "10:00:00, 10:00:01 and 10:00:02";
+    EXPECT_EQ(HistoryList[0].TimeText, "10:00:00");
+    EXPECT_EQ(HistoryList[2].TimeText, "10:00:02");
+    EXPECT_EQ(HistoryList[1].SourcePos, 37.0);
+    EXPECT_EQ(HistoryList[1].Pump, 1.0);
+    EXPECT_EQ(HistoryList[1].WorthBV1, desk->BV1->Ertekesseg());
+    EXPECT_EQ(HistoryList[1].Period, 1010.0);
+}

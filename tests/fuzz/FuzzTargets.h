@@ -1,0 +1,23 @@
+#pragma once
+// Entry functions of the fuzz targets: each takes one input as the fuzzer
+// hands it over and reads it the way the program reads its files. The same
+// functions serve the libFuzzer programs (FuzzMain.cpp) and the replay of the
+// checked-in corpora in the regular tests.
+//
+// Each returns an empty text when the input was handled as it must be, and a
+// description of the broken rule otherwise; a crash, a hang or a sanitizer
+// report is a failure as well.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The rich-text reader, on the help window's document and laid out at its
+// width. Needs a QGuiApplication.
+std::string FuzzRichText(const std::uint8_t* data, std::size_t size);
+
+// The reactor data file, read as start-up reads it.
+std::string FuzzReakData(const std::uint8_t* data, std::size_t size);
+
+// The profile reader, and the text catalogue looking texts up in it.
+std::string FuzzProfile(const std::uint8_t* data, std::size_t size);

@@ -1,0 +1,233 @@
+// The desk worked by a script in virtual time: each action is the operator's
+// click on the live control, at its time, inside any wait that runs then;
+// the close request and the end go through the desk's own code.
+
+#include "controls/CntRod.h"
+#include "desk/Main.h"
+#include "desk/UpDown.h"
+#include "dialogs/ResultsFile.h"
+#include "model/LangText.h"
+#include "model/ReData.h"
+#include "platform/Files.h"
+#include "tests/support/TestFolder.h"
+#include "tests/support/VirtualClock.h"
+#include "tools/DeskDriver.h"
+#include "tools/DeskScript.h"
+#include "tools/DeskSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DeskRunTest : public ::testing::Test {
+protected:
+    void TearDown() override { Stop(); }
+
+    // A fresh model and desk for the script, the results going to path
+    // (default: results.txt in the test's folder).
+    void Start(const std::string& text, std::string path = std::string()) {
+        Stop();
+        const TScriptParse parse = ParseDeskScript(text);
+        ASSERT_TRUE(parse.Ok) << parse.Error;
+        script = parse.Script;
+        // The Languages folder is beside the test programs, as beside the desk.
+        InitReData(std::string(REACTOR_BIN_DIR) + "/", "");
+        clock = std::make_unique<VirtualClock>(script.StartOfDayMs);
+        desk = StartDesk(*clock, {LanguageChoice(script.Language.empty() ? "English" : script.Language),
+                                  script.IdentifierText});
+        results = path.empty() ? folder.Dir() + "results.txt" : path;
+        driver = std::make_unique<TDeskDriver>(*desk, *clock, results);
+    }
+    void Stop() {
+        driver.reset();
+        desk.reset();
+        clock.reset();
+    }
+
+    // Runs the script; the outcome of each action, in the order they ran.
+    std::vector<TActionOutcome> Run() {
+        std::vector<TActionOutcome> outcomes;
+        RunScriptActions(*clock, *driver, script,
+                         [&](const TScriptAction&, TActionOutcome outcome) { outcomes.push_back(outcome); });
+        return outcomes;
+    }
+
+    // The message lines written after the start, "hh:mm:ss - text".
+    QStringList Lines() const { return desk->MessageLines().mid(1); }
+    static QString Line(const char* time, int text) {
+        return QString::fromLatin1(time) + QStringLiteral(" - ") + QString::fromStdString(LangText(text));
+    }
+
+    TTestFolder folder;
+    TDeskScript script;
+    std::unique_ptr<VirtualClock> clock;
+    std::unique_ptr<TForm1> desk;
+    std::unique_ptr<TDeskDriver> driver;
+    std::string results;
+};
+
+// Commands take time: a click due while one waits runs inside its wait, at
+// its own time, and the waiting command goes on afterwards.
+TEST_F(DeskRunTest, ActionsDueDuringAWaitRunInsideIt) {
+    ASSERT_NO_FATAL_FAILURE(Start("0 clock 10:00:00\n"
+                                  "1 source in\n"
+                                  "2 pump\n"
+                                  "10 scram\n"
+                                  "11 pump\n"));
+    const std::vector<TActionOutcome> outcomes = Run();
+    EXPECT_EQ(outcomes, std::vector<TActionOutcome>(4, TActionOutcome::Done));
+    const QStringList lines = Lines();
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines.mid(0, 3),
+              QStringList({Line("10:00:01", 108), Line("10:00:02", 128), Line("10:00:04", 109)}));
+    // The SCRAM waits about 3 s for the source: the pump goes off inside
+    // that wait, and the reason line comes once the source is out.
+    const qsizetype pumpOff = lines.indexOf(Line("10:00:11", 130));
+    const qsizetype reason = lines.indexOf(Line("10:00:13", 104));
+    ASSERT_GE(pumpOff, 0) << lines.join('\n').toStdString();
+    ASSERT_GE(reason, 0) << lines.join('\n').toStdString();
+    EXPECT_LT(pumpOff, reason);
+    EXPECT_EQ(desk->WaitsRunning(), 0);
+}
+
+// A control that the operator could not click (disabled, or hidden) ignores
+// the action and nothing happens; once it is live, the same action works.
+TEST_F(DeskRunTest, ClicksOnControlsThatAreNotLiveDoNothing) {
+    ASSERT_NO_FATAL_FAILURE(Start("1 reset\n"         // not tripped: the reset button is disabled
+                                  "1 rod MAN up\n"    // the control rods wait for both safety rods
+                                  "1 rod BV1 up\n"    // no power and the source out: no withdrawal
+                                  "1 auto\n"          // disabled with the control rods
+                                  "1 setpoint 70\n"   // the set-point's spin box is disabled
+                                  "1 range auto\n"    //
+                                  "1 range down\n"    // the decade buttons are hidden in automatic range
+                                  "1 inlet 215\n"     //
+                                  "2 source in\n"     //
+                                  "6 rod BV1 up\n")); // the source is in: the safety rod goes
+    const std::vector<TActionOutcome> outcomes = Run();
+    using O = TActionOutcome;
+    EXPECT_EQ(outcomes, (std::vector<O>{O::Ignored, O::Ignored, O::Ignored, O::Ignored, O::Ignored, O::Done,
+                                        O::Ignored, O::Done, O::Done, O::Done}));
+    EXPECT_EQ(desk->UpDown1->Position(), 50);
+    EXPECT_EQ(desk->UpDown2->Position(), 215);
+    EXPECT_FALSE(desk->Tripped());
+    EXPECT_EQ(desk->ManRod->Position(), 0);
+    EXPECT_EQ(desk->BV1->Status(), 1);
+    // The ignored clicks left no line; the live ones did.
+    QStringList texts;
+    for (const QString& line : Lines()) texts.append(line.mid(11));
+    const auto text = [](int n) { return QString::fromStdString(LangText(n)); };
+    EXPECT_EQ(texts.mid(0, 2), QStringList({text(112), text(103) + QStringLiteral("21.5")}));
+    EXPECT_TRUE(texts.contains(text(108)));
+}
+
+// A held button: COUNT clicks 100 ms apart, one step of a control rod each.
+TEST_F(DeskRunTest, HeldControlRodStepsOncePerClick) {
+    ASSERT_NO_FATAL_FAILURE(Start("1 source in\n"
+                                  "5 rod BV1 up\n"
+                                  "66 rod BV2 up\n"
+                                  "127 rod MAN up 37\n"
+                                  "127 rod AUTO up 3\n"));
+    Run();
+    EXPECT_EQ(desk->BV2->Status(), 2);
+    EXPECT_EQ(desk->ManRod->Position(), 37);
+    EXPECT_EQ(desk->AutoRod->Position(), 3);
+}
+
+struct TCloseCase {
+    const char* Name;
+    const char* Answer;
+    bool Ends;
+    bool Writes;
+};
+
+class CloseTest : public DeskRunTest, public ::testing::WithParamInterface<TCloseCase> {};
+
+// The close request through the desk's own code, answered as the script says.
+TEST_P(CloseTest, AnswersTheClosingQuestion) {
+    const TCloseCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start("1 pump\n3 close " + std::string(c.Answer) + "\n"));
+    std::vector<TActionOutcome> outcomes = Run();
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[1], c.Ends ? TActionOutcome::Ended : TActionOutcome::Done);
+    EXPECT_EQ(driver->Ended(), c.Ends);
+    EXPECT_EQ(driver->Saved(), c.Writes);
+    EXPECT_EQ(FileExists(results), c.Writes);
+    if (c.Writes) {
+        // The file holds the run up to the close, as the desk's writer makes it.
+        std::vector<std::string> lines;
+        for (const QString& line : desk->MessageLines()) lines.push_back(line.toStdString());
+        EXPECT_EQ(ReadTextFile(results).Text,
+                  ResultsFileText(ResultsHeadingsFromLanguage(), Identifier, HistoryList, lines));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseTest,
+                         ::testing::Values(TCloseCase{"Yes", "yes", true, true},
+                                           TCloseCase{"No", "no", true, false},
+                                           TCloseCase{"Cancel", "cancel", false, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Closing while a command waits: the waits end at once and nothing more runs.
+TEST_F(DeskRunTest, CloseDuringAWaitEndsTheRunThere) {
+    ASSERT_NO_FATAL_FAILURE(Start("1 source in\n2 close yes\n"));
+    Run();
+    EXPECT_TRUE(driver->Ended());
+    EXPECT_EQ(desk->WaitsRunning(), 0);
+    const std::string text = ReadTextFile(results).Text;
+    EXPECT_NE(text.find(Line("12:00:01", 108).toStdString()), std::string::npos);
+    EXPECT_EQ(text.find(Line("12:00:04", 109).toStdString()), std::string::npos);
+}
+
+// The end, and a script that simply stops, write the run's results with the
+// desk's writer.
+TEST_F(DeskRunTest, EndWritesTheResultsOfTheRun) {
+    ASSERT_NO_FATAL_FAILURE(Start("0 identifier Kiss Anna\n2 pump\n4.5 end\n"));
+    const std::vector<TActionOutcome> outcomes = Run();
+    EXPECT_EQ(outcomes.back(), TActionOutcome::Ended);
+    EXPECT_EQ(Identifier, "Pelx2093_Kiss Anna");
+    ASSERT_TRUE(FileExists(results));
+    const std::string text = ReadTextFile(results).Text;
+    EXPECT_EQ(text.rfind(LangText(131) + "Pelx2093_Kiss Anna\r\n", 0), 0u);
+    EXPECT_EQ(HistoryList.size(), 5u);
+}
+
+// A results file that cannot be written is told, the desk runs on (no box
+// waits for an answer), and a later close can try again.
+TEST_F(DeskRunTest, AResultsFileThatCannotBeWrittenLeavesTheDeskRunning) {
+    ASSERT_NO_FATAL_FAILURE(Start("1 pump\n2 close yes\n", folder.Dir() + "no such folder/results.txt"));
+    const std::vector<TActionOutcome> outcomes = Run();
+    EXPECT_EQ(outcomes, (std::vector<TActionOutcome>{TActionOutcome::Done, TActionOutcome::SaveFailed}));
+    EXPECT_FALSE(driver->Ended());
+    EXPECT_FALSE(driver->Saved());
+    EXPECT_NE(driver->SaveError().find("Invalid filename"), std::string::npos) << driver->SaveError();
+    // The desk runs on and takes the operator's clicks.
+    clock->Advance(500);
+    EXPECT_EQ(driver->Do({2500, 0, TActionKind::Pump}), TActionOutcome::Done);
+    EXPECT_FALSE(PumpOn);
+    // The end tries once more and fails the same way.
+    EXPECT_EQ(driver->Do({4000, 0, TActionKind::End}), TActionOutcome::Ended);
+    EXPECT_FALSE(driver->Saved());
+    EXPECT_FALSE(driver->SaveError().empty());
+}
+
+// Two runs of one script give the same bytes.
+TEST_F(DeskRunTest, TheSameScriptGivesTheSameFile) {
+    const std::string text =
+        "0 language Magyar\n0 clock 08:30:00\n1 source in\n4 rod BV1 up\n9 range auto\n12 end\n";
+    ASSERT_NO_FATAL_FAILURE(Start(text, folder.Dir() + "first.txt"));
+    Run();
+    ASSERT_NO_FATAL_FAILURE(Start(text, folder.Dir() + "second.txt"));
+    Run();
+    const std::string first = ReadTextFile(folder.Dir() + "first.txt").Text;
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, ReadTextFile(folder.Dir() + "second.txt").Text);
+    EXPECT_NE(first.find("08:30:11; "), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// The script of desk-run: what a line may say, and the faults that stop a
+// run before it starts, each with its line.
+
+#include "tools/DeskScript.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TBadScript {
+    const char* Name;
+    const char* Text;
+    int Line;
+    const char* Says; // part of the error
+};
+
+const TBadScript BadScripts[] = {
+    {"UnknownAction", "0 pump\n# fine\n5 pumps\n", 3, "unknown action \"pumps\""},
+    {"TimeOnly", "\n  12\n", 2, "expected \"TIME ACTION"},
+    {"TimeNotSeconds", "1e3 pump\n", 1, "\"1e3\" is not a time in seconds"},
+    {"NegativeTime", "-1 pump\n", 1, "is not a time in seconds"},
+    {"FourDecimals", "1.2345 pump\n", 1, "at most three decimals"},
+    {"TimeBackwards", "10 pump\n\n9.999 pump\n", 3, "goes back before the time of line 1"},
+    {"PumpWithArgument", "1 pump on\n", 1, "expected \"TIME pump\""},
+    {"RodWithoutWay", "1 rod BV1\n", 1, "rod BV1|BV2|MAN|AUTO up|down [COUNT]"},
+    {"UnknownRod", "1 rod BV3 up\n", 1, "rod BV1|BV2|MAN|AUTO"},
+    {"RodCountZero", "1 rod MAN up 0\n", 1, "COUNT must be a whole number from 1"},
+    {"RodCountSigned", "1 rod MAN up +5\n", 1, "COUNT must be a whole number"},
+    {"SourceSideways", "1 source left\n", 1, "source in|out"},
+    {"RangeUnknown", "1 range half\n", 1, "range auto|down|up"},
+    {"SetPointBeyond", "1 setpoint 101\n", 1, "from 0 to 100, not \"101\""},
+    {"InletBelow", "1 inlet 199\n", 1, "from 200 to 600"},
+    {"InletNotANumber", "1 inlet warm\n", 1, "not \"warm\""},
+    {"CloseMaybe", "1 close maybe\n", 1, "close yes|no|cancel"},
+    {"LanguageLate", "1 language English\n", 1, "language is a setting of the start: time 0 only"},
+    {"IdentifierLate", "0.001 identifier Anna\n", 1, "time 0 only"},
+    {"ClockTwice", "0 clock 10:00:00\n0 clock 11:00:00\n", 2, "clock is given twice (line 1)"},
+    {"ClockBadHour", "0 clock 24:00:00\n", 1, "clock hh:mm:ss"},
+    {"ClockShort", "0 clock 9:00:00\n", 1, "clock hh:mm:ss"},
+    {"AfterEnd", "10 end\n# a comment may follow\n11 pump\n", 3, "already ended at line 1"},
+    {"AfterCloseYes", "10 close yes\n10 pump\n", 2, "already ended at line 1"},
+};
+
+class BadScriptTest : public ::testing::TestWithParam<TBadScript> {};
+
+TEST_P(BadScriptTest, StopsWithTheLineOfTheFault) {
+    const TBadScript& c = GetParam();
+    const TScriptParse parse = ParseDeskScript(c.Text);
+    EXPECT_FALSE(parse.Ok);
+    EXPECT_EQ(parse.Line, c.Line);
+    EXPECT_EQ(parse.Error.rfind("line " + std::to_string(c.Line) + ": ", 0), 0u) << parse.Error;
+    EXPECT_NE(parse.Error.find(c.Says), std::string::npos) << parse.Error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, BadScriptTest, ::testing::ValuesIn(BadScripts),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(DeskScript, SettingsOfTheStartAndEveryActionWithItsArguments) {
+    const TScriptParse parse = ParseDeskScript("# exercise\r\n"
+                                               "0 language Magyar\r\n"
+                                               "0\tidentifier  Kiss Anna # not a comment\r\n"
+                                               "0 clock 23:59:58\n"
+                                               "   \t\n"
+                                               "0.5 SOURCE In\n"
+                                               "1 rod bv2 DOWN\n"
+                                               "2 pump\n"
+                                               "3 range auto\n"
+                                               "3 range down\n"
+                                               "3 range up\n"
+                                               "4 auto\n"
+                                               "5 setpoint 0\n"
+                                               "5 inlet 600\n"
+                                               "6 scram\n"
+                                               "7 reset\n"
+                                               "8 close cancel\n"
+                                               "9 source out\n"
+                                               "10.125 close no\n");
+    ASSERT_TRUE(parse.Ok) << parse.Error;
+    const TDeskScript& s = parse.Script;
+    EXPECT_EQ(s.Language, "Magyar");
+    EXPECT_EQ(s.LanguageLine, 2);
+    EXPECT_TRUE(s.HasIdentifier);
+    // The rest of the line after one blank, as typed into the dialog.
+    EXPECT_EQ(s.IdentifierText, " Kiss Anna # not a comment");
+    EXPECT_EQ(s.StartOfDayMs, (23 * 3600 + 59 * 60 + 58) * 1000LL);
+
+    const std::vector<TActionKind> kinds = {
+        TActionKind::SourceIn,  TActionKind::Rod,     TActionKind::Pump,  TActionKind::RangeAuto,
+        TActionKind::RangeDown, TActionKind::RangeUp, TActionKind::Auto,  TActionKind::SetPoint,
+        TActionKind::Inlet,     TActionKind::Scram,   TActionKind::Reset, TActionKind::Close,
+        TActionKind::SourceOut, TActionKind::Close};
+    ASSERT_EQ(s.Actions.size(), kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(s.Actions[i].Kind, kinds[i]) << i;
+    EXPECT_EQ(s.Actions[0].TimeMs, 500);
+    EXPECT_EQ(s.Actions[0].Line, 6);
+    EXPECT_EQ(s.Actions[1].Rod, TRodName::BV2);
+    EXPECT_FALSE(s.Actions[1].Up);
+    EXPECT_EQ(s.Actions[7].Position, 0);
+    EXPECT_EQ(s.Actions[8].Position, 600);
+    EXPECT_EQ(s.Actions[11].Answer, TCloseAnswer::Cancel);
+    EXPECT_EQ(s.Actions[13].Answer, TCloseAnswer::No);
+    EXPECT_EQ(s.EndMs, 10'125);
+}
+
+TEST(DeskScript, DefaultsWithoutSettings) {
+    const TScriptParse parse = ParseDeskScript("5 pump");
+    ASSERT_TRUE(parse.Ok);
+    EXPECT_TRUE(parse.Script.Language.empty());
+    EXPECT_FALSE(parse.Script.HasIdentifier);
+    EXPECT_EQ(parse.Script.StartOfDayMs, 12 * 3600 * 1000LL);
+    EXPECT_EQ(parse.Script.EndMs, 5000);
+    // An empty identifier line is the dialog's OK with nothing typed.
+    const TScriptParse empty = ParseDeskScript("0 identifier\n");
+    ASSERT_TRUE(empty.Ok);
+    EXPECT_TRUE(empty.Script.HasIdentifier);
+    EXPECT_EQ(empty.Script.IdentifierText, "");
+    EXPECT_TRUE(ParseDeskScript("").Ok);
+    EXPECT_EQ(ParseDeskScript("# nothing\n").Script.EndMs, 0);
+}
+
+// A held rod button clicks every 100 ms; its clicks fall among later lines by
+// time, after a line of the same time, and the run ends with its last click.
+TEST(DeskScript, HeldRodClicksInterleaveWithLaterLines) {
+    const TScriptParse parse = ParseDeskScript("1 rod MAN up 4\n"
+                                               "1.2 pump\n"
+                                               "1.25 rod AUTO down\n");
+    ASSERT_TRUE(parse.Ok) << parse.Error;
+    std::vector<std::pair<std::int64_t, TActionKind>> got;
+    for (const TScriptAction& a : parse.Script.Actions) got.emplace_back(a.TimeMs, a.Kind);
+    const std::vector<std::pair<std::int64_t, TActionKind>> want = {
+        {1000, TActionKind::Rod},  {1100, TActionKind::Rod}, {1200, TActionKind::Rod},
+        {1200, TActionKind::Pump}, {1250, TActionKind::Rod}, {1300, TActionKind::Rod}};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(parse.Script.Actions[4].Rod, TRodName::Auto);
+    EXPECT_EQ(parse.Script.Actions[5].Rod, TRodName::Man);
+    EXPECT_EQ(parse.Script.EndMs, 1300);
+}
+
+// Clicks of a held button that would come after the end never come.
+TEST(DeskScript, NothingRunsAfterTheEnd) {
+    const TScriptParse parse = ParseDeskScript("1 rod MAN up 600\n1.25 end\n");
+    ASSERT_TRUE(parse.Ok) << parse.Error;
+    ASSERT_EQ(parse.Script.Actions.size(), 4u);
+    EXPECT_EQ(parse.Script.Actions.back().Kind, TActionKind::End);
+    EXPECT_EQ(parse.Script.EndMs, 1250);
+}
+
+TEST(DeskScript, SecondsAndTimesOfDay) {
+    const std::pair<const char*, std::int64_t> seconds[] = {
+        {"0", 0},          {"12", 12'000},   {"0.5", 500},  {"3.125", 3125}, {"7.06", 7060},
+        {"00010", 10'000}, {".5", -1},       {"5.", -1},    {"", -1},        {"1,5", -1},
+        {"1.5s", -1},      {"99999999", -1}, {"1.0001", -1}};
+    for (const auto& [text, ms] : seconds) EXPECT_EQ(ParseSeconds(text), ms) << text;
+    const std::pair<const char*, std::int64_t> times[] = {
+        {"00:00:00", 0},  {"23:59:59", 86'399'000}, {"12:00:00", 43'200'000},
+        {"12:60:00", -1}, {"12:00:60", -1},         {"12-00-00", -1},
+        {"12:00", -1},    {"1a:00:00", -1}};
+    for (const auto& [text, ms] : times) EXPECT_EQ(ParseTimeOfDay(text), ms) << text;
+}
+
+} // namespace

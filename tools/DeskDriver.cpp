@@ -1,0 +1,245 @@
+#include "tools/DeskDriver.h"
+
+#include "controls/CntRod.h"
+#include "controls/ControlParts.h"
+#include "desk/Main.h"
+#include "desk/UpDown.h"
+#include "dialogs/ResultsFile.h"
+#include "model/ReData.h"
+#include "tests/support/VirtualClock.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
+
+TActionQueue::TActionQueue(VirtualClock& clock)
+    : FClock(clock)
+    , FTimer(clock.CreateTimer()) {
+    FTimer->SetOnTimer([this] { RunDue(); });
+}
+
+TActionQueue::~TActionQueue() = default;
+
+void TActionQueue::At(std::int64_t timeMs, std::function<void()> run) {
+    FItems.push({timeMs, FNextOrder++, std::move(run)});
+    Arm();
+}
+
+void TActionQueue::Clear() {
+    FItems = {};
+    Arm();
+}
+
+void TActionQueue::Arm() {
+    if (FItems.empty()) {
+        FTimer->SetEnabled(false);
+        return;
+    }
+    // A timer of interval 0 never fires: what is due now runs 1 ms later
+    // when it falls due inside a wait (else RunDue's loop takes it at once).
+    FTimer->SetInterval(static_cast<int>(std::max<std::int64_t>(1, FItems.top().Time - FClock.Now())));
+    FTimer->SetEnabled(true);
+}
+
+void TActionQueue::RunDue() {
+    while (!FItems.empty() && FItems.top().Time <= FClock.Now()) {
+        std::function<void()> run = std::move(const_cast<TItem&>(FItems.top()).Run);
+        FItems.pop();
+        // Armed for the next item first: this one may wait, and the next
+        // must then fire inside its wait.
+        Arm();
+        run();
+    }
+}
+
+std::string ActionName(const TScriptAction& a) {
+    switch (a.Kind) {
+    case TActionKind::Rod: {
+        static const char* const names[] = {"BV1", "BV2", "MAN", "AUTO"};
+        return std::string("rod ") + names[static_cast<int>(a.Rod)] + (a.Up ? " up" : " down");
+    }
+    case TActionKind::SourceIn:
+        return "source in";
+    case TActionKind::SourceOut:
+        return "source out";
+    case TActionKind::Pump:
+        return "pump";
+    case TActionKind::RangeAuto:
+        return "range auto";
+    case TActionKind::RangeDown:
+        return "range down";
+    case TActionKind::RangeUp:
+        return "range up";
+    case TActionKind::Auto:
+        return "auto";
+    case TActionKind::SetPoint:
+        return "setpoint " + std::to_string(a.Position);
+    case TActionKind::Inlet:
+        return "inlet " + std::to_string(a.Position);
+    case TActionKind::Scram:
+        return "scram";
+    case TActionKind::Reset:
+        return "reset";
+    case TActionKind::Close:
+        return a.Answer == TCloseAnswer::Yes  ? "close yes"
+               : a.Answer == TCloseAnswer::No ? "close no"
+                                              : "close cancel";
+    case TActionKind::End:
+        return "end";
+    }
+    return "?";
+}
+
+TDeskDriver::TDeskDriver(TForm1& desk, VirtualClock& clock, std::string resultsPath)
+    : FDesk(desk)
+    , FClock(clock)
+    , FResultsPath(std::move(resultsPath)) {}
+
+TActionOutcome TDeskDriver::Click(QAbstractButton* button) {
+    // A hidden button cannot be clicked; a disabled one ignores the click.
+    if (!button->isVisibleTo(&FDesk) || !button->isEnabled()) return TActionOutcome::Ignored;
+    if (OnLiveClick) OnLiveClick(*FAction);
+    button->click();
+    return TActionOutcome::Done;
+}
+
+TActionOutcome TDeskDriver::Step(TUpDown* upDown, int position) {
+    // The arrows, one click per step, as the operator moves a spin box.
+    if (!upDown->isEnabled()) return TActionOutcome::Ignored;
+    if (OnLiveClick) OnLiveClick(*FAction);
+    QToolButton* arrow = position > upDown->Position() ? upDown->UpButton() : upDown->DownButton();
+    while (upDown->Position() != position) {
+        const int before = upDown->Position();
+        arrow->click();
+        if (upDown->Position() == before) break; // at the end of its range
+    }
+    return TActionOutcome::Done;
+}
+
+TActionOutcome TDeskDriver::Do(const TScriptAction& a) {
+    if (FEnded) return TActionOutcome::Ignored;
+    FAction = &a;
+    switch (a.Kind) {
+    case TActionKind::Rod: {
+        TCntrlRod* const rods[] = {FDesk.BV1, FDesk.BV2, FDesk.ManRod, FDesk.AutoRod};
+        TSpinButton* spin = rods[static_cast<int>(a.Rod)]->SpinButt;
+        return Click(a.Up ? static_cast<QAbstractButton*>(spin->UpButton()) : spin->DownButton());
+    }
+    case TActionKind::SourceIn:
+        return Click(FDesk.BitBtn6);
+    case TActionKind::SourceOut:
+        return Click(FDesk.BitBtn7);
+    case TActionKind::Pump:
+        return Click(FDesk.Button1);
+    case TActionKind::RangeAuto:
+        return Click(FDesk.BitBtn5);
+    case TActionKind::RangeDown:
+        return Click(FDesk.BitBtn3);
+    case TActionKind::RangeUp:
+        return Click(FDesk.BitBtn4);
+    case TActionKind::Auto:
+        return Click(FDesk.BitBtn2);
+    case TActionKind::SetPoint:
+        return Step(FDesk.UpDown1, a.Position);
+    case TActionKind::Inlet:
+        return Step(FDesk.UpDown2, a.Position);
+    case TActionKind::Scram:
+        return Click(FDesk.BitBtn1);
+    case TActionKind::Reset:
+        return Click(FDesk.BitBtn8);
+    case TActionKind::Close:
+        return Close(a.Answer);
+    case TActionKind::End:
+        EndProgram();
+        return TActionOutcome::Ended;
+    }
+    return TActionOutcome::Ignored;
+}
+
+namespace {
+
+// Answers every dialog that opens while it lives (a box telling why the
+// results file could not be written, a chooser of another folder) with
+// Cancel as soon as its event loop runs, and keeps the message it showed.
+class TModalAnswerer : public QObject {
+public:
+    TModalAnswerer() { qApp->installEventFilter(this); }
+    ~TModalAnswerer() override { qApp->removeEventFilter(this); }
+    std::string Said;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+                if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                    Said += (Said.empty() ? "" : "; ") +
+                            box->text().replace(QLatin1Char('\n'), QStringLiteral(": ")).toStdString();
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+bool TDeskDriver::WriteResults() {
+    // The desk's own writer, to the path given.
+    FDesk.ResultsPath = FResultsPath;
+    TModalAnswerer answerer;
+    FSaved = FDesk.SaveResults();
+    FSaveError = FSaved ? std::string() : answerer.Said.empty() ? "the desk's writer failed" : answerer.Said;
+    return FSaved;
+}
+
+TActionOutcome TDeskDriver::Close(TCloseAnswer answer) {
+    if (OnLiveClick) OnLiveClick(*FAction);
+    // The menu item Exit1, as the operator closes the window, and the
+    // answer to the closing question.
+    FDesk.Ask = [answer](const std::string&, const std::string&, std::uint16_t) {
+        return static_cast<int>(answer);
+    };
+    FDesk.ResultsPath = FResultsPath;
+    const bool hadRecords = !HistoryList.empty();
+    TModalAnswerer answerer;
+    FDesk.Exit1->trigger();
+    FDesk.Ask = nullptr;
+    if (!FDesk.Ending()) {
+        if (answer != TCloseAnswer::Yes) return TActionOutcome::Done;
+        FSaveError = answerer.Said.empty() ? "the desk's writer failed" : answerer.Said;
+        return TActionOutcome::SaveFailed;
+    }
+    FSaved = answer == TCloseAnswer::Yes && hadRecords;
+    FEnded = true;
+    // The program ends: every wait returns, as when the event loop quits.
+    FClock.SetQuitting(true);
+    return TActionOutcome::Ended;
+}
+
+void TDeskDriver::EndProgram() {
+    // The run's results as they stand when it ends; first, as the end quits
+    // every event loop, the one of a box that tells of a failure too.
+    WriteResults();
+    FDesk.EndProgram();
+    FEnded = true;
+    FClock.SetQuitting(true);
+}
+
+void RunScriptActions(VirtualClock& clock, TDeskDriver& driver, const TDeskScript& script,
+                      const std::function<void(const TScriptAction&, TActionOutcome)>& onAction) {
+    TActionQueue queue(clock);
+    for (const TScriptAction& action : script.Actions)
+        queue.At(action.TimeMs, [&driver, &onAction, &action] {
+            const TActionOutcome outcome = driver.Do(action);
+            if (onAction) onAction(action, outcome);
+        });
+    queue.RunDue();
+    // Once the program has ended no timer fires, so the advance stops there.
+    if (!driver.Ended() && clock.Now() < script.EndMs) clock.Advance(script.EndMs - clock.Now());
+}

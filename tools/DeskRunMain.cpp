@@ -1,0 +1,189 @@
+// desk-run: the real desk, off screen and in virtual time, worked by a
+// script of timed operator actions, or by a random operator for a soak.
+//
+//   desk-run SCRIPT [--data FILE] [--out RESULTS]
+//   desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]
+//
+// Exit status: 0 done, 1 reactor data file refused, 2 bad script or usage,
+// 3 the results file could not be written, 4 a soak found a broken invariant.
+
+#include "desk/Main.h"
+#include "dialogs/ResultsFile.h"
+#include "model/LangText.h"
+#include "model/ReData.h"
+#include "platform/Files.h"
+#include "platform/TextToNumber.h"
+#include "tests/support/VirtualClock.h"
+#include "tools/DeskDriver.h"
+#include "tools/DeskScript.h"
+#include "tools/DeskSession.h"
+#include "tools/DeskSoak.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int ExitDataRefused = 1;
+constexpr int ExitUsage = 2;
+constexpr int ExitNotSaved = 3;
+
+// The offscreen platform's notes on what it cannot do for a window that no
+// one sees are not the run's business; every other message goes through.
+QtMessageHandler StandardMessages = nullptr;
+
+void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg &&
+        (message.contains(QStringLiteral("does not support propagateSizeHints")) ||
+         message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))))
+        return;
+    if (StandardMessages != nullptr)
+        StandardMessages(type, context, message);
+    else
+        std::cerr << message.toStdString() << '\n';
+}
+
+int Usage() {
+    std::cerr << "usage: desk-run SCRIPT [--data FILE] [--out RESULTS]\n"
+                 "       desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]\n";
+    return ExitUsage;
+}
+
+std::string FormatSeconds(std::int64_t ms) {
+    std::string s = std::to_string(ms / 1000) + "." + std::to_string(1000 + ms % 1000).substr(1);
+    return s;
+}
+
+// The model's start-up with the reactor data file, reported as reactor-trace
+// reports it; false when the file is refused.
+bool StartModel(const std::string& dataFile) {
+    const std::string exeDir = ExecutableDir();
+    if (!dataFile.empty() && !FileExists(dataFile)) {
+        std::cerr << "desk-run: reactor data file " << dataFile << " does not exist\n";
+        return false;
+    }
+    try {
+        // Without --data, the file beside the executable, as the desk reads it.
+        InitReData(exeDir, dataFile.empty() ? exeDir + "ReakData.ini" : dataFile);
+    } catch (const TReakDataError& e) {
+        std::cerr << "desk-run: reactor data file refused: " << e.what() << '\n';
+        return false;
+    }
+    return true;
+}
+
+int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, std::string resultsPath) {
+    const TReadTextResult read = ReadTextFile(scriptPath);
+    if (!read.Ok) {
+        std::cerr << "desk-run: cannot read the script " << scriptPath << ": " << read.Error << '\n';
+        return ExitUsage;
+    }
+    TScriptParse parse = ParseDeskScript(read.Text);
+    if (!parse.Ok) {
+        std::cerr << "desk-run: " << scriptPath << ": " << parse.Error << '\n';
+        return ExitUsage;
+    }
+    const TDeskScript& script = parse.Script;
+    if (!StartModel(dataFile)) return ExitDataRefused;
+    const std::string language = LanguageChoice(script.Language.empty() ? "English" : script.Language);
+    if (language.empty()) {
+        std::string known;
+        for (const std::string& name : LanguageChoices()) known += (known.empty() ? "" : ", ") + name;
+        std::cerr << "desk-run: " << scriptPath << ": line " << script.LanguageLine << ": no language \""
+                  << script.Language << "\" in " << ExeDir
+                  << "Languages (there: " << (known.empty() ? "none" : known) << ")\n";
+        return ExitUsage;
+    }
+    VirtualClock clock(script.StartOfDayMs);
+    std::unique_ptr<TForm1> desk = StartDesk(clock, {language, script.IdentifierText});
+    if (resultsPath.empty()) {
+        // Beside the script, named as the desk names it.
+        std::string folder = std::filesystem::path(scriptPath).parent_path().string();
+        if (!folder.empty()) folder += PathSeparator;
+        resultsPath = ResultsFilePath(folder, Identifier);
+    }
+    TDeskDriver driver(*desk, clock, resultsPath);
+    int lastNotedLine = 0;
+    RunScriptActions(clock, driver, script, [&](const TScriptAction& action, TActionOutcome outcome) {
+        if (outcome == TActionOutcome::Ignored && action.Line != lastNotedLine) {
+            // Once per line: a held rod meets the same control many times.
+            lastNotedLine = action.Line;
+            std::cerr << "desk-run: line " << action.Line << " at " << FormatSeconds(clock.Now())
+                      << " s: " << ActionName(action)
+                      << ": the control is disabled or hidden; the click did nothing\n";
+        } else if (outcome == TActionOutcome::SaveFailed) {
+            std::cerr << "desk-run: line " << action.Line << ": " << ActionName(action)
+                      << ": the results file " << driver.ResultsPath()
+                      << " could not be written: " << driver.SaveError() << "; the desk runs on\n";
+        }
+    });
+    if (!driver.Ended()) driver.Do({script.EndMs, 0, TActionKind::End});
+    desk.reset();
+
+    if (driver.Saved()) {
+        std::cout << "desk-run: " << HistoryList.size() << " seconds of desk time; results in "
+                  << driver.ResultsPath() << '\n';
+        return 0;
+    }
+    if (!driver.SaveError().empty()) {
+        std::cerr << "desk-run: the results file " << driver.ResultsPath()
+                  << " could not be written: " << driver.SaveError() << '\n';
+        return ExitNotSaved;
+    }
+    std::cout << "desk-run: closed without saving; no results file written\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string script, dataFile, resultsPath, soakHours, seed;
+    bool soak = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--data" && hasValue) {
+            dataFile = argv[++i];
+        } else if (arg == "--out" && hasValue) {
+            resultsPath = argv[++i];
+        } else if (arg == "--soak" && hasValue) {
+            soak = true;
+            soakHours = argv[++i];
+        } else if (arg == "--seed" && hasValue) {
+            seed = argv[++i];
+        } else if (!arg.empty() && arg[0] != '-' && script.empty()) {
+            script = arg;
+        } else {
+            return Usage();
+        }
+    }
+    if (soak != script.empty()) return Usage();
+    if (!soak && !seed.empty()) return Usage();
+
+    // The desk is off screen whatever display there is.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    StandardMessages = qInstallMessageHandler(QuietOffscreenNotes);
+    QApplication app(argc, argv);
+
+    if (!soak) return RunScriptFile(script, dataFile, resultsPath);
+
+    const std::optional<double> hours = TextToReal(soakHours);
+    const std::optional<std::int32_t> seedValue = TextToInt(seed);
+    if (!hours || *hours <= 0 || *hours > 24 * 366 || !seedValue || *seedValue < 0) {
+        std::cerr << "desk-run: --soak takes hours above 0 and --seed a whole number from 0\n";
+        return ExitUsage;
+    }
+    if (!StartModel(dataFile)) return ExitDataRefused;
+    TSoakOptions options;
+    options.Hours = *hours;
+    options.Seed = static_cast<std::uint64_t>(*seedValue);
+    options.ResultsPath = resultsPath;
+    options.Progress = isatty(STDERR_FILENO) != 0;
+    return RunSoak(options, std::cout, std::cerr);
+}

@@ -1,0 +1,295 @@
+#include "tools/DeskScript.h"
+
+#include "platform/AsciiCase.h"
+#include "platform/TextToNumber.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A word and where the line goes on after it.
+struct TWord {
+    std::string_view Text;
+    std::size_t End = 0;
+};
+
+std::vector<TWord> SplitWords(std::string_view line) {
+    std::vector<TWord> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !IsBlank(line[i])) ++i;
+        if (i > start) words.push_back({line.substr(start, i - start), i});
+    }
+    return words;
+}
+
+struct TUsage {
+    const char* Name;
+    const char* Form;
+};
+
+// What each action looks like, for the error of a line that does not.
+constexpr TUsage Usages[] = {
+    {"language", "language NAME"},
+    {"identifier", "identifier TEXT"},
+    {"clock", "clock hh:mm:ss"},
+    {"rod", "rod BV1|BV2|MAN|AUTO up|down [COUNT]"},
+    {"source", "source in|out"},
+    {"pump", "pump"},
+    {"range", "range auto|down|up"},
+    {"auto", "auto"},
+    {"setpoint", "setpoint N (0 to 100)"},
+    {"inlet", "inlet N (200 to 600)"},
+    {"scram", "scram"},
+    {"reset", "reset"},
+    {"close", "close yes|no|cancel"},
+    {"end", "end"},
+};
+
+const char* UsageOf(std::string_view name) {
+    for (const TUsage& u : Usages)
+        if (name == u.Name) return u.Form;
+    return nullptr;
+}
+
+std::string ActionList() {
+    std::string list;
+    for (const TUsage& u : Usages) {
+        if (!list.empty()) list += ", ";
+        list += u.Name;
+    }
+    return list;
+}
+
+// One of the words, ASCII case ignored; its index, or -1.
+int WordIndex(std::string_view word, std::initializer_list<const char*> choices) {
+    int i = 0;
+    for (const char* choice : choices) {
+        if (EqualsIgnoreAsciiCase(word, choice)) return i;
+        ++i;
+    }
+    return -1;
+}
+
+class TParser {
+public:
+    TScriptParse Run(std::string_view text) {
+        int lineNo = 0;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t end = text.find('\n', at);
+            if (end == std::string_view::npos) end = text.size();
+            std::string_view line = text.substr(at, end - at);
+            at = end + 1;
+            ++lineNo;
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (!Line(lineNo, line)) return FResult;
+        }
+        Finish();
+        FResult.Ok = true;
+        return FResult;
+    }
+
+private:
+    bool Fail(int line, const std::string& what) {
+        FResult.Ok = false;
+        FResult.Line = line;
+        FResult.Error = "line " + std::to_string(line) + ": " + what;
+        return false;
+    }
+
+    bool Line(int lineNo, std::string_view line) {
+        const std::vector<TWord> words = SplitWords(line);
+        if (words.empty() || words[0].Text.front() == '#') return true;
+        if (FEndLine != 0)
+            return Fail(lineNo, "the run has already ended at line " + std::to_string(FEndLine) +
+                                    "; nothing may follow it");
+        if (words.size() < 2) return Fail(lineNo, "expected \"TIME ACTION [ARG...]\"");
+
+        const std::int64_t time = ParseSeconds(words[0].Text);
+        if (time < 0)
+            return Fail(lineNo, "\"" + std::string(words[0].Text) +
+                                    "\" is not a time in seconds (digits, at most three decimals)");
+        if (time < FLastTime)
+            return Fail(lineNo, "time " + std::string(words[0].Text) + " goes back before the time of line " +
+                                    std::to_string(FLastTimeLine));
+        FLastTime = time;
+        FLastTimeLine = lineNo;
+
+        const std::string name = AsciiLower(words[1].Text);
+        const char* usage = UsageOf(name);
+        if (usage == nullptr)
+            return Fail(lineNo, "unknown action \"" + std::string(words[1].Text) + "\"; the actions are " +
+                                    ActionList());
+        const std::vector<TWord> args(words.begin() + 2, words.end());
+        const auto wrongForm = [&] { return Fail(lineNo, std::string("expected \"TIME ") + usage + "\""); };
+
+        if (name == "language" || name == "identifier" || name == "clock") {
+            if (time != 0) return Fail(lineNo, name + " is a setting of the start: time 0 only");
+            return Setting(lineNo, name, line, words[1], args, wrongForm);
+        }
+
+        TScriptAction action;
+        action.TimeMs = time;
+        action.Line = lineNo;
+        int count = 1;
+        if (name == "rod") {
+            if (args.size() < 2 || args.size() > 3) return wrongForm();
+            const int rod = WordIndex(args[0].Text, {"BV1", "BV2", "MAN", "AUTO"});
+            const int way = WordIndex(args[1].Text, {"up", "down"});
+            if (rod < 0 || way < 0) return wrongForm();
+            if (args.size() == 3) {
+                const auto n = TextToInt(args[2].Text);
+                if (!n || *n < 1 || *n > MaxRodCount || !IsDigit(args[2].Text.front()))
+                    return Fail(lineNo,
+                                "COUNT must be a whole number from 1 to " + std::to_string(MaxRodCount));
+                count = *n;
+            }
+            action.Kind = TActionKind::Rod;
+            action.Rod = static_cast<TRodName>(rod);
+            action.Up = way == 0;
+        } else if (name == "source") {
+            const int way = args.size() == 1 ? WordIndex(args[0].Text, {"in", "out"}) : -1;
+            if (way < 0) return wrongForm();
+            action.Kind = way == 0 ? TActionKind::SourceIn : TActionKind::SourceOut;
+        } else if (name == "range") {
+            const int way = args.size() == 1 ? WordIndex(args[0].Text, {"auto", "down", "up"}) : -1;
+            if (way < 0) return wrongForm();
+            constexpr TActionKind kinds[] = {TActionKind::RangeAuto, TActionKind::RangeDown,
+                                             TActionKind::RangeUp};
+            action.Kind = kinds[way];
+        } else if (name == "setpoint" || name == "inlet") {
+            const bool setPoint = name == "setpoint";
+            const int lo = setPoint ? 0 : 200, hi = setPoint ? 100 : 600;
+            if (args.size() != 1) return wrongForm();
+            const auto n = TextToInt(args[0].Text);
+            if (!n || *n < lo || *n > hi || !IsDigit(args[0].Text.front()))
+                return Fail(lineNo, name + " takes a spin box position from " + std::to_string(lo) + " to " +
+                                        std::to_string(hi) + ", not \"" + std::string(args[0].Text) + "\"");
+            action.Kind = setPoint ? TActionKind::SetPoint : TActionKind::Inlet;
+            action.Position = *n;
+        } else if (name == "close") {
+            const int answer = args.size() == 1 ? WordIndex(args[0].Text, {"yes", "no", "cancel"}) : -1;
+            if (answer < 0) return wrongForm();
+            constexpr TCloseAnswer answers[] = {TCloseAnswer::Yes, TCloseAnswer::No, TCloseAnswer::Cancel};
+            action.Kind = TActionKind::Close;
+            action.Answer = answers[answer];
+            if (action.Answer != TCloseAnswer::Cancel) FEndLine = lineNo;
+        } else {
+            if (!args.empty()) return wrongForm();
+            if (name == "pump")
+                action.Kind = TActionKind::Pump;
+            else if (name == "auto")
+                action.Kind = TActionKind::Auto;
+            else if (name == "scram")
+                action.Kind = TActionKind::Scram;
+            else if (name == "reset")
+                action.Kind = TActionKind::Reset;
+            else {
+                action.Kind = TActionKind::End;
+                FEndLine = lineNo;
+            }
+        }
+        for (int k = 0; k < count; ++k) {
+            FResult.Script.Actions.push_back(action);
+            action.TimeMs += RodRepeatMs;
+        }
+        return true;
+    }
+
+    template <typename WrongForm>
+    bool Setting(int lineNo, const std::string& name, std::string_view line, const TWord& nameWord,
+                 const std::vector<TWord>& args, WrongForm wrongForm) {
+        TDeskScript& s = FResult.Script;
+        int& seen = name == "language" ? FLanguageLine : name == "identifier" ? FIdentifierLine : FClockLine;
+        if (seen != 0) return Fail(lineNo, name + " is given twice (line " + std::to_string(seen) + ")");
+        seen = lineNo;
+        if (name == "language") {
+            if (args.size() != 1) return wrongForm();
+            s.Language = std::string(args[0].Text);
+            s.LanguageLine = lineNo;
+        } else if (name == "identifier") {
+            // The rest of the line after one blank, as typed into the dialog.
+            std::string_view rest = line.substr(nameWord.End);
+            if (!rest.empty()) rest.remove_prefix(1);
+            s.HasIdentifier = true;
+            s.IdentifierText = std::string(rest);
+        } else {
+            const std::int64_t ms = args.size() == 1 ? ParseTimeOfDay(args[0].Text) : -1;
+            if (ms < 0) return wrongForm();
+            s.StartOfDayMs = ms;
+        }
+        return true;
+    }
+
+    void Finish() {
+        std::vector<TScriptAction>& actions = FResult.Script.Actions;
+        // Held rods' later clicks fall among the lines after them; a line at
+        // the same time as a click comes after it (the sort is stable).
+        std::stable_sort(actions.begin(), actions.end(),
+                         [](const TScriptAction& a, const TScriptAction& b) { return a.TimeMs < b.TimeMs; });
+        // Nothing happens after the run has ended.
+        const auto ending = std::find_if(actions.begin(), actions.end(), [](const TScriptAction& a) {
+            return a.Kind == TActionKind::End ||
+                   (a.Kind == TActionKind::Close && a.Answer != TCloseAnswer::Cancel);
+        });
+        if (ending != actions.end()) actions.erase(ending + 1, actions.end());
+        FResult.Script.EndMs = actions.empty() ? 0 : actions.back().TimeMs;
+    }
+
+    TScriptParse FResult;
+    std::int64_t FLastTime = 0;
+    int FLastTimeLine = 0;
+    int FEndLine = 0;
+    int FLanguageLine = 0, FIdentifierLine = 0, FClockLine = 0;
+};
+
+} // namespace
+
+TScriptParse ParseDeskScript(std::string_view text) {
+    return TParser().Run(text);
+}
+
+std::int64_t ParseTimeOfDay(std::string_view text) {
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return -1;
+    for (int i : {0, 1, 3, 4, 6, 7})
+        if (!IsDigit(text[i])) return -1;
+    const auto two = [&](int i) { return (text[i] - '0') * 10 + (text[i + 1] - '0'); };
+    const int h = two(0), m = two(3), s = two(6);
+    if (h > 23 || m > 59 || s > 59) return -1;
+    return ((h * 60LL + m) * 60 + s) * 1000;
+}
+
+std::int64_t ParseSeconds(std::string_view text) {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (whole.empty() || whole.size() > 8) return -1;
+    if (point != std::string_view::npos && (fraction.empty() || fraction.size() > 3)) return -1;
+    std::int64_t ms = 0;
+    for (char c : whole) {
+        if (!IsDigit(c)) return -1;
+        ms = ms * 10 + (c - '0');
+    }
+    int scale = 1000;
+    std::int64_t part = 0;
+    for (char c : fraction) {
+        if (!IsDigit(c)) return -1;
+        part = part * 10 + (c - '0');
+        scale /= 10;
+    }
+    ms = ms * 1000 + part * scale;
+    constexpr std::int64_t Year = 366LL * 24 * 3600 * 1000;
+    return ms > Year ? -1 : ms;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The script of desk-run: timed operator actions, one a line,
+//
+//   TIME ACTION [ARG...]
+//
+// TIME in seconds of desk time from the start (at most three decimals, never
+// less than the line before); blank lines and lines whose first character
+// that is not a blank is '#' are ignored. Words are separated by blanks or
+// tabs; action names and their words are read without regard to ASCII case.
+// Qt-free: the parser knows nothing of the desk, only what a line may say.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class TActionKind {
+    Rod,       // rod BV1|BV2|MAN|AUTO up|down [COUNT]: one click (the runner expands COUNT)
+    SourceIn,  // source in
+    SourceOut, // source out
+    Pump,      // pump
+    RangeAuto, // range auto
+    RangeDown, // range down
+    RangeUp,   // range up
+    Auto,      // auto
+    SetPoint,  // setpoint N: the set-point spin box to position N (0..100)
+    Inlet,     // inlet N: the inlet spin box to position N (200..600, tenths of a degree)
+    Scram,     // scram
+    Reset,     // reset
+    Close,     // close yes|no|cancel: the close request and its answer
+    End,       // end: the program stops without the close question
+};
+
+enum class TRodName { BV1, BV2, Man, Auto };
+
+// The message box's answers to the close question, as the box returns them.
+enum class TCloseAnswer { Cancel = 2, Yes = 6, No = 7 };
+
+struct TScriptAction {
+    std::int64_t TimeMs = 0; // desk time from the start
+    int Line = 0;            // 1-based line of the script
+    TActionKind Kind = TActionKind::Pump;
+    TRodName Rod = TRodName::BV1;               // Rod
+    bool Up = false;                            // Rod
+    int Position = 0;                           // SetPoint, Inlet
+    TCloseAnswer Answer = TCloseAnswer::Cancel; // Close
+};
+
+struct TDeskScript {
+    // Settings of the start (time 0 only); each line 0 when not given.
+    std::string Language; // a name of the Languages folder; empty: not given
+    int LanguageLine = 0;
+    bool HasIdentifier = false;
+    std::string IdentifierText; // as typed, after "identifier" and one blank
+    std::int64_t StartOfDayMs = 12LL * 3600 * 1000;
+    // The timed actions in time order; a rod line of COUNT clicks gives COUNT
+    // actions, the first at its time and one every 100 ms after it, placed
+    // among the later lines by time (a later line at the same time comes after).
+    std::vector<TScriptAction> Actions;
+    // The run lasts until the last action (the last click of a held rod);
+    // 0 for a script without timed actions.
+    std::int64_t EndMs = 0;
+};
+
+struct TScriptParse {
+    bool Ok = false;
+    TDeskScript Script; // complete only when Ok
+    int Line = 0;       // 1-based line of the first fault
+    std::string Error;  // "line N: ...", empty when Ok
+};
+
+// The interval between the clicks of a held rod button, ms.
+inline constexpr std::int64_t RodRepeatMs = 100;
+// The most clicks one rod line may hold (a control rod's whole travel is 600).
+inline constexpr int MaxRodCount = 100000;
+
+TScriptParse ParseDeskScript(std::string_view text);
+
+// "hh:mm:ss" (24-hour, two digits each) to milliseconds since midnight; -1
+// when it is not a time of day.
+std::int64_t ParseTimeOfDay(std::string_view text);
+
+// Seconds with at most three decimals ("12", "0.5", "3.125") to
+// milliseconds; -1 when malformed or beyond a year.
+std::int64_t ParseSeconds(std::string_view text);
