@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     }
 
     const std::string languages = ExecutableDir() + "Languages";
-    LangFileName = LanguageFileOf(languages, language);
+    LangFileName = LanguageFileOf(languages, language + ".ini");
     if (!FileExists(LangFileName)) {
         std::cerr << "results-plot: language file " << LangFileName << " does not exist\n";
         return 1;
