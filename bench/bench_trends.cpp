@@ -79,7 +79,8 @@ void BM_TickShowingTheWholeDay(benchmark::State& state) {
 }
 BENCHMARK(BM_TickShowingTheWholeDay)->Unit(benchmark::kMillisecond)->Iterations(100);
 
-// The painting alone: every plot with a day in memory, and with nothing.
+// A whole repaint, as at every step of the view: every plot with a day in
+// memory.
 void BM_ReplotFollowing(benchmark::State& state) {
     TTrendStore store;
     FillSyntheticDay(store);
@@ -91,17 +92,6 @@ void BM_ReplotFollowing(benchmark::State& state) {
     for (auto _ : state) form.Plot()->replot();
 }
 BENCHMARK(BM_ReplotFollowing)->Unit(benchmark::kMillisecond);
-
-void BM_ReplotEmpty(benchmark::State& state) {
-    TTrendStore store;
-    VirtualClock clock;
-    TTrendForm form(clock, store);
-    form.resize(960, 820);
-    form.show();
-    QApplication::processEvents();
-    for (auto _ : state) form.Plot()->replot();
-}
-BENCHMARK(BM_ReplotEmpty)->Unit(benchmark::kMillisecond);
 
 // Adding a tick alone, with the day in memory (the desk's share).
 void BM_AddSample(benchmark::State& state) {

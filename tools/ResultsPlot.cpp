@@ -1,12 +1,14 @@
 // results-plot: the trends of one or more results files, as a picture or a
 // table.
 //
-//   results-plot FILE... [--out OUT.png|OUT.pdf|OUT.csv] [--language NAME]
+//   results-plot FILE... [--out OUT.png|OUT.pdf|OUT.csv] [--from-start] [--language NAME]
 //
 // A picture holds the trend window's four plots on one time-of-day axis:
 // power, period, reactivity and temperatures, with the marks of the messages;
 // several files are overlaid, one colour per run, each named in the legends
-// by its identifier. A .csv file is one table of every record of every file,
+// by its identifier. With --from-start the time axis counts from each run's
+// first record, so that runs made at different times lie over each other.
+// A .csv file is one table of every record of every file,
 // with a header row of names and units. Without --out the picture goes beside
 // the first file, with the extension .png. The plots' captions come from the
 // language file NAME in Languages/ beside the program (English by default).
@@ -19,6 +21,7 @@
 #include "trends/ResultsCsv.h"
 #include "trends/ResultsTrends.h"
 #include "trends/TrendPlot.h"
+#include "trends/TrendTexts.h"
 
 #include <QApplication>
 
@@ -33,9 +36,11 @@
 namespace {
 
 constexpr int PictureWidth = 1400, PictureHeight = 1000;
+constexpr double PictureLineWidth = 1.6;
 
 int Usage() {
-    std::cerr << "usage: results-plot FILE... [--out OUT.png|OUT.pdf|OUT.csv] [--language NAME]\n";
+    std::cerr
+        << "usage: results-plot FILE... [--out OUT.png|OUT.pdf|OUT.csv] [--from-start] [--language NAME]\n";
     return 2;
 }
 
@@ -68,7 +73,7 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }
 
 int Picture(int argc, char** argv, const std::vector<std::string>& files,
-            const std::vector<TResultsRun>& runs, const std::string& out, bool pdf) {
+            const std::vector<TResultsRun>& runs, const std::string& out, bool pdf, bool fromStart) {
     // The picture needs no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -88,8 +93,11 @@ int Picture(int argc, char** argv, const std::vector<std::string>& files,
         if (name.isEmpty()) name = QString::fromStdString(FileNameOf(files[r]));
         shown.push_back(TTrendRun{&runs[r].Trends, name, false});
     }
+    // Drawn once: the lines can be wider than the window's.
+    plot.SetLineWidth(PictureLineWidth);
     plot.SetRuns(shown);
     plot.SetTexts(TrendPlotTextsFromLanguage());
+    if (fromStart) plot.SetTimeAxisLabel(QString::fromStdString(LangText(TextTrendFromStartAxis)));
 
     QString title;
     for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -107,7 +115,13 @@ int Picture(int argc, char** argv, const std::vector<std::string>& files,
     double first = 0, last = 0;
     if (plot.RunSpan(first, last)) {
         const double margin = std::max(1.0, (last - first) * 0.01);
-        plot.SetTimeRange(first - margin, last + margin);
+        double lower = first - margin, upper = last + margin;
+        // Counted from the start, the axis has nothing before 0.
+        if (fromStart) {
+            lower = std::max(lower, 0.0);
+            upper = std::max(upper, lower + TTrendPlot::MinimumSpan);
+        }
+        plot.SetTimeRange(lower, upper);
     }
     plot.resize(PictureWidth, PictureHeight);
     plot.setViewport(QRect(0, 0, PictureWidth, PictureHeight));
@@ -129,9 +143,12 @@ int Picture(int argc, char** argv, const std::vector<std::string>& files,
 int main(int argc, char** argv) {
     std::vector<std::string> files;
     std::string out, language = "English";
+    bool fromStart = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--out" && i + 1 < argc) {
+        if (arg == "--from-start") {
+            fromStart = true;
+        } else if (arg == "--out" && i + 1 < argc) {
             out = argv[++i];
         } else if (arg == "--language" && i + 1 < argc) {
             language = argv[++i];
@@ -166,7 +183,8 @@ int main(int argc, char** argv) {
     for (std::size_t f = 0; f < files.size(); ++f) {
         std::string error;
         int line = 0;
-        if (!ReadResultsRun(files[f], texts, runs[f], error, &line)) {
+        const TResultsTiming timing = fromStart ? TResultsTiming::FromStart : TResultsTiming::TimeOfDay;
+        if (!ReadResultsRun(files[f], texts, runs[f], error, &line, timing)) {
             std::cerr << "results-plot: " << error << '\n';
             return line > 0 ? 2 : 1;
         }
@@ -180,7 +198,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     } else {
-        const int status = Picture(argc, argv, files, runs, out, kind == ".pdf");
+        const int status = Picture(argc, argv, files, runs, out, kind == ".pdf", fromStart);
         if (status != 0) return status;
     }
     std::cout << "results-plot: wrote " << out << '\n';

@@ -78,7 +78,7 @@ TTrendSample SampleOfRecord(double time, const THistoryRec& r) {
 }
 
 bool ReadResultsRun(const std::string& path, const TResultsLanguages& languages, TResultsRun& run,
-                    std::string& error, int* line) {
+                    std::string& error, int* line, TResultsTiming timing) {
     TResultsParse parse = ReadResultsFile(path, languages.Titles());
     if (line != nullptr) *line = parse.Line;
     if (!parse.Ok) {
@@ -94,6 +94,10 @@ bool ReadResultsRun(const std::string& path, const TResultsLanguages& languages,
     // Records: line 3 on.
     double previous = std::numeric_limits<double>::quiet_NaN();
     int number = 3;
+    double origin = 0.0;
+    if (timing == TResultsTiming::FromStart && !run.File.Records.empty()) {
+        origin = std::max(0.0, TimeOfDaySeconds(run.File.Records.front().TimeText));
+    }
     for (const THistoryRec& record : run.File.Records) {
         const double ofDay = TimeOfDaySeconds(record.TimeText);
         if (ofDay < 0.0) {
@@ -106,7 +110,7 @@ bool ReadResultsRun(const std::string& path, const TResultsLanguages& languages,
         // A clock set back by more than a few seconds would fold the run onto
         // itself; the trends keep time running forward (the store's rule).
         run.RecordTimes.push_back(time);
-        run.Trends.AddSample(SampleOfRecord(time, record));
+        run.Trends.AddSample(SampleOfRecord(time - origin, record));
         previous = time;
         ++number;
     }
@@ -121,7 +125,7 @@ bool ReadResultsRun(const std::string& path, const TResultsLanguages& languages,
             text.remove_prefix(MessageTimeSeparator.size());
         }
         const double time = std::isnan(previous) ? ofDay : NearestDay(previous, ofDay);
-        run.Trends.AddMark(time, languages.KindOf(text), std::string(text));
+        run.Trends.AddMark(time - origin, languages.KindOf(text), std::string(text));
         previous = time;
     }
     return true;

@@ -43,7 +43,7 @@ struct TResultsRun {
     TResultsFile File;
     // Records come once a second: nothing is thinned.
     TTrendStore Trends{std::numeric_limits<double>::infinity()};
-    // Seconds of each record, in the trends' time (past midnight on growing).
+    // Seconds of each record by the time of day (past midnight on growing).
     std::vector<double> RecordTimes;
 };
 
@@ -52,8 +52,14 @@ struct TResultsRun {
 // which is NaN.
 TTrendSample SampleOfRecord(double time, const THistoryRec& record);
 
+// How a run's trends are timed: by the time of day of its first day (past
+// midnight on growing), or from its first record on, so that runs made at
+// different times lie over each other.
+enum class TResultsTiming { TimeOfDay, FromStart };
+
 // Reads a results file into trends. On failure error names the file, the
 // line and what was expected there (line is 0 when the file could not be
 // read at all).
 bool ReadResultsRun(const std::string& path, const TResultsLanguages& languages, TResultsRun& run,
-                    std::string& error, int* line = nullptr);
+                    std::string& error, int* line = nullptr,
+                    TResultsTiming timing = TResultsTiming::TimeOfDay);

@@ -156,9 +156,13 @@ void TTrendForm::ShowBeside(const QWidget* desk) {
         QRect area = desk->screen() != nullptr ? desk->screen()->availableGeometry() : QRect();
         int x = deskFrame.right() + 1;
         int y = deskFrame.top();
+        // The frame's size once the window has been shown, the client's before.
+        const QSize outer = frameGeometry().size();
         if (area.isValid()) {
-            if (x + width() > area.right()) x = std::max(area.left(), area.right() - width());
-            if (y + height() > area.bottom()) y = std::max(area.top(), area.bottom() - height());
+            if (x + outer.width() - 1 > area.right())
+                x = std::max(area.left(), area.right() + 1 - outer.width());
+            if (y + outer.height() - 1 > area.bottom())
+                y = std::max(area.top(), area.bottom() + 1 - outer.height());
         }
         move(x, y);
     }
@@ -267,10 +271,10 @@ void TTrendForm::RepaintNow() {
     FShownRevision = FShown->Revision();
     const auto before = FPlot->AxisRanges();
     if (FFollowing) ShowNow();
-    FPlot->Refresh();
+    const bool whole = FPlot->Refresh();
     const std::size_t marks = FShown->Marks().size();
     if (!FViewChanged && FPlot->AxisRanges() == before && marks == FShownMarks) {
-        FPlot->ReplotLines();
+        FPlot->ReplotLines(whole);
     } else {
         FPlot->replot();
         ++FFullRepaints;

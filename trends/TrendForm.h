@@ -32,9 +32,10 @@ public:
     // The span that follows the present, s.
     static constexpr double PresentSpan = 600.0;
 
-    // live: the desk's store, fed one sample per tick; it must outlive the
-    // window. Give the desk as parent: the window stays a window of its own
-    // (not modal) and goes with the desk.
+    // clock: the desk's clock, whose timer paints the window; live: the
+    // desk's store, fed one sample per tick. Both must outlive the window.
+    // Give the desk as parent: the window stays a window of its own (not
+    // modal) and goes with the desk.
     TTrendForm(TClock& clock, const TTrendStore& live, QWidget* parent = nullptr);
     ~TTrendForm() override;
 

@@ -358,13 +358,16 @@ TTrendPlot::TTrendPlot(QWidget* parent)
     setBackground(Qt::white);
     setNoAntialiasingOnDrag(true);
 
-    // The lines and the reading line have a buffer of their own, so a tick
-    // that moves no axis, or the mouse, redraws only them (ReplotLines). The
-    // marks share the buffer of the axes above: they change when the axes
-    // do, or when a mark comes, which is rare. Three buffers in all, each of
-    // which the widget blends at every paint.
-    addLayer(QStringLiteral("marks"), layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    // Buffers: the lines as last thinned ("main"), and their recent parts
+    // with the reading line ("recent"), so that a tick that moves no axis, or
+    // the mouse, redraws only the few newest points (ReplotLines). The marks
+    // share the buffer of the axes above: they change when the axes do, or
+    // when a mark comes, which is rare. Four buffers in all, each of which
+    // the widget blends at every paint.
+    addLayer(QStringLiteral("recent"), layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    addLayer(QStringLiteral("marks"), layer(QStringLiteral("recent")), QCustomPlot::limAbove);
     layer(QStringLiteral("main"))->setMode(QCPLayer::lmBuffered);
+    layer(QStringLiteral("recent"))->setMode(QCPLayer::lmBuffered);
     layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
 
     plotLayout()->clear();
@@ -471,6 +474,7 @@ void TTrendPlot::BuildLines() {
     clearGraphs();
     for (QCPLegend* legend : FLegends) legend->clearItems();
     FLines.assign(FRuns.size(), {});
+    FRecentLines.assign(FRuns.size(), {});
     FLineStates.assign(FRuns.size(), {});
     const bool several = FRuns.size() > 1;
     for (std::size_t r = 0; r < FRuns.size(); ++r) {
@@ -480,17 +484,27 @@ void TTrendPlot::BuildLines() {
             QCPGraph* graph = new TTrendGraph(TimeAxis(p), ValueAxis(p));
             const TLineStyle style =
                 several ? RunStyle(static_cast<int>(r), channel) : SingleRunStyle(channel);
-            // One pixel: a wider pen goes through the stroker and would cost
-            // the 10 Hz repaint twice as much.
-            QPen pen(style.Colour, 1.0, style.Style);
+            QPen pen(style.Colour, FLineWidth, style.Style);
             graph->setPen(pen);
+            // A run of one record has no line to draw: it shows as a dot.
+            if (FRuns[r].Store->PointCount() == 1) {
+                graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 5));
+            }
             graph->setAdaptiveSampling(false); // Refresh thins already
             graph->removeFromLegend();
             graph->addToLegend(FLegends[p]);
             FLines[r][static_cast<int>(channel)] = graph;
+            // The points since the last thinning, drawn on a layer of their own.
+            QCPGraph* recent = new TTrendGraph(TimeAxis(p), ValueAxis(p));
+            recent->setPen(pen);
+            recent->setAdaptiveSampling(false);
+            recent->removeFromLegend();
+            recent->setLayer(QStringLiteral("recent"));
+            FRecentLines[r][static_cast<int>(channel)] = recent;
         }
     }
-    // The kinds of marks, after the power line(s) of the top plot.
+    // The kinds of marks, after the power line(s) of the top plot, all in one row.
+    FLegends[0]->setWrap(static_cast<int>(FRuns.size()) + 4);
     FMarkItems.clear();
     for (TTrendMarkKind kind :
          {TTrendMarkKind::Trip, TTrendMarkKind::Reset, TTrendMarkKind::Command, TTrendMarkKind::Other}) {
@@ -501,10 +515,15 @@ void TTrendPlot::BuildLines() {
     SetTexts(FTexts);
 }
 
+void TTrendPlot::SetLineWidth(double width) {
+    FLineWidth = width;
+    BuildLines();
+}
+
 void TTrendPlot::SetTexts(const TTrendPlotTexts& texts) {
     FTexts = texts;
     for (int p = 0; p < TrendPlotCount; ++p) ValueAxis(p)->setLabel(texts.Axes[p]);
-    TimeAxis(TrendPlotCount - 1)->setLabel(texts.TimeAxis);
+    TimeAxis(TrendPlotCount - 1)->setLabel(FTimeAxisLabel.isEmpty() ? texts.TimeAxis : FTimeAxisLabel);
     const bool several = FRuns.size() > 1;
     for (std::size_t r = 0; r < FLines.size(); ++r) {
         for (int c = 0; c < TrendChannelCount; ++c) {
@@ -515,6 +534,11 @@ void TTrendPlot::SetTexts(const TTrendPlotTexts& texts) {
     }
     for (std::size_t k = 0; k < FMarkItems.size(); ++k) FMarkItems[k]->SetText(texts.Marks[k]);
     FTripLimitLabel->setText(texts.TripLimit);
+}
+
+void TTrendPlot::SetTimeAxisLabel(const QString& label) {
+    FTimeAxisLabel = label;
+    SetTexts(FTexts);
 }
 
 void TTrendPlot::SetTimeRange(double lower, double upper) {
@@ -559,7 +583,12 @@ QCPGraph* TTrendPlot::Line(int run, TTrendChannel channel) const {
     return FLines[run][static_cast<int>(channel)];
 }
 
-void TTrendPlot::FillLine(int run, TTrendChannel channel, double& low, double& high) {
+QCPGraph* TTrendPlot::RecentLine(int run, TTrendChannel channel) const {
+    if (run < 0 || run >= static_cast<int>(FRecentLines.size())) return nullptr;
+    return FRecentLines[run][static_cast<int>(channel)];
+}
+
+bool TTrendPlot::FillLine(int run, TTrendChannel channel, double& low, double& high) {
     QCPGraph* graph = FLines[run][static_cast<int>(channel)];
     TLineState& state = FLineStates[run][static_cast<int>(channel)];
     const TTrendStore& store = *FRuns[run].Store;
@@ -586,28 +615,34 @@ void TTrendPlot::FillLine(int run, TTrendChannel channel, double& low, double& h
     };
 
     // The view as it was and a store that only grew: the line keeps what it
-    // has, and the points from its last one on are handed over as they are.
-    // (Its last point may stand one past the view; it is taken again.)
-    // Once as many points have come as the plot has pixel columns, the line
-    // is thinned afresh, so a view left standing does not pile them up.
+    // has, and the points from its last one on go to its recent part, as
+    // they are (the recent part starts again from its own last point, which
+    // may stand one past the view). Once as many points have come as the
+    // plot has pixel columns, the line is thinned afresh, so a view left
+    // standing does not pile them up.
+    QCPGraph* recent = FRecentLines[run][static_cast<int>(channel)];
     if (state.Valid && state.Range == range && state.Columns == columns &&
         state.Generation == store.Generation() && !graph->data()->isEmpty() &&
         state.Added < static_cast<std::size_t>(columns)) {
         if (store.LastTime() != state.LastTime) {
-            const double lastKey = (graph->data()->constEnd() - 1)->key;
-            graph->data()->removeAfter(std::nextafter(lastKey, -INFINITY));
+            double from = (graph->data()->constEnd() - 1)->key;
+            if (!recent->data()->isEmpty()) {
+                from = (recent->data()->constEnd() - 1)->key;
+                recent->data()->removeAfter(std::nextafter(from, -INFINITY));
+            }
             std::size_t end = store.LowerBound(channel, range.upper);
             if (end < count) ++end;
             FBuffer.resize(0);
-            for (std::size_t i = store.LowerBound(channel, lastKey); i < end; ++i) {
+            for (std::size_t i = store.LowerBound(channel, from); i < end; ++i) {
                 const TTrendPoint p = store.Point(channel, i);
                 keep(p, value(p));
             }
-            graph->data()->add(FBuffer, true);
-            state.Added += static_cast<std::size_t>(FBuffer.size());
+            recent->data()->add(FBuffer, true);
+            // The first point was there already.
+            if (!FBuffer.isEmpty()) state.Added += static_cast<std::size_t>(FBuffer.size() - 1);
         }
         finish();
-        return;
+        return false;
     }
 
     state = TLineState{true, range, columns, store.Generation(), 0.0, INFINITY, -INFINITY, 0};
@@ -617,24 +652,23 @@ void TTrendPlot::FillLine(int run, TTrendChannel channel, double& low, double& h
     if (end < count) ++end;
 
     FBuffer.resize(0);
-    if (end - begin <= static_cast<std::size_t>(4 * columns)) {
+    if (end - begin <= static_cast<std::size_t>(2 * columns)) {
         for (std::size_t i = begin; i < end; ++i) {
             const TTrendPoint p = store.Point(channel, i);
             keep(p, value(p));
         }
     } else {
-        // Per pixel column the first, lowest, highest and last value in time
-        // order, and where a gap begins: the line then looks as it would with
-        // every point.
+        // Per pixel column the lowest and the highest value in time order, and
+        // where a gap begins: the line covers in each column what it would
+        // cover with every point, and between columns it joins them as the
+        // points would, to within a pixel.
         const double columnWidth = range.size() / columns;
         std::size_t i = begin;
         while (i < end) {
             const TTrendPoint start = store.Point(channel, i);
             const double column = std::floor((start.Time - range.lower) / columnWidth);
             const double columnEnd = range.lower + (column + 1) * columnWidth;
-            std::size_t picks[5];
-            int picked = 0;
-            std::size_t first = end, last = end, lowest = end, highest = end, gap = end;
+            std::size_t lowest = end, highest = end, gap = end;
             double lowValue = 0, highValue = 0;
             // The column's first point always counts, whatever the rounding
             // of columnEnd, so the loop always moves on.
@@ -646,8 +680,6 @@ void TTrendPlot::FillLine(int run, TTrendChannel channel, double& low, double& h
                     if (gap == end) gap = i;
                     continue;
                 }
-                if (first == end) first = i;
-                last = i;
                 if (lowest == end || v < lowValue) {
                     lowest = i;
                     lowValue = v;
@@ -657,7 +689,9 @@ void TTrendPlot::FillLine(int run, TTrendChannel channel, double& low, double& h
                     highValue = v;
                 }
             }
-            for (std::size_t k : {first, lowest, highest, last, gap}) {
+            std::size_t picks[3];
+            int picked = 0;
+            for (std::size_t k : {lowest, highest, gap}) {
                 if (k != end) picks[picked++] = k;
             }
             std::sort(picks, picks + picked);
@@ -669,22 +703,26 @@ void TTrendPlot::FillLine(int run, TTrendChannel channel, double& low, double& h
         }
     }
     graph->data()->set(FBuffer, true);
+    recent->data()->clear();
     finish();
+    return true;
 }
 
-void TTrendPlot::Refresh() {
+bool TTrendPlot::Refresh() {
     std::array<double, TrendPlotCount> low, high;
     low.fill(INFINITY);
     high.fill(-INFINITY);
+    bool whole = false;
     for (std::size_t r = 0; r < FRuns.size(); ++r) {
         for (TTrendChannel channel : TrendChannels) {
             if (FLines[r][static_cast<int>(channel)] == nullptr) continue;
             const int p = TrendPlotOf(channel);
-            FillLine(static_cast<int>(r), channel, low[p], high[p]);
+            if (FillLine(static_cast<int>(r), channel, low[p], high[p])) whole = true;
         }
     }
     ValueAxis(2)->setRange(RoundedRange(low[2], high[2], ReactivityMinimumSpan, QCPRange(-1, 1)));
     ValueAxis(3)->setRange(RoundedRange(low[3], high[3], TemperatureMinimumSpan, QCPRange(15, 45)));
+    return whole;
 }
 
 std::array<QCPRange, TrendPlotCount + 1> TTrendPlot::AxisRanges() const {
@@ -694,8 +732,9 @@ std::array<QCPRange, TrendPlotCount + 1> TTrendPlot::AxisRanges() const {
     return ranges;
 }
 
-void TTrendPlot::ReplotLines() {
-    layer(QStringLiteral("main"))->replot();
+void TTrendPlot::ReplotLines(bool whole) {
+    if (whole) layer(QStringLiteral("main"))->replot();
+    layer(QStringLiteral("recent"))->replot();
 }
 
 double TTrendPlot::TimeAtPixel(double x) const {
@@ -725,5 +764,5 @@ std::vector<TTrendMark> TTrendPlot::MarksNear(double x, double pixels) const {
 void TTrendPlot::SetCursorTime(double time) {
     if (time == FCursorTime || (std::isnan(time) && std::isnan(FCursorTime))) return;
     FCursorTime = time;
-    ReplotLines();
+    ReplotLines(false);
 }

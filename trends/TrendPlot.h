@@ -78,6 +78,12 @@ public:
     void SetRuns(std::vector<TTrendRun> runs);
     const std::vector<TTrendRun>& Runs() const { return FRuns; }
     void SetTexts(const TTrendPlotTexts& texts);
+    // Pen width of the lines, pixels. One pixel by default: a wider pen goes
+    // through the stroker and doubles the cost of the window's 10 Hz repaint;
+    // a picture drawn once can afford more.
+    void SetLineWidth(double width);
+    // A time axis label in place of the texts' (empty: the texts').
+    void SetTimeAxisLabel(const QString& label);
 
     // The visible time span; programmatic, so TimeRangeChangedByUser does not
     // fire. A span shorter than MinimumSpan is widened about its middle.
@@ -88,21 +94,27 @@ public:
     bool RunSpan(double& first, double& last) const;
 
     // Hands every line the points of the visible span and rescales the
-    // reactivity and temperature axes to them. Call before replot().
-    void Refresh();
+    // reactivity and temperature axes to them. Call before replot(). While
+    // the view stands still, the points that came since go to each line's
+    // recent part, on a layer of its own; true when a line was thinned
+    // afresh instead, which needs its layer redrawn too.
+    bool Refresh();
     // Redraws the lines alone, over the axes and marks of the last replot():
-    // for a refresh that moved no axis and brought no mark. (The plotting
-    // library replots everything when its buffers are not ready, after a
-    // resize.)
-    void ReplotLines();
+    // for a refresh that moved no axis and brought no mark; the recent parts
+    // alone unless whole. (The plotting library replots everything when its
+    // buffers are not ready, after a resize.)
+    void ReplotLines(bool whole);
     // The ranges of every axis, to tell whether a refresh moved one.
     std::array<QCPRange, TrendPlotCount + 1> AxisRanges() const;
 
     QCPAxisRect* PlotRect(int plot) const { return FRects[plot]; }
     QCPAxis* TimeAxis(int plot) const { return FRects[plot]->axis(QCPAxis::atBottom); }
     QCPAxis* ValueAxis(int plot) const { return FRects[plot]->axis(QCPAxis::atLeft); }
-    // The line of a run's channel; nullptr when that run has no such line.
+    // The line of a run's channel (its points up to the last thinning);
+    // nullptr when that run has no such line.
     QCPGraph* Line(int run, TTrendChannel channel) const;
+    // The line's points since (starting with the line's last point).
+    QCPGraph* RecentLine(int run, TTrendChannel channel) const;
 
     // Time at a pixel column of the plots and back.
     double TimeAtPixel(double x) const;
@@ -124,7 +136,7 @@ signals:
 private:
     void BuildLines();
     void SyncTimeAxes(const QCPRange& range, QCPAxis* source);
-    void FillLine(int run, TTrendChannel channel, double& low, double& high);
+    bool FillLine(int run, TTrendChannel channel, double& low, double& high);
 
     // What a line was last handed, so that a refresh of an unmoved view only
     // adds the new points.
@@ -148,7 +160,11 @@ private:
     // FLines[run][channel]; nullptr where the run has no such line.
     std::vector<std::array<QCPGraph*, TrendChannelCount>> FLines;
     std::vector<std::array<TLineState, TrendChannelCount>> FLineStates;
+    // The points since each line was last thinned (not in the legends).
+    std::vector<std::array<QCPGraph*, TrendChannelCount>> FRecentLines;
     TTrendPlotTexts FTexts;
+    QString FTimeAxisLabel;
+    double FLineWidth = 1.0;
     QVector<QCPGraphData> FBuffer;
     bool FSettingRange = false;
     bool FSyncing = false;

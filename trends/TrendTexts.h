@@ -22,3 +22,5 @@ inline constexpr int TextTrendNoPeriod = 323;
 inline constexpr int TextTrendHint = 324;
 // Legend entries of the marks 325..328: trip, reset, command, other message.
 inline constexpr int TextTrendFirstMark = 325;
+// results-plot --from-start: the time axis counts from each run's start.
+inline constexpr int TextTrendFromStartAxis = 329;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -123,17 +125,25 @@ TEST_F(TrendFormTest, FollowsThePresentAndRepaintsAtMostTenTimesASecond) {
     QCPGraph* power = form.Plot()->Line(0, TTrendChannel::Power);
     ASSERT_NE(power, nullptr);
     form.RepaintNow(); // the ticks of the last 100 ms too
+    // The recent part starts at the line's last point, which it draws on from.
+    QCPGraph* recent = form.Plot()->RecentLine(0, TTrendChannel::Power);
+    ASSERT_NE(recent, nullptr);
+    ASSERT_FALSE(recent->data()->isEmpty());
+    EXPECT_EQ(recent->data()->constBegin()->key, (power->data()->constEnd() - 1)->key);
     const double since = live.LastTime() - 5.0;
     std::vector<double> handed;
     for (const QCPGraphData& d : *power->data()) {
         if (d.key >= since) handed.push_back(d.key);
+    }
+    for (auto d = recent->data()->constBegin() + 1; d != recent->data()->constEnd(); ++d) {
+        if (d->key >= since) handed.push_back(d->key);
     }
     std::vector<double> ticks;
     for (std::size_t i = live.LowerBound(TTrendChannel::Power, since); i < live.PointCount(); ++i) {
         ticks.push_back(live.Point(TTrendChannel::Power, i).Time);
     }
     EXPECT_EQ(handed, ticks);
-    EXPECT_EQ((power->data()->constEnd() - 1)->value, live.LastSample().Power);
+    EXPECT_EQ((recent->data()->constEnd() - 1)->value, live.LastSample().Power);
 
     // A value off its axis moves the axis, and that redraws everything.
     feeder.Stop();
@@ -273,15 +283,18 @@ TEST_F(TrendFormTest, ReadsTheValuesUnderTheMouseAndTheMarksMessages) {
 }
 
 TEST_F(TrendFormTest, LinesHandThePlotsGapsAndTheExtremesOfEachPixel) {
-    // Three hours at 100 W with a spike one tick long in the thinned part, and
-    // ten minutes of "no period" in every twenty.
+    // Three hours at about 100 W with spikes one tick long, in the thinned
+    // part and the last hour, and ten minutes of "no period" in every twenty.
     TTrendStore run;
     const double start = 8 * 3600.0;
-    const int spike = 5400 * 10 + 3;
+    const int spikes[] = {20003, 50137, 61111, 80007, 95555};
     for (int k = 0; k < 3 * 36000; ++k) {
         TTrendSample s;
         s.Time = start + k / 10.0;
-        s.Power = k == spike ? 1e5 : 100.0 + (k % 7);
+        s.Power = 100.0 + (k % 7);
+        for (int spike : spikes) {
+            if (k == spike) s.Power = 1e5 + k;
+        }
         s.Period = (k / 6000) % 2 == 0 ? 30.0 : TrendNoPeriod;
         s.TFuel = 25;
         run.AddSample(s);
@@ -297,9 +310,14 @@ TEST_F(TrendFormTest, LinesHandThePlotsGapsAndTheExtremesOfEachPixel) {
     // A few points per pixel column, not the 108,000 ticks.
     EXPECT_LE(power->data()->size(), 5 * columns + 2);
     EXPECT_GE(power->data()->size(), columns);
-    double highest = 0;
-    for (const QCPGraphData& d : *power->data()) highest = std::max(highest, d.value);
-    EXPECT_EQ(highest, 1e5);
+    // Each spike keeps its height in its pixel column.
+    for (int spike : spikes) {
+        double highest = 0;
+        for (const QCPGraphData& d : *power->data()) {
+            if (std::abs(d.key - (start + spike / 10.0)) < 1.0) highest = std::max(highest, d.value);
+        }
+        EXPECT_EQ(highest, 1e5 + spike) << spike;
+    }
     // "No period" is a gap (NaN), never 1010.
     int gaps = 0;
     bool value = false;
@@ -318,13 +336,68 @@ TEST_F(TrendFormTest, LinesHandThePlotsGapsAndTheExtremesOfEachPixel) {
     EXPECT_LE(power->data()->size(), 603);
 }
 
+TEST_F(TrendFormTest, NewPointsGoToTheRecentPartUntilTheLineIsThinnedAgain) {
+    // Every quantity rises, so each line's last point is its newest tick.
+    TTrendStore run;
+    TTrendSample s;
+    auto next = [&] {
+        s.Time += 0.1;
+        s.Power *= 1.001;
+        for (double* v : {&s.Period, &s.Rbes, &s.RhoTotal, &s.TFuel, &s.TClad, &s.TCool, &s.TInlet})
+            *v += 0.01;
+        run.AddSample(s);
+    };
+    s = TTrendSample{36000, 1.0, 50, -1, -1, 20, 20, 20, 20};
+    run.AddSample(s);
+    for (int k = 1; k < 6000; ++k) next();
+    TTrendPlot plot;
+    plot.resize(800, 600);
+    plot.SetRuns({TTrendRun{&run, QString(), true}});
+    plot.SetTimeRange(36000, 37000);
+    plot.replot(); // lays the plots out
+    EXPECT_TRUE(plot.Refresh());
+    const int columns = plot.PlotRect(0)->width();
+    QCPGraph* line = plot.Line(0, TTrendChannel::Power);
+    QCPGraph* recent = plot.RecentLine(0, TTrendChannel::Power);
+    EXPECT_TRUE(recent->data()->isEmpty());
+    const int thinned = line->data()->size();
+
+    // A few ticks: the line stands, the recent part holds them.
+    for (int k = 0; k < 5; ++k) next();
+    EXPECT_FALSE(plot.Refresh());
+    EXPECT_EQ(line->data()->size(), thinned);
+    EXPECT_EQ(recent->data()->size(), 6); // from the line's last point on
+    EXPECT_EQ((recent->data()->constEnd() - 1)->key, run.LastTime());
+
+    // By as many as the plot has columns, the whole line is thinned again.
+    int ticks = 5;
+    bool whole = false;
+    while (!whole && ticks <= columns + 1) {
+        next();
+        ++ticks;
+        whole = plot.Refresh();
+        if (!whole) {
+            ASSERT_EQ(line->data()->size(), thinned);
+        }
+    }
+    // (at the first refresh after that many)
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(ticks, columns + 1);
+    EXPECT_TRUE(recent->data()->isEmpty());
+    EXPECT_EQ((line->data()->constEnd() - 1)->key, run.LastTime());
+
+    // A moved view, too.
+    plot.SetTimeRange(36100, 37100);
+    EXPECT_TRUE(plot.Refresh());
+}
+
 // A results file written by the desk's own writer, read back into the window.
 class TrendFormFileTest : public TrendFormTest {
 protected:
     void SetUp() override {
         TrendFormTest::SetUp();
         dir_ = std::filesystem::temp_directory_path() /
-               ("trend_form_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" +
+               ("trend_form_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
@@ -402,6 +475,29 @@ TEST_F(TrendFormFileTest, ShowsAnEarlierRunAndRefusesAMalformedFile) {
     EXPECT_NE(form.Plot()->Line(0, TTrendChannel::RhoTotal), nullptr);
 }
 
+TEST_F(TrendFormTest, OpensBesideTheDeskAndInsideItsScreen) {
+    QWidget desk;
+    desk.setGeometry(20, 30, 300, 200);
+    desk.show();
+    TTrendStore live;
+    TTrendForm form(clock, live, &desk);
+    EXPECT_TRUE(form.isWindow());
+    const QRect screen = desk.screen()->availableGeometry();
+    form.resize(std::min(400, screen.width() - 330), 300);
+    form.ShowBeside(&desk);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.frameGeometry().left(), desk.frameGeometry().right() + 1);
+    EXPECT_EQ(form.frameGeometry().top(), desk.frameGeometry().top());
+    // A desk at the screen's right edge: the window stays on the screen.
+    desk.move(screen.right() - 300, 30);
+    form.ShowBeside(&desk);
+    EXPECT_LE(form.frameGeometry().right(), screen.right());
+    EXPECT_GE(form.frameGeometry().left(), screen.left());
+    // An empty run follows the clock's time of day (10:00:00).
+    EXPECT_GT(form.Plot()->TimeRange().upper, 36000.0);
+    EXPECT_LT(form.Plot()->TimeRange().lower, 36000.0 - TTrendForm::PresentSpan + 1);
+}
+
 void Save(QWidget& widget, const QString& name) {
     QDir().mkpath(QStringLiteral(REACTOR_SCREENSHOT_DIR));
     const QString path = QStringLiteral(REACTOR_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
@@ -423,6 +519,15 @@ TEST_F(TrendFormTest, ScreenshotsOfAStartUpWithScramAndOfADay) {
         form.FollowPresent();
         form.ClearReading();
         Save(form, QStringLiteral("trends_scram_present"));
+    }
+    {
+        // Live ticks drawn on the recent layer over the thinned lines.
+        TTrendStore live = ScramRun();
+        TTickFeeder feeder(clock, live);
+        TTrendForm form(clock, live);
+        form.show();
+        clock.Advance(30000);
+        Save(form, QStringLiteral("trends_scram_ticking"));
     }
     {
         TTrendStore day;

@@ -10,6 +10,7 @@
 #include "model/ReData.h"
 #include "platform/Clock.h"
 #include "tests/support/VirtualClock.h"
+#include "trends/DeskTrends.h"
 #include "trends/TrendStore.h"
 
 #include <cmath>
@@ -74,8 +75,7 @@ private:
         }
         FutasStep();
         ComputePeriod();
-        FStore.AddSample(
-            {FTime, LastState[1], Period, rbes, RhoTotal, LastState[8], LastState[9], LastState[10], tin});
+        FStore.AddSample(TrendSampleOfModel(FTime));
     }
 
     // The desk's period: the doubling time of the power, smoothed.
@@ -198,16 +198,21 @@ inline void FillSyntheticDay(TTrendStore& store, double start = 6 * 3600.0, doub
         clad += (inlet + p * 3.2e-4 - clad) * 0.0004;
         cool += (inlet + p * 1.5e-4 - cool) * 0.0003;
         TTrendSample s;
+        // Noise of a few tenths of a percent on every reading, so that no line
+        // is flat: the thinning and drawing see their hardest case.
+        const double noise = std::sin(k * 12.9898) * 43758.5453;
+        const double jitter = (noise - std::floor(noise)) - 0.5;
         s.Time = start + seconds;
-        s.Power = p;
+        s.Power = p * (1 + 0.01 * jitter);
         s.Period = (h > 8 && h < 9) ? 11.5 + std::sin(k * 0.01) : (h > 16 && h < 17 ? 13.0 : TrendNoPeriod);
         s.Rbes =
             h < 8 ? -6.5 : (h < 14.5 ? 0.05 * std::sin(h * 20) : (h < 16 ? -6.5 : (h < 20 ? 0.02 : -6.5)));
-        s.RhoTotal = s.Rbes - (fuel - 20) * 0.004;
-        s.TFuel = fuel;
-        s.TClad = clad;
-        s.TCool = cool;
-        s.TInlet = inlet;
+        s.Rbes += 0.002 * jitter;
+        s.RhoTotal = s.Rbes - (fuel - 20) * 0.004 - 0.003 * jitter;
+        s.TFuel = fuel + 0.05 * jitter;
+        s.TClad = clad - 0.04 * jitter;
+        s.TCool = cool + 0.03 * jitter;
+        s.TInlet = inlet - 0.02 * jitter;
         store.AddSample(s);
         if (k % 36000 == 18000)
             store.AddMark(s.Time, TTrendMarkKind::Other, "Automatic control rod moving up");

@@ -1,5 +1,8 @@
 // The trend store: points and marks of a scripted sequence, thinning that keeps
 // each second's extremes, the time of ticks from the clock's whole seconds.
+#include "model/Futas.h"
+#include "model/ReData.h"
+#include "trends/DeskTrends.h"
 #include "trends/TrendStore.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +212,21 @@ TEST(TrendStore, TimeOfDayTexts) {
                    {37230.96, true, "10:20:31.0"}, {86400.0 + 61.25, true, "00:01:01.3"},
                    {-1.0, false, "23:59:59"},      {NAN, false, "--:--:--"}};
     for (const auto& w : written) EXPECT_EQ(TrendTimeText(w.Time, w.Tenths), w.Text) << w.Time;
+}
+
+TEST(TrendStore, TheDesksSampleTakesEachQuantityFromItsPlace) {
+    InitReData("/nonexistent/", "");
+    InitFutas();
+    for (int k = 1; k <= 10; ++k) LastState[k] = 100.0 + k; // 8, 9, 10: fuel, cladding, coolant
+    Period = 42.0;
+    rbes = -1.5;
+    RhoTotal = -1.25;
+    tin = 23.0;
+    const TTrendSample s = TrendSampleOfModel(36000.5);
+    const double expected[] = {36000.5, 101, 42.0, -1.5, -1.25, 108, 109, 110, 23.0};
+    const double got[] = {s.Time, s.Power, s.Period, s.Rbes, s.RhoTotal, s.TFuel, s.TClad, s.TCool, s.TInlet};
+    for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(got[i], expected[i]) << i;
+    for (int c = 0; c < TrendChannelCount; ++c) EXPECT_EQ(ChannelValue(s, TrendChannels[c]), got[c + 1]) << c;
 }
 
 } // namespace
