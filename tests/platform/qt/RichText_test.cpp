@@ -12,7 +12,7 @@
 
 namespace {
 
-// One run of equally formatted text, as the document holds it.
+// A stretch of text that shares one format, read back from the QTextDocument.
 struct TRun {
     QString Text;
     QTextCharFormat Format;
