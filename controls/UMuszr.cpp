@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -276,8 +277,13 @@ void TMuszer::DrawDial() {
         PaintBackground(FBackground);
         FBackgroundScale = scale;
     }
+    // Copied into the picture's own pixels: no new image on every value.
     QImage& image = Image1->Picture();
-    image = FBackground;
+    if (image.size() == FBackground.size() && image.format() == FBackground.format() &&
+        image.devicePixelRatio() == FBackground.devicePixelRatio() && image.bytesPerLine() == FBackground.bytesPerLine())
+        std::memcpy(image.bits(), FBackground.constBits(), static_cast<std::size_t>(FBackground.sizeInBytes()));
+    else
+        image = FBackground.copy();
 
     // The needle: the mantissa on the linear scale, 10/value on the inverse.
     if (!FInverse)

@@ -5,14 +5,11 @@
 #include "desk/Main.h"
 #include "desk/UpDown.h"
 #include "dialogs/ResultsFile.h"
+#include "dialogs/ResultsSave.h"
 #include "model/ReData.h"
 #include "tests/support/VirtualClock.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDialog>
-#include <QEvent>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -99,7 +96,17 @@ std::string ActionName(const TScriptAction& a) {
 TDeskDriver::TDeskDriver(TForm1& desk, VirtualClock& clock, std::string resultsPath)
     : FDesk(desk)
     , FClock(clock)
-    , FResultsPath(std::move(resultsPath)) {}
+    , FResultsPath(std::move(resultsPath)) {
+    // A results file that cannot be written is told to the caller, not in a
+    // box that no one sees; no other folder is offered.
+    // The desk keeps the hook: it writes to a text it shares, not to this.
+    FDesk.SaveUi.ShowError = [told = FTold](QWidget*, const std::string& path,
+                                            const TWriteTextResult& error) {
+        *told = path + ": " + error.Error;
+        return false;
+    };
+    FDesk.SaveUi.ChooseElsewhere = [](QWidget*, const std::string&) { return std::string(); };
+}
 
 TActionOutcome TDeskDriver::Click(QAbstractButton* button) {
     // A hidden button cannot be clicked; a disabled one ignores the click.
@@ -162,39 +169,12 @@ TActionOutcome TDeskDriver::Do(const TScriptAction& a) {
     return TActionOutcome::Ignored;
 }
 
-namespace {
-
-// Answers every dialog that opens while it lives (a box telling why the
-// results file could not be written, a chooser of another folder) with
-// Cancel as soon as its event loop runs, and keeps the message it showed.
-class TModalAnswerer : public QObject {
-public:
-    TModalAnswerer() { qApp->installEventFilter(this); }
-    ~TModalAnswerer() override { qApp->removeEventFilter(this); }
-    std::string Said;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            if (auto* dialog = qobject_cast<QDialog*>(watched)) {
-                if (auto* box = qobject_cast<QMessageBox*>(dialog))
-                    Said += (Said.empty() ? "" : "; ") +
-                            box->text().replace(QLatin1Char('\n'), QStringLiteral(": ")).toStdString();
-                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
-            }
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 bool TDeskDriver::WriteResults() {
     // The desk's own writer, to the path given.
     FDesk.ResultsPath = FResultsPath;
-    TModalAnswerer answerer;
+    FTold->clear();
     FSaved = FDesk.SaveResults();
-    FSaveError = FSaved ? std::string() : answerer.Said.empty() ? "the desk's writer failed" : answerer.Said;
+    FSaveError = FSaved ? std::string() : FTold->empty() ? "the desk's writer failed" : *FTold;
     return FSaved;
 }
 
@@ -207,12 +187,12 @@ TActionOutcome TDeskDriver::Close(TCloseAnswer answer) {
     };
     FDesk.ResultsPath = FResultsPath;
     const bool hadRecords = !HistoryList.empty();
-    TModalAnswerer answerer;
+    FTold->clear();
     FDesk.Exit1->trigger();
     FDesk.Ask = nullptr;
     if (!FDesk.Ending()) {
         if (answer != TCloseAnswer::Yes) return TActionOutcome::Done;
-        FSaveError = answerer.Said.empty() ? "the desk's writer failed" : answerer.Said;
+        FSaveError = FTold->empty() ? "the desk's writer failed" : *FTold;
         return TActionOutcome::SaveFailed;
     }
     FSaved = answer == TCloseAnswer::Yes && hadRecords;

@@ -60,10 +60,12 @@ enum class TActionOutcome {
     SaveFailed // close yes: the results file could not be written; the desk runs on
 };
 
-// The desk's answers for the driver's close and end.
+// The operator at the desk: the clicks, the close request with its answer,
+// the end, and the results file through the desk's own writer.
 class TDeskDriver {
 public:
-    // resultsPath: where the results file goes when the run is saved.
+    // resultsPath: where the results file goes when the run is saved. A
+    // failure to write it is told through SaveError(), not in a box.
     TDeskDriver(TForm1& desk, VirtualClock& clock, std::string resultsPath);
 
     // Carries out one action now.
@@ -96,6 +98,8 @@ private:
     bool FEnded = false;
     bool FSaved = false;
     std::string FSaveError;
+    // What the desk's writer told of its last failure.
+    std::shared_ptr<std::string> FTold = std::make_shared<std::string>();
 };
 
 // The name of an action as the script writes it ("rod BV1 up", "source in").

@@ -127,8 +127,8 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
     desk.reset();
 
     if (driver.Saved()) {
-        std::cout << "desk-run: " << HistoryList.size() << " seconds of desk time; results in "
-                  << driver.ResultsPath() << '\n';
+        std::cout << "desk-run: " << FormatSeconds(clock.Now()) << " s of desk time, " << HistoryList.size()
+                  << " history records; results in " << driver.ResultsPath() << '\n';
         return 0;
     }
     if (!driver.SaveError().empty()) {

@@ -126,13 +126,18 @@ constexpr std::int64_t MemorySlackKb = 64 * 1024;
 constexpr std::int64_t RecordKb = 1;
 constexpr std::int64_t MessageLineKb = 2;
 
-std::string DeskTime(std::int64_t ms) {
+// Desk time as h:mm:ss, with the milliseconds unless not wanted.
+std::string DeskTime(std::int64_t ms, bool milliseconds = true) {
     const std::int64_t s = ms / 1000;
     char text[40];
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%03lld", static_cast<long long>(s / 3600),
-                  static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60),
-                  static_cast<long long>(ms % 1000));
-    return text;
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
+                  static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
+    std::string out = text;
+    if (milliseconds) {
+        std::snprintf(text, sizeof text, ".%03lld", static_cast<long long>(ms % 1000));
+        out += text;
+    }
+    return out;
 }
 
 class TSoak {
@@ -216,11 +221,11 @@ public:
                 if (now - lastShown >= std::chrono::seconds(1)) {
                     lastShown = now;
                     FErr << "\rdesk-run: soak seed " << FOptions.Seed << ": "
-                         << DeskTime(clock.Now()).substr(0, 8) << " of " << DeskTime(FEndMs).substr(0, 8)
+                         << DeskTime(clock.Now() / 1000 * 1000, false) << " of " << DeskTime(FEndMs, false)
                          << " desk time (" << clock.Now() * 100 / std::max<std::int64_t>(FEndMs, 1) << "%), "
-                         << FReport.Actions << " actions, "
-                         << FReport.Trips[0] + FReport.Trips[1] + FReport.Trips[2] + FReport.Trips[3]
-                         << " SCRAMs   " << std::flush;
+                         << FReport.Actions << " actions, SCRAMs "
+                         << FReport.Trips[0] + FReport.Trips[1] + FReport.Trips[2] + FReport.Trips[3] << "   "
+                         << std::flush;
                 }
             }
         }
