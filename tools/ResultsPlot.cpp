@@ -103,8 +103,11 @@ int Picture(int argc, char** argv, const std::vector<std::string>& files,
     for (std::size_t r = 0; r < runs.size(); ++r) {
         if (r > 0) title += QStringLiteral("   \u00B7   ");
         title += shown[r].Name;
-        if (runs.size() == 1)
-            title += QStringLiteral("  (") + QString::fromStdString(FileNameOf(files[r])) + ')';
+        // One run is named by its file too, unless the file bears its identifier.
+        const std::string file = FileNameOf(files[r]);
+        if (runs.size() == 1 && file != runs[r].File.Identifier + ".txt") {
+            title += QStringLiteral("  (") + QString::fromStdString(file) + ')';
+        }
     }
     plot.plotLayout()->insertRow(0);
     QFont titleFont = plot.font();
@@ -170,10 +173,16 @@ int main(int argc, char** argv) {
     }
 
     const std::string languages = ExecutableDir() + "Languages";
-    LangFileName = LanguageFileOf(languages, language + ".ini");
-    if (!FileExists(LangFileName)) {
-        std::cerr << "results-plot: language file " << LangFileName << " does not exist\n";
-        return 1;
+    std::string names;
+    for (const TLanguageEntry& entry : LanguageEntries(languages)) {
+        if (entry.Name == language || entry.FileName == language)
+            LangFileName = LanguageFileOf(languages, entry.FileName);
+        names += (names.empty() ? "" : ", ") + entry.Name;
+    }
+    if (LangFileName.empty()) {
+        std::cerr << "results-plot: no language " << language << " in " << languages
+                  << " (there are: " << names << ")\n";
+        return 2;
     }
     // A results file may have been written in any of the languages.
     TResultsLanguages texts;

@@ -47,7 +47,8 @@ void TResultsLanguages::AddLanguageFile(const std::string& path) {
 }
 
 void TResultsLanguages::AddLanguageFolder(const std::string& folder) {
-    for (const TLanguageEntry& entry : LanguageEntries(folder)) AddLanguageFile(LanguageFileOf(folder, entry.FileName));
+    for (const TLanguageEntry& entry : LanguageEntries(folder))
+        AddLanguageFile(LanguageFileOf(folder, entry.FileName));
 }
 
 TTrendMarkKind TResultsLanguages::KindOf(std::string_view message) const {

@@ -343,7 +343,7 @@ QColor TTrendPlot::MarkColour(TTrendMarkKind kind) {
     case TTrendMarkKind::Command:
         return QColor(110, 110, 110);
     case TTrendMarkKind::Other:
-        return QColor(170, 170, 170);
+        return QColor(150, 150, 150);
     }
     return TrendColours::Black;
 }
@@ -414,7 +414,8 @@ TTrendPlot::TTrendPlot(QWidget* parent)
         legend->setFont(legendFont);
         legend->setRowSpacing(0);
         legend->setColumnSpacing(10);
-        legend->setIconSize(22, 10);
+        // Taller than the text, so that the text's descent (an underscore) is not cut off.
+        legend->setIconSize(22, 14);
         legend->setMargins(QMargins(5, 2, 5, 2));
         FLegends[p] = legend;
 
