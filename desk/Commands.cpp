@@ -57,13 +57,17 @@ void TForm1::BitBtn6Click() {
 }
 
 void TForm1::BitBtn7Click(bool fromOperator) {
-    if (SourcePos >= 100) return;
+    // Out is at 100 with the drive not taking it in: a source-in whose first
+    // step has not come yet must still be turned back, or a SCRAM in those
+    // 30 ms would leave the tripped desk with its source going in.
+    const bool drivingIn = SourceIn && Timer2->Enabled();
+    if (SourcePos >= 100 && !drivingIn) return;
     if (SourceIn) ++FSourceDirection;
     SourceIn = false;
     if (fromOperator) AddMessage(Text(110));
     Shape1->SetBrush(DeskColour::Black);
     neues = -1;
-    Timer2->SetEnabled(true);
+    Timer2->SetEnabled(SourcePos < 100);
     if (!WaitForSource(false)) return;
     Shape2->SetBrush(DeskColour::Lime);
     if (fromOperator) AddMessage(Text(111));

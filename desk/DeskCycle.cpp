@@ -9,6 +9,7 @@
 #include "model/ReData.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
+#include "trends/DeskTrends.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -64,17 +65,7 @@ void TForm1::Timer1Timer() {
     ModelFaultLine();
     AfterStep();
     // The trends take what this tick shows; they never hold the desk up.
-    TTrendSample sample;
-    sample.Time = FTrendTime.TickTime(FClock.TimeOfDay());
-    sample.Power = LastState[1];
-    sample.Period = Period;
-    sample.Rbes = rbes;
-    sample.RhoTotal = RhoTotal;
-    sample.TFuel = LastState[8];
-    sample.TClad = LastState[9];
-    sample.TCool = LastState[10];
-    sample.TInlet = tin;
-    FTrends.AddSample(sample);
+    FTrends.AddSample(TrendSampleOfModel(FTrendTime.TickTime(FClock.TimeOfDay())));
 }
 
 void TForm1::StatusLine(TCntrlRod* rod, int& prevStatus, const QString& name) {

@@ -437,7 +437,7 @@ private:
 
     // Short sequences whose second step falls inside the wait of the first.
     void Scenario(std::int64_t now) {
-        const auto soon = [&] { return now + FRandom.Between(50, 2'900); };
+        const auto soon = [&] { return now + FRandom.Between(0, 2'900); };
         switch (FRandom.Between(0, 5)) {
         case 0: // source in, then out before it is in
             At(now, Make(TActionKind::SourceIn));

@@ -343,6 +343,19 @@ TEST_F(DeskTest, SourceInSupersededByAScram) {
     EXPECT_EQ(neues, 0);
 }
 
+TEST_F(DeskTest, ScramBeforeTheSourcesFirstStepTurnsItBack) {
+    Later scram(*clock, 10, [&] { desk->BitBtn1Click(); });
+    desk->BitBtn6Click();
+    EXPECT_TRUE(desk->Tripped());
+    EXPECT_EQ(desk->SourcePos, 100);
+    EXPECT_FALSE(desk->Timer2->Enabled());
+    EXPECT_EQ(desk->Shape2->Brush(), DeskColour::Lime);
+    EXPECT_EQ(neues, 0);
+    EXPECT_EQ(NewLines(), QStringList({Text(108), Text(104)}));
+    Ticks(10);
+    EXPECT_EQ(desk->SourcePos, 100) << "the tripped desk never takes its source in";
+}
+
 TEST_F(DeskTest, ScramWaitSupersededByAResetAndANewSourceIn) {
     SourceIn(*desk, *clock);
     Later reset(*clock, 500, [&] { desk->BitBtn8Click(); });
