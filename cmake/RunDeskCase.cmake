@@ -12,6 +12,7 @@
 #            and every results file (*.txt) that the run writes must be the
 #            same bytes as the file of that name in CASE.
 # Called as: cmake -DTOOL=... [-DSCRIPT=...] -DCASE=... -DWORK=... -P RunDeskCase.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/CaseChecks.cmake)
 if(NOT SCRIPT)
   set(SCRIPT ${CASE}/script.desk)
 endif()
@@ -41,27 +42,12 @@ execute_process(
   ERROR_VARIABLE err
   RESULT_VARIABLE status)
 
-set(expected_status 0)
-if(EXISTS ${CASE}/expected.status)
-  file(READ ${CASE}/expected.status expected_status)
-  string(STRIP "${expected_status}" expected_status)
-endif()
-if(NOT status STREQUAL expected_status)
-  message(FATAL_ERROR "exit status ${status}, expected ${expected_status}; stdout:\n${out}\nstderr:\n${err}")
-endif()
+check_case_status(${CASE} "${status}" "${out}" "${err}")
 
-if(EXISTS ${CASE}/expected.err)
-  file(STRINGS ${CASE}/expected.err wants)
-  foreach(want ${wants})
-    string(FIND "${err}" "${want}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "stderr lacks \"${want}\":\n${err}")
-    endif()
-  endforeach()
-endif()
+check_case_stderr(${CASE} "${err}")
 
 file(GLOB written ${WORK}/*.txt)
-if(expected_status STREQUAL "0" AND NOT written)
+if(case_expected_status STREQUAL "0" AND NOT written)
   message(FATAL_ERROR "no results file written; stdout:\n${out}\nstderr:\n${err}")
 endif()
 foreach(file ${written})
@@ -69,8 +55,5 @@ foreach(file ${written})
   if(NOT EXISTS ${CASE}/${name})
     message(FATAL_ERROR "${name} was written, but ${CASE} holds no expected file of that name")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${file} ${CASE}/${name} RESULT_VARIABLE differ)
-  if(differ)
-    message(FATAL_ERROR "${file} differs from ${CASE}/${name}")
-  endif()
+  check_same_file(${file} ${CASE}/${name})
 endforeach()

@@ -7,6 +7,7 @@
 #   expected.files    optional: lines "name hexbytes": a file that must have
 #                     been written and begin with those bytes
 # Called as: cmake -DTOOL=... -DCASE=... -DWORK=... -P RunResultsPlotCase.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/CaseChecks.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(GLOB inputs ${CASE}/*.txt)
@@ -24,31 +25,12 @@ execute_process(
   ERROR_VARIABLE err
   RESULT_VARIABLE status)
 
-set(expected_status 0)
-if(EXISTS ${CASE}/expected.status)
-  file(READ ${CASE}/expected.status expected_status)
-  string(STRIP "${expected_status}" expected_status)
-endif()
-if(NOT status STREQUAL expected_status)
-  message(FATAL_ERROR "exit status ${status}, expected ${expected_status}; stderr:\n${err}")
-endif()
+check_case_status(${CASE} "${status}" "${out}" "${err}")
 
-if(EXISTS ${CASE}/expected.err)
-  file(READ ${CASE}/expected.err want)
-  string(STRIP "${want}" want)
-  string(FIND "${err}" "${want}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "stderr lacks \"${want}\":\n${err}")
-  endif()
-endif()
+check_case_stderr(${CASE} "${err}")
 
 if(EXISTS ${CASE}/expected.csv)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/out.csv ${CASE}/expected.csv
-                  RESULT_VARIABLE differ)
-  if(differ)
-    file(READ ${WORK}/out.csv got)
-    message(FATAL_ERROR "out.csv differs from ${CASE}/expected.csv; got:\n${got}")
-  endif()
+  check_same_file(${WORK}/out.csv ${CASE}/expected.csv)
 endif()
 
 if(EXISTS ${CASE}/expected.files)

@@ -7,6 +7,7 @@
 #   expected.status   optional: exit status (default 0)
 #   expected.err      optional: text that standard error must contain
 # Called as: cmake -DTOOL=... -DCASE=... -DWORK=... -P RunTraceCase.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/CaseChecks.cmake)
 set(args "")
 if(EXISTS ${CASE}/args)
   file(READ ${CASE}/args raw)
@@ -24,29 +25,10 @@ execute_process(
   ERROR_VARIABLE err
   RESULT_VARIABLE status)
 
-set(expected_status 0)
-if(EXISTS ${CASE}/expected.status)
-  file(READ ${CASE}/expected.status expected_status)
-  string(STRIP "${expected_status}" expected_status)
-endif()
-if(NOT status STREQUAL expected_status)
-  message(FATAL_ERROR "exit status ${status}, expected ${expected_status}; stderr:\n${err}")
-endif()
+check_case_status(${CASE} "${status}" "" "${err}")
 
-if(EXISTS ${CASE}/expected.err)
-  file(READ ${CASE}/expected.err want)
-  string(STRIP "${want}" want)
-  string(FIND "${err}" "${want}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "stderr lacks \"${want}\":\n${err}")
-  endif()
-endif()
+check_case_stderr(${CASE} "${err}")
 
 if(EXISTS ${CASE}/expected.out)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/actual.out ${CASE}/expected.out
-                  RESULT_VARIABLE differ)
-  if(differ)
-    file(READ ${WORK}/actual.out got)
-    message(FATAL_ERROR "output differs from ${CASE}/expected.out; got:\n${got}")
-  endif()
+  check_same_file(${WORK}/actual.out ${CASE}/expected.out)
 endif()
