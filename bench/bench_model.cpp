@@ -6,32 +6,19 @@
 #include "model/ReData.h"
 #include "platform/Files.h"
 
+#include "bench/CountingNew.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
 namespace {
-std::atomic<long> Allocations{0};
 long OutputPoints = 0; // points the integrator showed: 101 per step without halving
 void CountPoints(double&, TVector, TVector, int, int, TVector) {
     ++OutputPoints;
 }
 } // namespace
-
-void* operator new(std::size_t size) {
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -59,7 +46,7 @@ BENCHMARK(BM_Fkth);
 template <typename Setup> void RunSteps(benchmark::State& state, Setup setup) {
     SetStepOutput(CountPoints);
     OutputPoints = 0;
-    const long before = Allocations.load();
+    const long before = AllocationCount();
     long steps = 0;
     for (auto _ : state) {
         setup(steps);
@@ -67,7 +54,7 @@ template <typename Setup> void RunSteps(benchmark::State& state, Setup setup) {
         ++steps;
         benchmark::DoNotOptimize(LastState);
     }
-    state.counters["allocs/step"] = double(Allocations.load() - before) / double(steps ? steps : 1);
+    state.counters["allocs/step"] = double(AllocationCount() - before) / double(steps ? steps : 1);
     state.counters["points/step"] = double(OutputPoints) / double(steps ? steps : 1);
     SetStepOutput(nullptr);
 }

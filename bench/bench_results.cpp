@@ -11,32 +11,17 @@
 #include "tests/support/VirtualClock.h"
 
 #include <QCoreApplication>
+#include "bench/CountingNew.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <malloc.h>
-#include <new>
 #include <unistd.h>
 
-namespace {
-std::atomic<long> Allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -140,14 +125,14 @@ void OutpCommonPath(benchmark::State& state, TClock& clock) {
     SetHistorySources(&clock, &desk);
     auto y = State(1000.0);
     Show(y); // the first call records
-    const long before = Allocations.load();
+    const long before = AllocationCount();
     const std::size_t recordsBefore = HistoryList.size();
     for (auto _ : state) Show(y);
     // With the program's clock a new second now and then makes a record; a
     // record's own allocation (a new block every few records) counts here too.
     const std::size_t records = HistoryList.size() - recordsBefore;
     state.counters["allocs/call"] =
-        benchmark::Counter(static_cast<double>(Allocations.load() - before) / state.iterations());
+        benchmark::Counter(static_cast<double>(AllocationCount() - before) / state.iterations());
     state.counters["records"] = static_cast<double>(records);
     SetHistorySources(nullptr, nullptr);
 }
