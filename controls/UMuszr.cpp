@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -337,14 +338,16 @@ QString TMuszer::PadText(const QString& s, int width, QChar mode) {
         target = width - p;
     else
         return s;
-    QString text = s;
-    int textWidth = w;
-    while (textWidth < target) {
-        const QString wider = QLatin1Char(' ') + text;
-        const int widerWidth = fm.horizontalAdvance(wider);
-        if (widerWidth <= textWidth) break; // a blank of no width would never get there
-        text = wider;
-        textWidth = widerWidth;
-    }
-    return text;
+    if (w >= target) return s;
+    // The fewest leading blanks that reach the target. Blanks add about one
+    // blank's width each, so start from that count and measure from there:
+    // two or three measurements instead of one per blank, on every value the
+    // meter shows.
+    const int blank = fm.horizontalAdvance(QLatin1Char(' '));
+    if (blank <= 0) return s; // a blank of no width would never get there
+    const auto padded = [&](int n) { return QString(n, QLatin1Char(' ')) + s; };
+    int n = std::max(1, (target - w + blank - 1) / blank);
+    while (fm.horizontalAdvance(padded(n)) < target) ++n;
+    while (n > 0 && fm.horizontalAdvance(padded(n - 1)) >= target) --n;
+    return padded(n);
 }

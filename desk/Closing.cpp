@@ -24,15 +24,17 @@ constexpr int IdYes = 6;
 constexpr std::uint16_t YesNoCancel = 3;
 } // namespace
 
+void TForm1::ShowPanels(bool shown) {
+    for (TPanel* panel : {Panel1, Panel2, Panel3, Panel6}) panel->setVisible(shown);
+}
+
 void TForm1::FormActivate() {
     // The identifier dialog runs its own event loop, in which the window may
     // be activated again: that activation must not ask a second time.
     if (FActivating || FEnding) return;
     if (FirstActivation) {
         FActivating = true;
-        for (QWidget* panel : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2),
-                               static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel6)})
-            panel->hide();
+        ShowPanels(false);
         FirstActivation = false;
         const bool identified = Bejelentkez == nullptr || Bejelentkez->exec() == QDialog::Accepted;
         FActivating = false;
@@ -40,9 +42,7 @@ void TForm1::FormActivate() {
             EndProgram();
             return;
         }
-        for (QWidget* panel : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2),
-                               static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel6)})
-            panel->show();
+        ShowPanels(true);
     }
     SetTexts();
 }

@@ -19,10 +19,6 @@
 
 namespace {
 
-QString Text(int n) {
-    return QString::fromStdString(LangText(n));
-}
-
 // A full travel of the source takes 100 steps of 30 ms; a wait gives up far
 // later, so that only a clock that has stopped can end it this way.
 constexpr std::int64_t SourceWaitLimitMs = 60'000;
@@ -45,14 +41,14 @@ void TForm1::BitBtn6Click() {
     if (!SourceIn) ++FSourceDirection;
     SourceIn = true;
     neues = 1;
-    AddMessage(Text(108));
+    AddMessage(DeskText(108));
     Shape2->SetBrush(DeskColour::Black);
     Timer2->SetEnabled(true);
     // Superseded (the drive was sent out meanwhile): the source never came
     // in, so no lamp, no closing line, and neues belongs to the newer command.
     if (!WaitForSource(true)) return;
     Shape1->SetBrush(DeskColour::Lime);
-    AddMessage(Text(109));
+    AddMessage(DeskText(109));
     neues = 0;
 }
 
@@ -64,13 +60,13 @@ void TForm1::BitBtn7Click(bool fromOperator) {
     if (SourcePos >= 100 && !drivingIn) return;
     if (SourceIn) ++FSourceDirection;
     SourceIn = false;
-    if (fromOperator) AddMessage(Text(110));
+    if (fromOperator) AddMessage(DeskText(110));
     Shape1->SetBrush(DeskColour::Black);
     neues = -1;
     Timer2->SetEnabled(SourcePos < 100);
     if (!WaitForSource(false)) return;
     Shape2->SetBrush(DeskColour::Lime);
-    if (fromOperator) AddMessage(Text(111));
+    if (fromOperator) AddMessage(DeskText(111));
     neues = 0;
 }
 
@@ -89,24 +85,23 @@ void TForm1::Button1Click() {
     const QColor lamp = PumpOn ? DeskColour::Lime : DeskColour::Red;
     Shape4->SetBrush(lamp);
     SetColour(Label19, QPalette::Window, lamp);
-    Label19->setText(Text(PumpOn ? 127 : 129));
-    Label19->resize(std::max(Label19->sizeHint().width(), 1), Label19->height());
+    SetCaption(Label19, DeskText(PumpOn ? 127 : 129));
     Label19->move(CenterOffset(Label19, Bevel2) + Bevel2->x(), Label19->y());
     SetColour(Label19, QPalette::WindowText, PumpOn ? DeskColour::Black : DeskColour::White);
-    AddMessage(Text(PumpOn ? 128 : 130));
+    AddMessage(DeskText(PumpOn ? 128 : 130));
 }
 
 void TForm1::BitBtn5Click() {
     Muszer2->SetAuto(!Muszer2->Auto());
     if (Muszer2->Auto()) {
-        Edit1->setText(Text(112));
-        BitBtn5->setText(Text(113));
-        AddMessage(Text(112));
+        Edit1->setText(DeskText(112));
+        BitBtn5->setText(DeskText(113));
+        AddMessage(DeskText(112));
     } else {
-        Edit1->setText(Text(114));
-        BitBtn5->setText(Text(115));
-        AddMessage(Text(114));
-        AddMessage(Text(116) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
+        Edit1->setText(DeskText(114));
+        BitBtn5->setText(DeskText(115));
+        AddMessage(DeskText(114));
+        AddMessage(DeskText(116) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
     }
     BitBtn3->setVisible(!Muszer2->Auto());
     BitBtn4->setVisible(!Muszer2->Auto());
@@ -115,12 +110,12 @@ void TForm1::BitBtn5Click() {
 
 void TForm1::BitBtn3Click() {
     Muszer2->StepRange(false);
-    AddMessage(Text(116) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
+    AddMessage(DeskText(116) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
 }
 
 void TForm1::BitBtn4Click() {
     Muszer2->StepRange(true);
-    AddMessage(Text(116) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
+    AddMessage(DeskText(116) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
 }
 
 void TForm1::BitBtn2Click() {
@@ -129,15 +124,15 @@ void TForm1::BitBtn2Click() {
     if (AutoRod->Auto()) {
         SetPointBase = LastState[1];
         SetPoint = SetPointBase;
-        AutoRod->SetCaption(Text(115));
-        BitBtn2->setText(Text(118));
+        AutoRod->SetCaption(DeskText(115));
+        BitBtn2->setText(DeskText(118));
         SetColour(Edit3, QPalette::Base, DeskColour::White);
-        AddMessage(Text(119));
+        AddMessage(DeskText(119));
     } else {
-        BitBtn2->setText(Text(115).toUpper());
-        AutoRod->SetCaption(Text(118));
+        BitBtn2->setText(DeskText(115).toUpper());
+        AutoRod->SetCaption(DeskText(118));
         SetColour(Edit3, QPalette::Base, DeskColour::Grey);
-        AddMessage(Text(120));
+        AddMessage(DeskText(120));
     }
     UpDown1->setEnabled(AutoRod->Auto());
     Edit2Change();

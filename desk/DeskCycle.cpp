@@ -3,6 +3,7 @@
 
 #include "controls/CntRod.h"
 #include "controls/UMuszr.h"
+#include "desk/DeskLook.h"
 #include "desk/Main.h"
 #include "model/Futas.h"
 #include "model/LangText.h"
@@ -23,21 +24,17 @@
 
 namespace {
 
-QString Text(int n) {
-    return QString::fromStdString(LangText(n));
-}
-
 // The status word of a rod's motion status; empty for a status without one.
 QString StatusWord(int status) {
     switch (status) {
     case -1:
-        return Text(123);
+        return DeskText(123);
     case 0:
-        return Text(137);
+        return DeskText(137);
     case 1:
-        return Text(121);
+        return DeskText(121);
     case 2:
-        return Text(122);
+        return DeskText(122);
     default:
         return QString();
     }
@@ -51,15 +48,14 @@ constexpr double NoPeriod = 1010.0;
 } // namespace
 
 void TForm1::Timer1Timer() {
-    const QString bv = Text(124);
-    StatusLine(BV1, PrevStatusBV1, bv + QStringLiteral("1 "));
-    StatusLine(BV2, PrevStatusBV2, bv + QStringLiteral("2 "));
-    StatusLine(ManRod, PrevStatusMan, Text(125) + QStringLiteral(" "));
+    StatusLine(BV1, PrevStatusBV1, 124, QStringLiteral("1 "));
+    StatusLine(BV2, PrevStatusBV2, 124, QStringLiteral("2 "));
+    StatusLine(ManRod, PrevStatusMan, 125, QStringLiteral(" "));
     // Under automatic control the regulating rod steps all the time: not logged.
     if (AutoRod->Auto())
         PrevStatusAuto = AutoRod->Status();
     else
-        StatusLine(AutoRod, PrevStatusAuto, Text(126) + QStringLiteral(" "));
+        StatusLine(AutoRod, PrevStatusAuto, 126, QStringLiteral(" "));
     PrepareStep();
     FutasStep();
     ModelFaultLine();
@@ -68,11 +64,12 @@ void TForm1::Timer1Timer() {
     FTrends.AddSample(TrendSampleOfModel(FTrendTime.TickTime(FClock.TimeOfDay())));
 }
 
-void TForm1::StatusLine(TCntrlRod* rod, int& prevStatus, const QString& name) {
+void TForm1::StatusLine(TCntrlRod* rod, int& prevStatus, int nameText, const QString& nameEnd) {
     const int status = rod->Status();
+    // The rod's name is looked up only for a line to write, not on every tick.
     if (status != prevStatus) {
         const QString word = StatusWord(status);
-        if (!word.isNull()) AddMessage(name + word, TTrendMarkKind::Other);
+        if (!word.isNull()) AddMessage(DeskText(nameText) + nameEnd + word, TTrendMarkKind::Other);
     }
     prevStatus = status;
 }
@@ -102,7 +99,7 @@ void TForm1::PrepareStep() {
     const std::optional<double> v = TextToReal(Edit7->text().toStdString());
     if (v && *v >= 20.0 && !(*v > 60.0) && *v != tin) {
         tin = *v;
-        AddMessage(Text(103) + QString::fromStdString(FormatReal(*v)));
+        AddMessage(DeskText(103) + QString::fromStdString(FormatReal(*v)));
     }
 }
 
@@ -111,7 +108,7 @@ void TForm1::AfterStep() {
     Muszer2->SetValue(LastState[1]);
     PeriodStep();
     OverloadTrip();
-    Button1->setText(Text(PumpOn ? 40 : 41));
+    Button1->setText(DeskText(PumpOn ? 40 : 41));
     CoolantTrip();
 }
 
@@ -155,13 +152,13 @@ void TForm1::ModelFaultLine() {
     FFaultShown = static_cast<int>(ModelFault.Code);
     switch (ModelFault.Code) {
     case TModelFaultCode::SteadyStartNotFinite:
-        AddMessage(Text(170), TTrendMarkKind::Other);
+        AddMessage(DeskText(170), TTrendMarkKind::Other);
         break;
     case TModelFaultCode::StepNotFinite:
-        AddMessage(Text(171), TTrendMarkKind::Other);
+        AddMessage(DeskText(171), TTrendMarkKind::Other);
         break;
     case TModelFaultCode::ErrorBoundNotMet:
-        AddMessage(Text(172), TTrendMarkKind::Other);
+        AddMessage(DeskText(172), TTrendMarkKind::Other);
         break;
     case TModelFaultCode::None:
         break;

@@ -1,5 +1,9 @@
 #include "desk/DeskLook.h"
 
+#include "model/LangText.h"
+
+#include <algorithm>
+
 void SetFace(QWidget* widget, TDeskFace face) {
     QFont font = widget->font();
     font.setFamilies(DeskFaceFamilies(face));
@@ -10,4 +14,13 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
     QPalette palette = widget->palette();
     palette.setColor(role, colour);
     widget->setPalette(palette);
+}
+
+QString DeskText(int n) {
+    return QString::fromStdString(LangText(n));
+}
+
+void SetCaption(QLabel* label, const QString& caption) {
+    label->setText(caption);
+    label->resize(std::max(label->sizeHint().width(), 1), label->height());
 }

@@ -227,6 +227,8 @@ protected:
 
 private:
     void BuildControls();
+    // The four top-level panels, hidden behind the identifier dialog.
+    void ShowPanels(bool shown);
     // The steps of AfterStep that protect the reactor.
     void Interlocks();
     void PeriodStep();
@@ -239,7 +241,9 @@ private:
     // the drive is sent to; false when the drive was sent the other way
     // meanwhile (or the wait could not end), so the caller writes no closing line.
     bool WaitForSource(bool inward);
-    void StatusLine(TCntrlRod* rod, int& prevStatus, const QString& name);
+    // Logs a change of the rod's motion status under its name (text nameText
+    // followed by nameEnd).
+    void StatusLine(TCntrlRod* rod, int& prevStatus, int nameText, const QString& nameEnd);
 
     TClock& FClock;
     // Bumped each time the source drive changes direction: a wait begun under

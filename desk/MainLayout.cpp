@@ -88,16 +88,6 @@ TCntrlRod* MakeRod(TClock& clock, QWidget* parent, int left, int top, bool bv, d
     return rod;
 }
 
-QString Text(int n) {
-    return QString::fromStdString(LangText(n));
-}
-
-// A label sizes itself to its caption, keeping its place and height.
-void SetCaption(QLabel* label, const QString& caption) {
-    label->setText(caption);
-    label->resize(std::max(label->sizeHint().width(), 1), label->height());
-}
-
 } // namespace
 
 TForm1::TForm1(TClock& clock, QWidget* parent)
@@ -312,36 +302,36 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::SetTexts() {
-    setWindowTitle(Text(3) + QStringLiteral("    ") + QString::fromStdString(Identifier));
-    Muszer1->SetCaption(Text(101));
-    Muszer2->SetCaption(Text(102));
+    setWindowTitle(DeskText(3) + QStringLiteral("    ") + QString::fromStdString(Identifier));
+    Muszer1->SetCaption(DeskText(101));
+    Muszer2->SetCaption(DeskText(102));
 
     const std::pair<QLabel*, int> labels[] = {
         {Label1, 150},  {Label2, 151},  {Label3, 152},  {Label4, 122},  {Label5, 154},  {Label6, 155},
         {Label7, 156},  {Label8, 157},  {Label9, 137},  {Label11, 159}, {Label12, 160}, {Label13, 161},
         {Label14, 162}, {Label19, PumpOn ? 127 : 129}, {Label20, 163}, {Label21, 164}};
-    for (const auto& [label, n] : labels) SetCaption(label, Text(n));
+    for (const auto& [label, n] : labels) SetCaption(label, DeskText(n));
 
-    BV1->SetCaption(Text(124) + QStringLiteral("1"));
-    BV2->SetCaption(Text(124) + QStringLiteral("2"));
-    Edit1->setText(Text(Muszer2->Auto() ? 112 : 114));
+    BV1->SetCaption(DeskText(124) + QStringLiteral("1"));
+    BV2->SetCaption(DeskText(124) + QStringLiteral("2"));
+    Edit1->setText(DeskText(Muszer2->Auto() ? 112 : 114));
 
     Label1->move(CenterOffset(Label1, Panel1), Label1->y());
     Label2->move(CenterOffset(Label2, Panel2), Label2->y());
     for (QLabel* label : {Label19, Label20, Label21})
         label->move(CenterOffset(label, Bevel2) + Bevel2->x(), label->y());
 
-    BitBtn3->setText(Text(136).toUpper());
-    BitBtn4->setText(Text(135).toUpper());
-    BitBtn6->setText(Text(158).toUpper());
-    BitBtn7->setText(Text(153).toUpper());
-    BitBtn8->setText(Text(21));
+    BitBtn3->setText(DeskText(136).toUpper());
+    BitBtn4->setText(DeskText(135).toUpper());
+    BitBtn6->setText(DeskText(158).toUpper());
+    BitBtn7->setText(DeskText(153).toUpper());
+    BitBtn8->setText(DeskText(21));
 
     if (MsgWindow != nullptr) MsgWindow->SetTexts();
 
-    Exit1->setText(Text(5));
-    Help1->setText(Text(4));
-    Trend1->setText(Text(TTrendForm::MenuTextNumber));
+    Exit1->setText(DeskText(5));
+    Help1->setText(DeskText(4));
+    Trend1->setText(DeskText(TTrendForm::MenuTextNumber));
     if (TrendForm != nullptr) TrendForm->SetTexts();
 }
 

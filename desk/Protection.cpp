@@ -16,10 +16,6 @@
 
 namespace {
 
-QString Text(int n) {
-    return QString::fromStdString(LangText(n));
-}
-
 // The message of each SCRAM reason: 0 hand, 1 period, 2 coolant, 3 overload.
 constexpr int ReasonText[] = {104, 105, 106, 107};
 
@@ -83,7 +79,7 @@ void TForm1::DoScram() {
     if (AutoRod->Auto()) BitBtn2Click();
     ScramLight->SetBrush(DeskColour::Red);
     BitBtn7Click(false);
-    if (reason >= 0 && reason < static_cast<int>(std::size(ReasonText))) AddMessage(Text(ReasonText[reason]), TTrendMarkKind::Trip);
+    if (reason >= 0 && reason < static_cast<int>(std::size(ReasonText))) AddMessage(DeskText(ReasonText[reason]), TTrendMarkKind::Trip);
     BitBtn1->setProperty("Tag", 0);
 }
 
@@ -103,5 +99,5 @@ void TForm1::BitBtn8Click() {
     // trips again at the next tick instead of running on with no trip.
     CoolantTripLatch = false;
     ScramLight->SetBrush(DeskColour::Black);
-    AddMessage(Text(117), TTrendMarkKind::Reset);
+    AddMessage(DeskText(117), TTrendMarkKind::Reset);
 }

@@ -165,6 +165,22 @@ TEST_F(MeterTest, PadTextAlignsInEditOneFont) {
     EXPECT_LT(fm.horizontalAdvance(centred.mid(1)), target);
     EXPECT_EQ(meter.PadText(s, 237, QLatin1Char('C')), centred);
 
+    // The fewest blanks that reach the target, for texts of every width.
+    for (const QString& t : {QStringLiteral("0"), QStringLiteral("-INF"), QStringLiteral("0.00006039"),
+                             QStringLiteral("Reactor power [W]"), QStringLiteral("Teljesítmény [W]")}) {
+        for (const auto& [width, mode] : {std::pair{115, QLatin1Char('R')}, std::pair{237, QLatin1Char('C')}}) {
+            const QString padded = meter.PadText(t, width, mode);
+            const int goal = mode == QLatin1Char('R') ? width - p : (width + fm.horizontalAdvance(t)) / 2 - p;
+            ASSERT_TRUE(padded.endsWith(t)) << t.toStdString();
+            if (padded == t) {
+                EXPECT_GE(fm.horizontalAdvance(t), goal) << t.toStdString();
+            } else {
+                EXPECT_GE(fm.horizontalAdvance(padded), goal) << t.toStdString();
+                EXPECT_LT(fm.horizontalAdvance(padded.mid(1)), goal) << t.toStdString();
+            }
+        }
+    }
+
     EXPECT_EQ(meter.PadText(s, 115, QLatin1Char('L')), s);
     const QString wide = QStringLiteral("a text far wider than the edit");
     EXPECT_EQ(meter.PadText(wide, 115, QLatin1Char('R')), wide);
