@@ -12,28 +12,9 @@
 
 #include <cmath>
 
-namespace {
-
-// Drives the source fully in and lets the next tick see it.
-void SourceIn(TForm1& desk, VirtualClock& clock) {
-    desk.BitBtn6Click();
-    clock.Advance(100);
-}
-
-// Both safety rods fully out, one after the other, with the source in.
-void SafetyRodsOut(TForm1& desk, VirtualClock& clock) {
-    SourceIn(desk, clock);
-    for (TCntrlRod* rod : {desk.BV1, desk.BV2}) {
-        rod->SpinButton1UpClick();
-        clock.WaitWhile([rod] { return rod->Status() != 2; }, 120'000);
-        clock.Advance(100);
-    }
-}
-
-} // namespace
 
 TEST_F(DeskTest, SafetyRodWritesMovingUpThenFullyOut) {
-    SourceIn(*desk, *clock);
+    SourceIn();
     desk->BV1->SpinButton1UpClick();
     clock->WaitWhile([&] { return desk->BV1->Status() != 2; }, 120'000);
     Ticks(3); // a status that does not change writes nothing more
@@ -41,7 +22,7 @@ TEST_F(DeskTest, SafetyRodWritesMovingUpThenFullyOut) {
 }
 
 TEST_F(DeskTest, RegulatingRodIsSilentUnderAutomaticControlAndLoggedAfter) {
-    SafetyRodsOut(*desk, *clock);
+    SafetyRodsOut();
     // A power to regulate to, far above the present one: the rod steps up.
     desk->BitBtn2Click();
     SetPointBase = SetPoint = 1.0;

@@ -67,6 +67,24 @@ protected:
     // Advances virtual time by whole desk ticks.
     void Ticks(int n) { clock->Advance(100LL * n); }
 
+    // Drives the source fully in and lets the next tick see it.
+    void SourceIn() {
+        desk->BitBtn6Click();
+        Ticks(1);
+    }
+    // A rod driven fully out, seen by the next tick.
+    void DriveOut(TCntrlRod* rod) {
+        rod->SpinButton1UpClick();
+        clock->WaitWhile([rod] { return rod->Status() != 2; }, 120'000);
+        Ticks(1);
+    }
+    // Both safety rods fully out, one after the other, with the source in.
+    void SafetyRodsOut() {
+        SourceIn();
+        DriveOut(desk->BV1);
+        DriveOut(desk->BV2);
+    }
+
     // The message lines written since the start, without their time stamps.
     QStringList NewLines() const {
         QStringList lines = desk->MessageLines().mid(baseLines);

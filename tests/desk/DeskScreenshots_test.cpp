@@ -26,15 +26,13 @@ TEST_P(DeskScreenshots, AtStartAndAfterAMinuteWithRodsOut) {
     Save(desk.get(), QStringLiteral("desk-%1-start.png").arg(GetParam()));
 
     // Source in, both safety rods out, the manual rod a little up.
-    desk->BitBtn6Click();
-    Ticks(1);
+    SourceIn();
     desk->BV1->SpinButton1UpClick();
     Ticks(1);
     EXPECT_EQ(desk->BV1->Status(), 1);
     clock->WaitWhile([&] { return desk->BV1->Status() != 2; }, 120'000);
     Ticks(1);
-    desk->BV2->SpinButton1UpClick();
-    clock->WaitWhile([&] { return desk->BV2->Status() != 2; }, 120'000);
+    DriveOut(desk->BV2);
     for (int i = 0; i < 100; ++i) {
         desk->ManRod->SpinButton1UpClick();
         Ticks(1);

@@ -38,13 +38,7 @@ TEST_F(DeskTest, TrendWindowAfterARunWithAScram) {
     Start("power0=1\n");
     desk->BitBtn5Click();
     desk->Button1Click();
-    desk->BitBtn6Click();
-    Ticks(1);
-    desk->BV1->SpinButton1UpClick();
-    clock->WaitWhile([&] { return desk->BV1->Status() != 2; }, 120'000);
-    Ticks(1);
-    desk->BV2->SpinButton1UpClick();
-    clock->WaitWhile([&] { return desk->BV2->Status() != 2; }, 120'000);
+    SafetyRodsOut();
     for (int i = 0; i < 300; ++i) {
         desk->ManRod->SpinButton1UpClick();
         Ticks(1);

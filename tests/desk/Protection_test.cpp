@@ -15,17 +15,6 @@
 
 namespace {
 
-void SourceIn(TForm1& desk, VirtualClock& clock) {
-    desk.BitBtn6Click();
-    clock.Advance(100);
-}
-
-void DriveOut(TCntrlRod* rod, VirtualClock& clock) {
-    rod->SpinButton1UpClick();
-    clock.WaitWhile([rod] { return rod->Status() != 2; }, 120'000);
-    clock.Advance(100);
-}
-
 // Runs f once, after ms of virtual time, from the clock: as an operator's
 // click that falls inside whatever wait is running then.
 class Later {
@@ -78,7 +67,7 @@ TEST_F(InterlockTest, WithdrawalNeedsPowerOrTheSourceFullyIn) {
 }
 
 TEST_F(DeskTest, SafetyRodsOneAtATimeThenTheControlRods) {
-    SourceIn(*desk, *clock);
+    SourceIn();
     desk->BV1->SpinButton1UpClick();
     Ticks(2);
     EXPECT_EQ(desk->BV1->Status(), 1);
@@ -87,7 +76,7 @@ TEST_F(DeskTest, SafetyRodsOneAtATimeThenTheControlRods) {
     Ticks(1);
     EXPECT_TRUE(desk->BV2->RodEnabled());
     EXPECT_FALSE(desk->ManRod->RodEnabled()) << "control rods need both safety rods out";
-    DriveOut(desk->BV2, *clock);
+    DriveOut(desk->BV2);
     EXPECT_TRUE(desk->ManRod->RodEnabled());
     EXPECT_TRUE(desk->AutoRod->RodEnabled());
     EXPECT_TRUE(desk->BitBtn2->isEnabled());
@@ -157,7 +146,7 @@ TEST_F(DeskTest, ScramWithAutomaticControlOnSwitchesItOffFirst) {
     desk->BitBtn2Click();
     ASSERT_TRUE(desk->AutoRod->Auto());
     ASSERT_FALSE(desk->BitBtn2->isEnabled()) << "the AUTO button is disabled: its click would do nothing";
-    SourceIn(*desk, *clock);
+    SourceIn();
     desk->BitBtn1Click();
     EXPECT_FALSE(desk->AutoRod->Auto());
     EXPECT_FALSE(desk->UpDown1->isEnabled());
@@ -167,7 +156,7 @@ TEST_F(DeskTest, ScramWithAutomaticControlOnSwitchesItOffFirst) {
 }
 
 TEST_F(DeskTest, ScramWithTheSourceInLogsItsReasonOnceTheSourceIsOut) {
-    SourceIn(*desk, *clock);
+    SourceIn();
     desk->BV1->SpinButton1UpClick();
     Ticks(50);
     const qsizetype before = NewLines().size();
@@ -184,8 +173,8 @@ TEST_F(DeskTest, ScramWithTheSourceInLogsItsReasonOnceTheSourceIsOut) {
 }
 
 TEST_F(DeskTest, ResetPressedJustAfterAScramWaitsForTheRods) {
-    SourceIn(*desk, *clock);
-    DriveOut(desk->BV1, *clock);
+    SourceIn();
+    DriveOut(desk->BV1);
     desk->BitBtn7Click(true);
     Ticks(1);
     desk->BitBtn1Click(); // the source is out: returns at once
@@ -209,7 +198,7 @@ TEST_F(DeskTest, ResetPressedJustAfterAScramWaitsForTheRods) {
 TEST_F(DeskTest, NestedPeriodTripsEachLogTheirOwnReason) {
     Start("power0=1\n");
     desk->BitBtn5Click(); // automatic range: no overload at 1 W
-    SourceIn(*desk, *clock);
+    SourceIn();
     // A period of 2 s shown, and a power that falls: the shown period grows
     // by 1.1 a tick and trips on every tick below 10 s, nested in the first
     // SCRAM's wait for the source.
@@ -225,7 +214,7 @@ TEST_F(DeskTest, NestedPeriodTripsEachLogTheirOwnReason) {
 TEST_F(DeskTest, FiftyNestedOverloadTripsUnwindWithNoWaitLeft) {
     Start("power0=100\n");
     desk->BitBtn5Click(); // automatic range while the source goes in
-    SourceIn(*desk, *clock);
+    SourceIn();
     desk->BitBtn5Click(); // manual, at the decade of the power
     // A slower source drive keeps the first SCRAM waiting for 6 s, and an
     // overload that holds all that time nests one more trip every tick.
@@ -325,7 +314,7 @@ TEST_F(DeskTest, SourceInSupersededBySourceOut) {
 }
 
 TEST_F(DeskTest, SourceOutSupersededBySourceIn) {
-    SourceIn(*desk, *clock);
+    SourceIn();
     Later in(*clock, 500, [&] { desk->BitBtn6Click(); });
     desk->BitBtn7Click(true);
     EXPECT_EQ(desk->SourcePos, 0);
@@ -357,7 +346,7 @@ TEST_F(DeskTest, ScramBeforeTheSourcesFirstStepTurnsItBack) {
 }
 
 TEST_F(DeskTest, ScramWaitSupersededByAResetAndANewSourceIn) {
-    SourceIn(*desk, *clock);
+    SourceIn();
     Later reset(*clock, 500, [&] { desk->BitBtn8Click(); });
     Later in(*clock, 800, [&] { desk->BitBtn6Click(); });
     desk->BitBtn1Click();
@@ -368,7 +357,7 @@ TEST_F(DeskTest, ScramWaitSupersededByAResetAndANewSourceIn) {
 }
 
 TEST_F(DeskTest, ClosingWhileACommandWaitsEndsEveryWaitAtOnce) {
-    SourceIn(*desk, *clock);
+    SourceIn();
     Later scram(*clock, 300, [&] { desk->BitBtn1Click(); });
     Later quit(*clock, 600, [&] { clock->SetQuitting(true); });
     const std::int64_t start = clock->Now();

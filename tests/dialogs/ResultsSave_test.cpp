@@ -5,6 +5,7 @@
 #include "model/Futas.h"
 #include "model/LangText.h"
 #include "model/Outputfv.h"
+#include "tests/support/FakeDeskReadings.h"
 #include "tests/support/VirtualClock.h"
 
 #include <QApplication>
@@ -262,15 +263,6 @@ TEST_F(ResultsSaveTest, StandardChooserStartsWithTheSuggestion) {
 
 // ---- A short run in virtual time, written and compared with its expected file ----
 
-struct ScriptedDesk : TDeskReadings {
-    double Source = 100, BV1 = 0, BV2 = 0, Man = 2.5, Auto = 0.75;
-    double SourcePosition() const override { return Source; }
-    double WorthBV1() const override { return BV1; }
-    double WorthBV2() const override { return BV2; }
-    double WorthMan() const override { return Man; }
-    double WorthAuto() const override { return Auto; }
-};
-
 // To refresh after a deliberate change of the model or the layout, copy
 // build/short-run.actual.txt over tests/dialogs/data/short-run.txt and look at
 // the differences first.
@@ -279,7 +271,10 @@ TEST_F(ResultsSaveTest, ShortScriptedRunGivesTheExpectedFile) {
     InitFutas();
     InitOutputfv();
     VirtualClock clock(10LL * 3600 * 1000 - 1500); // 09:59:58.500
-    ScriptedDesk desk;
+    TFakeDeskReadings desk;
+    desk.Source = 100;
+    desk.Man = 2.5;
+    desk.Auto = 0.75;
     SetHistorySources(&clock, &desk);
     SetStepOutput(Outp);
     power0 = 1000.0;

@@ -1,21 +1,12 @@
 #include "ModelFixture.h"
 
 #include "model/Outputfv.h"
+#include "tests/support/FakeDeskReadings.h"
 #include "tests/support/VirtualClock.h"
 
 #include <array>
 
 namespace {
-
-// The desk's readings as a test sets them.
-struct FakeDesk : TDeskReadings {
-    double Source = 0, BV1 = 0, BV2 = 0, Man = 0, Auto = 0;
-    double SourcePosition() const override { return Source; }
-    double WorthBV1() const override { return BV1; }
-    double WorthBV2() const override { return BV2; }
-    double WorthMan() const override { return Man; }
-    double WorthAuto() const override { return Auto; }
-};
 
 class OutpTest : public ModelTest {
 protected:
@@ -50,7 +41,7 @@ protected:
     }
 
     VirtualClock clock{10LL * 3600 * 1000}; // 10:00:00.000
-    FakeDesk desk;
+    TFakeDeskReadings desk;
 };
 
 TEST_F(OutpTest, FirstCallMakesARecordOfTheDeskAndThePoint) {
