@@ -125,7 +125,7 @@ std::string WriteDayFile(const std::filesystem::path& dir) {
         r.Pump = 1;
         r.Power = at(TTrendChannel::Power, t);
         const double period = at(TTrendChannel::Period, t);
-        r.Period = std::isnan(period) ? TrendNoPeriod : period;
+        r.Period = std::isnan(period) ? NoPeriod : period;
         r.TFuel = at(TTrendChannel::TFuel, t);
         r.TClad = at(TTrendChannel::TClad, t);
         r.TCool = at(TTrendChannel::TCool, t);

@@ -2,6 +2,7 @@
 // request and the results file.
 
 #include "controls/ControlParts.h"
+#include "desk/DeskTexts.h"
 #include "desk/Main.h"
 #include "dialogs/Mymsg.h"
 #include "dialogs/ResultsFile.h"
@@ -18,9 +19,7 @@
 #include <QTimer>
 
 namespace {
-// Message box results and the flags of the closing question.
-constexpr int IdCancel = 2;
-constexpr int IdYes = 6;
+// The flags of the closing question: Yes, No and Cancel.
 constexpr std::uint16_t YesNoCancel = 3;
 } // namespace
 
@@ -89,12 +88,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::FormCloseQuery() {
-    const std::string text = LangText(100), caption = LangText(6);
-    const int answer = Ask ? Ask(text, caption, YesNoCancel) : SMsgBox(MsgWindow, text, caption, YesNoCancel);
-    // A box that could not be shown (0) keeps the desk, as Cancel does:
-    // closing without an answer could lose the run.
-    if (answer == IdCancel || answer == 0) return false;
-    if (answer == IdYes) return HistoryList.empty() || SaveResults();
+    const std::string text = LangText(TextClosingQuestion), caption = LangText(TextClosingCaption);
+    const TMsgResult answer =
+        Ask ? Ask(text, caption, YesNoCancel) : SMsgBox(MsgWindow, text, caption, YesNoCancel);
+    // A box that could not be shown keeps the desk, as Cancel does: closing
+    // without an answer could lose the run.
+    if (answer == TMsgResult::Cancel || answer == TMsgResult::None) return false;
+    if (answer == TMsgResult::Yes) return HistoryList.empty() || SaveResults();
     return true;
 }
 

@@ -5,9 +5,11 @@
 #include "controls/ControlParts.h"
 #include "controls/UMuszr.h"
 #include "desk/DeskLook.h"
+#include "desk/DeskTexts.h"
 #include "desk/Main.h"
 #include "desk/UpDown.h"
 #include "dialogs/Language.h"
+#include "dialogs/ResultsTexts.h"
 #include "model/Futas.h"
 #include "model/LangText.h"
 #include "model/ReData.h"
@@ -41,14 +43,14 @@ void TForm1::BitBtn6Click() {
     if (!SourceIn) ++FSourceDirection;
     SourceIn = true;
     neues = 1;
-    AddMessage(DeskText(108));
+    AddMessage(DeskText(TextSourceMovingIn));
     Shape2->SetBrush(DeskColour::Black);
     Timer2->SetEnabled(true);
     // Superseded (the drive was sent out meanwhile): the source never came
     // in, so no lamp, no closing line, and neues belongs to the newer command.
     if (!WaitForSource(true)) return;
     Shape1->SetBrush(DeskColour::Lime);
-    AddMessage(DeskText(109));
+    AddMessage(DeskText(TextSourceIsIn));
     neues = 0;
 }
 
@@ -60,13 +62,13 @@ void TForm1::BitBtn7Click(bool fromOperator) {
     if (SourcePos >= 100 && !drivingIn) return;
     if (SourceIn) ++FSourceDirection;
     SourceIn = false;
-    if (fromOperator) AddMessage(DeskText(110));
+    if (fromOperator) AddMessage(DeskText(TextSourceMovingOut));
     Shape1->SetBrush(DeskColour::Black);
     neues = -1;
     Timer2->SetEnabled(SourcePos < 100);
     if (!WaitForSource(false)) return;
     Shape2->SetBrush(DeskColour::Lime);
-    if (fromOperator) AddMessage(DeskText(111));
+    if (fromOperator) AddMessage(DeskText(TextSourceIsOut));
     neues = 0;
 }
 
@@ -85,23 +87,23 @@ void TForm1::Button1Click() {
     const QColor lamp = PumpOn ? DeskColour::Lime : DeskColour::Red;
     Shape4->SetBrush(lamp);
     SetColour(Label19, QPalette::Window, lamp);
-    SetCaption(Label19, DeskText(PumpOn ? 127 : 129));
+    SetCaption(Label19, DeskText(PumpOn ? TextPumpRunning : TextPumpStopped));
     Label19->move(CenterOffset(Label19, Bevel2) + Bevel2->x(), Label19->y());
     SetColour(Label19, QPalette::WindowText, PumpOn ? DeskColour::Black : DeskColour::White);
-    AddMessage(DeskText(PumpOn ? 128 : 130));
+    AddMessage(DeskText(PumpOn ? TextPumpOn : TextPumpOff));
 }
 
 void TForm1::BitBtn5Click() {
     Muszer2->SetAuto(!Muszer2->Auto());
     if (Muszer2->Auto()) {
-        Edit1->setText(DeskText(112));
-        BitBtn5->setText(DeskText(113));
-        AddMessage(DeskText(112));
+        Edit1->setText(DeskText(TextRangeAutomatic));
+        BitBtn5->setText(DeskText(TextManualButton));
+        AddMessage(DeskText(TextRangeAutomatic));
     } else {
-        Edit1->setText(DeskText(114));
-        BitBtn5->setText(DeskText(115));
-        AddMessage(DeskText(114));
-        AddMessage(DeskText(116) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
+        Edit1->setText(DeskText(TextRangeManual));
+        BitBtn5->setText(DeskText(TextAuto));
+        AddMessage(DeskText(TextRangeManual));
+        AddMessage(DeskText(TextRangeChanged) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
     }
     BitBtn3->setVisible(!Muszer2->Auto());
     BitBtn4->setVisible(!Muszer2->Auto());
@@ -110,12 +112,12 @@ void TForm1::BitBtn5Click() {
 
 void TForm1::BitBtn3Click() {
     Muszer2->StepRange(false);
-    AddMessage(DeskText(116) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
+    AddMessage(DeskText(TextRangeChanged) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
 }
 
 void TForm1::BitBtn4Click() {
     Muszer2->StepRange(true);
-    AddMessage(DeskText(116) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
+    AddMessage(DeskText(TextRangeChanged) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
 }
 
 void TForm1::BitBtn2Click() {
@@ -124,15 +126,15 @@ void TForm1::BitBtn2Click() {
     if (AutoRod->Auto()) {
         SetPointBase = LastState[1];
         SetPoint = SetPointBase;
-        AutoRod->SetCaption(DeskText(115));
-        BitBtn2->setText(DeskText(118));
+        AutoRod->SetCaption(DeskText(TextAuto));
+        BitBtn2->setText(DeskText(TextMan));
         SetColour(Edit3, QPalette::Base, DeskColour::White);
-        AddMessage(DeskText(119));
+        AddMessage(DeskText(TextAutoControlOn));
     } else {
-        BitBtn2->setText(DeskText(115).toUpper());
-        AutoRod->SetCaption(DeskText(118));
+        BitBtn2->setText(DeskText(TextAuto).toUpper());
+        AutoRod->SetCaption(DeskText(TextMan));
         SetColour(Edit3, QPalette::Base, DeskColour::Grey);
-        AddMessage(DeskText(120));
+        AddMessage(DeskText(TextAutoControlOff));
     }
     UpDown1->setEnabled(AutoRod->Auto());
     Edit2Change();

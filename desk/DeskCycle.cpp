@@ -4,9 +4,12 @@
 #include "controls/CntRod.h"
 #include "controls/UMuszr.h"
 #include "desk/DeskLook.h"
+#include "desk/DeskTexts.h"
 #include "desk/Main.h"
+#include "dialogs/ResultsTexts.h"
 #include "model/Futas.h"
 #include "model/LangText.h"
+#include "model/Period.h"
 #include "model/ReData.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
@@ -20,42 +23,35 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include <cmath>
-
 namespace {
 
 // The status word of a rod's motion status; empty for a status without one.
 QString StatusWord(int status) {
     switch (status) {
     case -1:
-        return DeskText(123);
+        return DeskText(TextRodMovingDown);
     case 0:
-        return DeskText(137);
+        return DeskText(TextRodIn);
     case 1:
-        return DeskText(121);
+        return DeskText(TextRodMovingUp);
     case 2:
-        return DeskText(122);
+        return DeskText(TextRodOut);
     default:
         return QString();
     }
 }
 
-// The power below which there is no period to show, W.
-constexpr double NoPeriodPower = 1.5e-5;
-// The value that stands for "no period", s.
-constexpr double NoPeriod = 1010.0;
-
 } // namespace
 
 void TForm1::Timer1Timer() {
-    StatusLine(BV1, PrevStatusBV1, 124, QStringLiteral("1 "));
-    StatusLine(BV2, PrevStatusBV2, 124, QStringLiteral("2 "));
-    StatusLine(ManRod, PrevStatusMan, 125, QStringLiteral(" "));
+    StatusLine(BV1, PrevStatusBV1, TextSafetyRod, QStringLiteral("1 "));
+    StatusLine(BV2, PrevStatusBV2, TextSafetyRod, QStringLiteral("2 "));
+    StatusLine(ManRod, PrevStatusMan, TextManualRod, QStringLiteral(" "));
     // Under automatic control the regulating rod steps all the time: not logged.
     if (AutoRod->Auto())
         PrevStatusAuto = AutoRod->Status();
     else
-        StatusLine(AutoRod, PrevStatusAuto, 126, QStringLiteral(" "));
+        StatusLine(AutoRod, PrevStatusAuto, TextAutomaticRod, QStringLiteral(" "));
     PrepareStep();
     FutasStep();
     ModelFaultLine();
@@ -96,10 +92,11 @@ void TForm1::PrepareStep() {
 
     // A new inlet temperature. Only tin changes: the coolant in the core
     // follows it through the heat balance, so no heat vanishes at once.
+    // (reactor-trace keeps a rule of its own: it sets the coolant too.)
     const std::optional<double> v = TextToReal(Edit7->text().toStdString());
     if (v && *v >= 20.0 && !(*v > 60.0) && *v != tin) {
         tin = *v;
-        AddMessage(DeskText(103) + QString::fromStdString(FormatReal(*v)));
+        AddMessage(DeskText(TextInletSet) + QString::fromStdString(FormatReal(*v)));
     }
 }
 
@@ -108,36 +105,21 @@ void TForm1::AfterStep() {
     Muszer2->SetValue(LastState[1]);
     PeriodStep();
     OverloadTrip();
-    Button1->setText(DeskText(PumpOn ? 40 : 41));
+    Button1->setText(DeskText(PumpOn ? TextPumpStop : TextPumpStart));
     CoolantTrip();
 }
 
 void TForm1::PeriodStep() {
     const double p = LastState[1];
-    const double rate = (p - PrevPower) / 0.1;
-    // The first tick has no previous power: a rate against the 0 that
-    // PrevPower starts with would be a period that does not exist.
-    const bool havePrevious = FHavePrevPower;
+    const TPeriodStep step = NextPeriod(p, PrevPower, FHavePrevPower, PrevPeriod);
     FHavePrevPower = true;
-    if (p <= NoPeriodPower || !havePrevious) {
-        Period = NoPeriod;
-    } else {
-        // Until a period has been shown the meter counts as showing none:
-        // the first value is smoothed from "no period" as after a long
-        // steady state. Unsmoothed, the source's own rise at the threshold
-        // (a source put in with the rods down) would read as a short period
-        // and trip the reactor; and 1.1 x 0 would be a period of 0 s.
-        const double previous = PrevPeriod > 0 ? PrevPeriod : NoPeriod;
-        if (rate > 0)
-            Period = 0.1 * (std::log(2.0) * p / rate) + 0.9 * previous;
-        else
-            Period = 1.1 * previous;
-        if (Period > 1000) Period = NoPeriod;
+    Period = step.Period;
+    if (step.Measured) {
         PrevPeriod = Period;
         Muszer1->SetValue(Period);
         if (Period < 10) Trip(1);
     }
-    if (Period > 1000) Muszer1->SetValue(0);
+    if (IsNoPeriod(Period)) Muszer1->SetValue(0);
     PrevPower = p;
 }
 
@@ -152,13 +134,13 @@ void TForm1::ModelFaultLine() {
     FFaultShown = static_cast<int>(ModelFault.Code);
     switch (ModelFault.Code) {
     case TModelFaultCode::SteadyStartNotFinite:
-        AddMessage(DeskText(170), TTrendMarkKind::Other);
+        AddMessage(DeskText(TextFaultSteadyStart), TTrendMarkKind::Other);
         break;
     case TModelFaultCode::StepNotFinite:
-        AddMessage(DeskText(171), TTrendMarkKind::Other);
+        AddMessage(DeskText(TextFaultStep), TTrendMarkKind::Other);
         break;
     case TModelFaultCode::ErrorBoundNotMet:
-        AddMessage(DeskText(172), TTrendMarkKind::Other);
+        AddMessage(DeskText(TextFaultAccuracy), TTrendMarkKind::Other);
         break;
     case TModelFaultCode::None:
         break;

@@ -8,6 +8,7 @@
 // controls, FormCreate, SetTexts), DeskCycle.cpp (the tick), Commands.cpp (the
 // operator's handlers), Protection.cpp (interlocks, trips, DoScram, reset).
 
+#include "dialogs/MsgResult.h"
 #include "dialogs/ResultsSave.h"
 #include "model/Outputfv.h"
 #include "trends/TrendStore.h"
@@ -99,9 +100,9 @@ public:
     // The close request: asks whether to save, and on Yes writes the results
     // file; returns whether the window may close.
     bool FormCloseQuery();
-    // Asks the closing question: the message box result (2 Cancel, 6 Yes,
-    // 7 No). The program shows the desk's message box; a script answers.
-    std::function<int(const std::string& text, const std::string& caption, std::uint16_t flags)> Ask;
+    // Asks the closing question: the message box result (Cancel, Yes, No).
+    // The program shows the desk's message box; a script answers.
+    std::function<TMsgResult(const std::string& text, const std::string& caption, std::uint16_t flags)> Ask;
     // Where Yes writes the results file; empty: beside the executable, named
     // after the identifier, with the offer to save elsewhere when that fails.
     std::string ResultsPath;

@@ -4,10 +4,13 @@
 #include "controls/ControlParts.h"
 #include "controls/UMuszr.h"
 #include "desk/DeskLook.h"
+#include "desk/DeskTexts.h"
 #include "desk/Main.h"
 #include "desk/UpDown.h"
+#include "dialogs/DialogTexts.h"
 #include "dialogs/Language.h"
 #include "dialogs/Mymsg.h"
+#include "dialogs/ResultsTexts.h"
 #include "model/Futas.h"
 #include "model/LangText.h"
 #include "model/ReData.h"
@@ -302,35 +305,47 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::SetTexts() {
-    setWindowTitle(DeskText(3) + QStringLiteral("    ") + QString::fromStdString(Identifier));
-    Muszer1->SetCaption(DeskText(101));
-    Muszer2->SetCaption(DeskText(102));
+    setWindowTitle(DeskText(TextDeskTitle) + QStringLiteral("    ") + QString::fromStdString(Identifier));
+    Muszer1->SetCaption(DeskText(TextPeriodMeter));
+    Muszer2->SetCaption(DeskText(TextPowerMeter));
 
-    const std::pair<QLabel*, int> labels[] = {
-        {Label1, 150},  {Label2, 151},  {Label3, 152},  {Label4, 122},  {Label5, 154},  {Label6, 155},
-        {Label7, 156},  {Label8, 157},  {Label9, 137},  {Label11, 159}, {Label12, 160}, {Label13, 161},
-        {Label14, 162}, {Label19, PumpOn ? 127 : 129}, {Label20, 163}, {Label21, 164}};
+    const std::pair<QLabel*, int> labels[] = {{Label1, TextSafetyRodsHeading},
+                                              {Label2, TextControlRodsHeading},
+                                              {Label3, TextSourceHeading},
+                                              {Label4, TextRodOut},
+                                              {Label5, TextSetPointHeading},
+                                              {Label6, TextInletLabel},
+                                              {Label7, TextScramHeading},
+                                              {Label8, TextMessagesHeading},
+                                              {Label9, TextRodIn},
+                                              {Label11, TextTemperaturesHeading},
+                                              {Label12, TextFuelLabel},
+                                              {Label13, TextCladdingLabel},
+                                              {Label14, TextCoolantLabel},
+                                              {Label19, PumpOn ? TextPumpRunning : TextPumpStopped},
+                                              {Label20, TextPumpLabelTop},
+                                              {Label21, TextPumpLabelBottom}};
     for (const auto& [label, n] : labels) SetCaption(label, DeskText(n));
 
-    BV1->SetCaption(DeskText(124) + QStringLiteral("1"));
-    BV2->SetCaption(DeskText(124) + QStringLiteral("2"));
-    Edit1->setText(DeskText(Muszer2->Auto() ? 112 : 114));
+    BV1->SetCaption(DeskText(TextSafetyRod) + QStringLiteral("1"));
+    BV2->SetCaption(DeskText(TextSafetyRod) + QStringLiteral("2"));
+    Edit1->setText(DeskText(Muszer2->Auto() ? TextRangeAutomatic : TextRangeManual));
 
     Label1->move(CenterOffset(Label1, Panel1), Label1->y());
     Label2->move(CenterOffset(Label2, Panel2), Label2->y());
     for (QLabel* label : {Label19, Label20, Label21})
         label->move(CenterOffset(label, Bevel2) + Bevel2->x(), label->y());
 
-    BitBtn3->setText(DeskText(136).toUpper());
-    BitBtn4->setText(DeskText(135).toUpper());
-    BitBtn6->setText(DeskText(158).toUpper());
-    BitBtn7->setText(DeskText(153).toUpper());
-    BitBtn8->setText(DeskText(21));
+    BitBtn3->setText(DeskText(TextRangeDown).toUpper());
+    BitBtn4->setText(DeskText(TextRangeUp).toUpper());
+    BitBtn6->setText(DeskText(TextSourceInButton).toUpper());
+    BitBtn7->setText(DeskText(TextSourceOutButton).toUpper());
+    BitBtn8->setText(DeskText(TextResetButton));
 
     if (MsgWindow != nullptr) MsgWindow->SetTexts();
 
-    Exit1->setText(DeskText(5));
-    Help1->setText(DeskText(4));
+    Exit1->setText(DeskText(TextExit));
+    Help1->setText(DeskText(TextHelp));
     Trend1->setText(DeskText(TTrendForm::MenuTextNumber));
     if (TrendForm != nullptr) TrendForm->SetTexts();
 }

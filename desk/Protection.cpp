@@ -6,6 +6,7 @@
 #include "controls/UMuszr.h"
 #include "desk/DeskLook.h"
 #include "desk/Main.h"
+#include "dialogs/ResultsTexts.h"
 #include "model/Futas.h"
 #include "model/LangText.h"
 #include "model/ReData.h"
@@ -17,7 +18,7 @@
 namespace {
 
 // The message of each SCRAM reason: 0 hand, 1 period, 2 coolant, 3 overload.
-constexpr int ReasonText[] = {104, 105, 106, 107};
+constexpr int ReasonText[] = {TextScramByHand, TextScramPeriod, TextScramCoolant, TextScramOverload};
 
 // The rods are down 0.3 s after a SCRAM; the reset gives up long after.
 constexpr std::int64_t ResetWaitLimitMs = 10'000;
@@ -99,5 +100,5 @@ void TForm1::BitBtn8Click() {
     // trips again at the next tick instead of running on with no trip.
     CoolantTripLatch = false;
     ScramLight->SetBrush(DeskColour::Black);
-    AddMessage(DeskText(117), TTrendMarkKind::Reset);
+    AddMessage(DeskText(TextScramReset), TTrendMarkKind::Reset);
 }

@@ -1,8 +1,9 @@
 #include "dialogs/Bejel.h"
 
-#include "platform/qt/DeskFonts.h"
+#include "dialogs/DialogTexts.h"
 #include "model/LangText.h"
 #include "model/ReData.h"
+#include "platform/qt/DeskFonts.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -50,12 +51,12 @@ TBejelentkez::TBejelentkez(QWidget* parent)
 }
 
 void TBejelentkez::FormActivate() {
-    setWindowTitle(Text(256));
-    Label1->setText(Text(257));
+    setWindowTitle(Text(TextLoginCaption));
+    Label1->setText(Text(TextLoginPrompt));
     // The label sizes itself to its caption, as a label of the desk does.
     Label1->resize(Label1->sizeHint().width(), Label1->height());
-    OKBtn->setText(Text(1));
-    CancelBtn->setText(Text(2));
+    OKBtn->setText(Text(TextOK));
+    CancelBtn->setText(Text(TextCancel));
     Password->setFocus(Qt::OtherFocusReason);
 }
 

@@ -16,8 +16,8 @@ public:
     // desktop each time it is shown.
     explicit TBejelentkez(QWidget* parent = nullptr);
 
-    // On opening: the captions from texts 256 (window), 257 (Label1), 1 (OK)
-    // and 2 (Cancel); the focus to Password.
+    // On opening: the captions TextLoginCaption (window), TextLoginPrompt
+    // (Label1), TextOK and TextCancel; the focus to Password.
     void FormActivate();
 
     QLabel* Label1;

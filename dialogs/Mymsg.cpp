@@ -1,5 +1,6 @@
 #include "dialogs/Mymsg.h"
 
+#include "dialogs/DialogTexts.h"
 #include "model/LangText.h"
 #include "platform/qt/DeskFonts.h"
 
@@ -83,7 +84,8 @@ TSMsg::TSMsg(QWidget* parent)
         QPalette bp = button->palette();
         bp.setColor(QPalette::ButtonText, Qt::black);
         button->setPalette(bp);
-        connect(button, &QPushButton::clicked, this, [this, b] { done(MsgButtonResult[b]); });
+        connect(button, &QPushButton::clicked, this,
+                [this, b] { done(static_cast<int>(MsgButtonResult[b])); });
         FButtons[b] = button;
         *fields[b] = button;
         FTabOrder[b] = b;
@@ -92,13 +94,13 @@ TSMsg::TSMsg(QWidget* parent)
 }
 
 void TSMsg::SetTexts() {
-    OKBtn->setText(QString::fromStdString(LangText(1)));
-    CancelBtn->setText(QString::fromStdString(LangText(2)));
-    YesBtn->setText(QString::fromStdString(LangText(15)));
-    NoBtn->setText(QString::fromStdString(LangText(17)));
-    AbortBtn->setText(QString::fromStdString(LangText(14)));
-    IgnoreBtn->setText(QString::fromStdString(LangText(16)));
-    RetryBtn->setText(QString::fromStdString(LangText(18)));
+    OKBtn->setText(QString::fromStdString(LangText(TextOK)));
+    CancelBtn->setText(QString::fromStdString(LangText(TextCancel)));
+    YesBtn->setText(QString::fromStdString(LangText(TextYes)));
+    NoBtn->setText(QString::fromStdString(LangText(TextNo)));
+    AbortBtn->setText(QString::fromStdString(LangText(TextAbort)));
+    IgnoreBtn->setText(QString::fromStdString(LangText(TextIgnore)));
+    RetryBtn->setText(QString::fromStdString(LangText(TextRetry)));
 }
 
 void TSMsg::Prepare(std::string_view text, std::string_view caption, std::uint16_t flags) {
@@ -190,7 +192,7 @@ void TSMsg::showEvent(QShowEvent* event) {
 }
 
 void TSMsg::reject() {
-    done(MsgButtonResult[MsgCancel]);
+    done(static_cast<int>(MsgButtonResult[MsgCancel]));
 }
 
 void TSMsg::keyPressEvent(QKeyEvent* event) {
@@ -206,8 +208,9 @@ void TSMsg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-std::int16_t SMsgBox(TSMsg* window, std::string_view text, std::string_view caption, std::uint16_t flags) {
-    if (window == nullptr || window->isVisible()) return 0; // no box, or a question already on screen
+TMsgResult SMsgBox(TSMsg* window, std::string_view text, std::string_view caption, std::uint16_t flags) {
+    // No box, or a question already on screen.
+    if (window == nullptr || window->isVisible()) return TMsgResult::None;
     window->Prepare(text, caption, flags);
     QApplication::beep();
 
@@ -220,5 +223,7 @@ std::int16_t SMsgBox(TSMsg* window, std::string_view text, std::string_view capt
     if (over.isValid()) window->move(over.center() - QPoint(window->width() / 2, window->height() / 2));
 
     const int result = window->exec();
-    return (result >= 1 && result <= 7) ? static_cast<std::int16_t>(result) : std::int16_t{0};
+    const bool button =
+        result >= static_cast<int>(TMsgResult::OK) && result <= static_cast<int>(TMsgResult::No);
+    return button ? static_cast<TMsgResult>(result) : TMsgResult::None;
 }

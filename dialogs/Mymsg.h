@@ -4,7 +4,7 @@
 // or more lines, shows one of six button sets, lays everything out to fit,
 // beeps, waits for a button and returns which one was pressed. Flags and
 // results are those of the platform's standard message box (MB_OK ..
-// MB_RETRYCANCEL with MB_DEFBUTTON1..4; IDOK .. IDNO).
+// MB_RETRYCANCEL with MB_DEFBUTTON1..4; IDOK .. IDNO as TMsgResult).
 
 #include "dialogs/MymsgLayout.h"
 
@@ -42,9 +42,8 @@ public:
     // Give the main window as parent: the box is centred over it when shown.
     explicit TSMsg(QWidget* parent = nullptr);
 
-    // The button captions from the language file: OK 1, Cancel 2, Yes 15, No 17,
-    // Abort 14, Ignore 16, Retry 18. The main window's caption routine calls it
-    // at each activation.
+    // The button captions from the language file (TextOK .. TextRetry). The
+    // main window's caption routine calls it at each activation.
     void SetTexts();
 
     // Steps of SMsgBox before the box is shown: hides and shows the buttons,
@@ -93,9 +92,9 @@ private:
     TMsgLayoutOut FLayout;
 };
 
-// Shows the box modally and returns the pressed button's result (1 OK, 2 Cancel,
-// 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No), or 0 for any other end. text: UTF-8,
-// lines separated by carriage returns, at most MsgTextMaxChars characters
-// shown. The event loop keeps running while the box is up. A call while the box
-// is already on screen leaves it alone and returns 0, as does a null window.
-std::int16_t SMsgBox(TSMsg* window, std::string_view text, std::string_view caption, std::uint16_t flags);
+// Shows the box modally and returns the pressed button's result, or None for
+// any other end. text: UTF-8, lines separated by carriage returns, at most
+// MsgTextMaxChars characters shown. The event loop keeps running while the box
+// is up. A call while the box is already on screen leaves it alone and returns
+// None, as does a null window.
+TMsgResult SMsgBox(TSMsg* window, std::string_view text, std::string_view caption, std::uint16_t flags);

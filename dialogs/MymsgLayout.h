@@ -2,6 +2,8 @@
 // The geometry of the message box as a pure computation over measured widths:
 // no widgets, no fonts, so every pixel can be checked. All divisions truncate.
 
+#include "dialogs/MsgResult.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -13,8 +15,10 @@
 // layout walks them in this order.
 enum TMsgButton { MsgOK, MsgCancel, MsgAbort, MsgRetry, MsgIgnore, MsgYes, MsgNo, MsgButtonCount };
 
-// The result code of each button (the platform's IDOK .. IDNO).
-inline constexpr std::array<std::int16_t, MsgButtonCount> MsgButtonResult = {1, 2, 3, 4, 5, 6, 7};
+// The result of each button, in window order.
+inline constexpr std::array<TMsgResult, MsgButtonCount> MsgButtonResult = {
+    TMsgResult::OK,     TMsgResult::Cancel, TMsgResult::Abort, TMsgResult::Retry,
+    TMsgResult::Ignore, TMsgResult::Yes,    TMsgResult::No};
 
 // Design widths of the buttons, in window order, and their common height.
 inline constexpr std::array<int, MsgButtonCount> MsgButtonDesignWidth = {77, 77, 89, 65, 89, 55, 65};

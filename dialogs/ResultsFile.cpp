@@ -1,6 +1,8 @@
 #include "dialogs/ResultsFile.h"
 
+#include "dialogs/ResultsTexts.h"
 #include "model/LangText.h"
+#include "platform/AsciiText.h"
 #include "platform/Files.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
@@ -41,7 +43,8 @@ bool IsRefusedInNames(char c) {
 } // namespace
 
 TResultsHeadings ResultsHeadingsFromLanguage() {
-    return {LangText(131), LangText(132), LangText(133), LangText(134)};
+    return {LangText(TextResultsTitle), LangText(TextResultsColumnsStart), LangText(TextResultsColumnsEnd),
+            LangText(TextResultsMessages)};
 }
 
 std::size_t FirstCopiedMessage(const std::vector<std::string>& messageLines) {
@@ -139,10 +142,6 @@ TLines SplitFileLines(std::string_view text) {
         start = end + 1;
     }
     return out;
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // One number field exactly as FormatE10_3 writes it: right-aligned in 10

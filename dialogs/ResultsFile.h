@@ -6,8 +6,8 @@
 //
 // The layout, every line ending in CR LF (the last one too):
 //
-//   line 1          Title + identifier                 (text 131, nothing between)
-//   line 2          Columns1 + Columns2                (texts 132 and 133)
+//   line 1          Title + identifier                 (nothing between)
+//   line 2          Columns1 + Columns2
 //   lines 3..2+R    one line per history record, oldest first: the record's
 //                   time text, then its twelve reals in the order SourcePos,
 //                   WorthBV1, WorthBV2, WorthMan, WorthAuto, Pump, Power,
@@ -15,7 +15,7 @@
 //                   by "; ", nothing after the last. Each real is "%10.3e"
 //                   with three exponent digits (" 2.00E+001", "-5.00E-006"),
 //                   or INF, -INF, NAN right-aligned in 10 characters.
-//   line 3+R        Messages                           (text 134)
+//   line 3+R        Messages
 //   lines 4+R..     "// " + each copied line of the desk's message list
 //
 // The message list starts with one empty line. Its first line is left out
@@ -33,13 +33,13 @@
 
 // The headings of a results file, in the chosen language.
 struct TResultsHeadings {
-    std::string Title;    // text 131
-    std::string Columns1; // text 132
-    std::string Columns2; // text 133
-    std::string Messages; // text 134
+    std::string Title;    // TextResultsTitle
+    std::string Columns1; // TextResultsColumnsStart
+    std::string Columns2; // TextResultsColumnsEnd
+    std::string Messages; // TextResultsMessages
 };
 
-// Texts 131 to 134 of the chosen language ("None" for a missing one).
+// The headings in the chosen language ("None" for a missing one).
 TResultsHeadings ResultsHeadingsFromLanguage();
 
 // Index of the first message line that the file copies: 1 when the list
@@ -98,7 +98,7 @@ struct TResultsParse {
 };
 
 // Parses the text of a results file. titlePrefixes: the titles that line 1
-// may begin with (text 131 of each language); the longest that matches is
+// may begin with (TextResultsTitle of each language); the longest that matches is
 // taken off. The records end at the first line from line 3 on that holds no
 // "; ": that line is the messages heading, and every line after it must
 // begin with "// ". Line ends may be CR LF or LF; the last line must have

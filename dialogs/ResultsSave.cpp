@@ -1,5 +1,6 @@
 #include "dialogs/ResultsSave.h"
 
+#include "dialogs/DialogTexts.h"
 #include "dialogs/ResultsFile.h"
 #include "model/LangText.h"
 
@@ -17,13 +18,13 @@ QString Text(int n) {
 } // namespace
 
 bool ShowResultsError(QWidget* parent, const std::string& path, const TWriteTextResult& error) {
-    QMessageBox box(QMessageBox::Critical, Text(220),
-                    Text(221) + QStringLiteral("\n") + QString::fromStdString(path) + QStringLiteral("\n\n") +
-                        QString::fromStdString(error.Error),
+    QMessageBox box(QMessageBox::Critical, Text(TextSaveFailedCaption),
+                    Text(TextSaveFailed) + QStringLiteral("\n") + QString::fromStdString(path) +
+                        QStringLiteral("\n\n") + QString::fromStdString(error.Error),
                     QMessageBox::NoButton, parent);
-    box.setInformativeText(Text(222));
-    QPushButton* elsewhere = box.addButton(Text(223), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(Text(2), QMessageBox::RejectRole);
+    box.setInformativeText(Text(TextSaveElsewhereQuestion));
+    QPushButton* elsewhere = box.addButton(Text(TextSaveElsewhereButton), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(Text(TextCancel), QMessageBox::RejectRole);
     box.setDefaultButton(elsewhere);
     box.setEscapeButton(cancel);
     box.exec();
@@ -31,10 +32,10 @@ bool ShowResultsError(QWidget* parent, const std::string& path, const TWriteText
 }
 
 std::string ChooseResultsElsewhere(QWidget* parent, const std::string& suggested) {
-    QFileDialog dlg(parent, Text(224));
+    QFileDialog dlg(parent, Text(TextSaveElsewhereCaption));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setNameFilter(Text(225));
+    dlg.setNameFilter(Text(TextSaveFileFilter));
     dlg.setDefaultSuffix(QStringLiteral("txt"));
     dlg.selectFile(QString::fromStdString(suggested));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};

@@ -26,13 +26,15 @@ struct TResultsSaveUi {
     std::function<std::string(QWidget* parent, const std::string& suggested)> ChooseElsewhere;
 };
 
-// The standard error box: a critical message box captioned with text 220,
-// holding text 221, the path and the system's reason, and the question text
-// 222 with the buttons text 223 (save elsewhere, the default) and text 2
-// (Cancel, also Escape and the frame).
+// The standard error box: a critical message box captioned with
+// TextSaveFailedCaption, holding TextSaveFailed, the path and the system's
+// reason, and the question TextSaveElsewhereQuestion with the buttons
+// TextSaveElsewhereButton (the default) and TextCancel (also Escape and the
+// frame).
 bool ShowResultsError(QWidget* parent, const std::string& path, const TWriteTextResult& error);
-// The standard chooser: a save dialog captioned with text 224, for text
-// files (text 225), that asks before it replaces a file.
+// The standard chooser: a save dialog captioned with
+// TextSaveElsewhereCaption, for text files (TextSaveFileFilter), that asks
+// before it replaces a file.
 std::string ChooseResultsElsewhere(QWidget* parent, const std::string& suggested);
 TResultsSaveUi StandardResultsSaveUi();
 

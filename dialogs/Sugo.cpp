@@ -1,9 +1,10 @@
 #include "dialogs/Sugo.h"
 
-#include "platform/qt/DeskFonts.h"
+#include "dialogs/DialogTexts.h"
 #include "model/LangText.h"
 #include "platform/Files.h"
 #include "platform/TextEncoding.h"
+#include "platform/qt/DeskFonts.h"
 #include "platform/qt/RichText.h"
 
 #include <QPushButton>
@@ -48,12 +49,12 @@ TSugoForm::TSugoForm(QWidget* parent)
 }
 
 void TSugoForm::SetTexts() {
-    setWindowTitle(QString::fromStdString(LangText(4)));
-    Button1->setText(QString::fromStdString(LangText(25)));
+    setWindowTitle(QString::fromStdString(LangText(TextHelp)));
+    Button1->setText(QString::fromStdString(LangText(TextHelpClose)));
 }
 
 std::string TSugoForm::HelpFilePath() {
-    const std::string name = LangText(0);
+    const std::string name = LangText(TextHelpFile);
     if (name.find(PathSeparator) != std::string::npos || name.find('\\') != std::string::npos) return {};
     return LangFolder + PathSeparator + name + ".rtf";
 }

@@ -14,7 +14,7 @@ class TSugoForm : public QDialog {
 public:
     explicit TSugoForm(QWidget* parent = nullptr);
 
-    // The window caption (text 4) and the close button (text 25).
+    // The window caption (TextHelp) and the close button (TextHelpClose).
     void SetTexts();
 
     // On opening: the texts, then the view emptied and the help file
@@ -22,7 +22,7 @@ public:
     // file that is no RTF is shown as plain text.
     void FormActivate();
 
-    // LangFolder, the separator, text 0 and ".rtf"; empty when text 0 is no
+    // LangFolder, the separator, TextHelpFile and ".rtf"; empty when that is no
     // plain file name (it holds a folder separator), so the language file can
     // never point the window at a file outside its folder.
     static std::string HelpFilePath();

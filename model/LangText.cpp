@@ -1,6 +1,6 @@
 #include "model/LangText.h"
 
-#include "platform/AsciiCase.h"
+#include "platform/AsciiText.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "platform/TextEncoding.h"

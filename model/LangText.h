@@ -3,7 +3,6 @@
 // desk is looked up by number in the language file that the operator chose at
 // start-up. Qt-free; texts are UTF-8.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,17 +28,6 @@ extern std::unique_ptr<TProfile> LangIni;
 inline constexpr std::size_t LangTextZMaxChars = 1024;
 inline constexpr std::size_t LangTextBufSize = 4 * LangTextZMaxChars + 1;
 extern char LangTextBuf[LangTextBufSize];
-
-// Every text number the desk looks up.
-inline constexpr auto LangTextNumbers = std::to_array<std::int32_t>({
-      0,   1,   2,   3,   4,   5,   6,  14,  15,  16,  17,  18,  21,  25,  40,  41, 100, 101,
-    102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119,
-    120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137,
-    150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 170, 171, 172,
-    220, 221, 222, 223, 224, 225, 256, 257, 300, 301, 302, 303, 304, 305, 306, 307, 308, 309,
-    310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320, 321, 322, 323, 324, 325, 326, 327,
-    328, 329,
-});
 
 // The key of text n: n + 10000 in decimal without its first character, at most
 // six characters of it, after an "S". 0..9999 give "S" and four digits (256 ->

@@ -1,7 +1,8 @@
 #include "model/ReData.h"
 
 #include "model/Futas.h"
-#include "platform/AsciiCase.h"
+#include "model/Period.h"
+#include "platform/AsciiText.h"
 #include "platform/Files.h"
 #include "platform/TextToNumber.h"
 
@@ -214,7 +215,7 @@ void InitReData(const std::string& exeDir, const std::string& dataFile) {
     if (!dataFile.empty()) LoadReakDataFile(dataFile);
     if (Identifier.empty()) Identifier = "Pelx2093";
     RhoTotal = -0.39;
-    Period = 1010.0;
+    Period = NoPeriod;
     HistoryList.clear();
     CoolantTripLatch = false;
 }

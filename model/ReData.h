@@ -71,7 +71,7 @@ extern std::array<double, 7> GroupBetaRate; // [1..6] beta_i / pnet, 1/s
 extern double BetaSum;                      // sum of beta_i
 extern double BetaRate;                     // BetaSum / pnet, 1/s
 extern double ExtraHeat;                    // extra heat source, W
-extern double Period;                       // reactor period shown by the desk, s (1010 = none)
+extern double Period;                       // reactor period shown by the desk, s (NoPeriod = none)
 extern bool PumpOn;
 extern bool CoolantTripLatch;
 

@@ -1,16 +1,12 @@
 #include "platform/Profile.h"
 
-#include "platform/AsciiCase.h"
+#include "platform/AsciiText.h"
 #include "platform/Files.h"
 #include "platform/TextEncoding.h"
 
 #include <utility>
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);

@@ -1,5 +1,7 @@
 #include "platform/TextToNumber.h"
 
+#include "platform/AsciiText.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -8,12 +10,8 @@ namespace {
 
 std::string_view SkipLeadingBlanks(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && IsBlank(text[i])) ++i;
     return text.substr(i);
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // Checks the real-number grammar above, so that from_chars never sees a form

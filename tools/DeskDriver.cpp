@@ -182,9 +182,7 @@ TActionOutcome TDeskDriver::Close(TCloseAnswer answer) {
     if (OnLiveClick) OnLiveClick(*FAction);
     // The menu item Exit1, as the operator closes the window, and the
     // answer to the closing question.
-    FDesk.Ask = [answer](const std::string&, const std::string&, std::uint16_t) {
-        return static_cast<int>(answer);
-    };
+    FDesk.Ask = [answer](const std::string&, const std::string&, std::uint16_t) { return answer; };
     FDesk.ResultsPath = FResultsPath;
     const bool hadRecords = !HistoryList.empty();
     FTold->clear();

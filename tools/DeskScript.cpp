@@ -1,19 +1,11 @@
 #include "tools/DeskScript.h"
 
-#include "platform/AsciiCase.h"
+#include "platform/AsciiText.h"
 #include "platform/TextToNumber.h"
 
 #include <algorithm>
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // A word and where the line goes on after it.
 struct TWord {

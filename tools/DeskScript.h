@@ -9,6 +9,8 @@
 // tabs; action names and their words are read without regard to ASCII case.
 // Qt-free: the parser knows nothing of the desk, only what a line may say.
 
+#include "dialogs/MsgResult.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,8 +35,8 @@ enum class TActionKind {
 
 enum class TRodName { BV1, BV2, Man, Auto };
 
-// The message box's answers to the close question, as the box returns them.
-enum class TCloseAnswer { Cancel = 2, Yes = 6, No = 7 };
+// The answer to the close question: Yes, No or Cancel of the message box.
+using TCloseAnswer = TMsgResult;
 
 struct TScriptAction {
     std::int64_t TimeMs = 0; // desk time from the start

@@ -4,8 +4,10 @@
 #include "controls/UMuszr.h"
 #include "desk/Main.h"
 #include "dialogs/ResultsFile.h"
+#include "dialogs/ResultsTexts.h"
 #include "model/Futas.h"
 #include "model/LangText.h"
+#include "model/Period.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
 #include "platform/NumberFormat.h"
@@ -352,10 +354,11 @@ private:
         } else if (!d.Muszer2->Auto() && d.Muszer2->Mant() > 8.0) {
             At(now, Make(FRandom.Chance(50) ? TActionKind::RangeAuto : TActionKind::RangeUp));
         } else if (p < FGoalPower) {
-            // Up once the period has settled (a hasty student now and then
-            // does not wait), in long pulls far from critical and short
-            // ones near it; the regulating rod once the manual one is out.
-            if (Period > 40.0 || FRandom.Chance(5)) {
+            // Up once the period has settled or there is none (a hasty
+            // student now and then does not wait), in long pulls far from
+            // critical and short ones near it; the regulating rod once the
+            // manual one is out.
+            if (IsNoPeriod(Period) || Period > 40.0 || FRandom.Chance(5)) {
                 const bool manOut = d.ManRod->Position() >= 600;
                 const int position = manOut ? d.AutoRod->Position() : d.ManRod->Position();
                 const std::int64_t count = position < 400 ? FRandom.Between(20, 100) : FRandom.Between(5, 20);
@@ -559,7 +562,7 @@ private:
             const QString text = doc->findBlockByNumber(FSeenLines).text().mid(11);
             for (int reason = 0; reason < 4; ++reason)
                 if (text == ReasonText(reason)) ++FReport.Trips[reason];
-            if (text == QString::fromStdString(LangText(117))) ++FReport.Resets;
+            if (text == QString::fromStdString(LangText(TextScramReset))) ++FReport.Resets;
         }
 
         const std::int64_t bound = FMemoryBaseKb + MemorySlackKb +
@@ -573,7 +576,8 @@ private:
     }
 
     QString ReasonText(int reason) {
-        static constexpr int texts[] = {104, 105, 106, 107};
+        static constexpr int texts[] = {TextScramByHand, TextScramPeriod, TextScramCoolant,
+                                        TextScramOverload};
         if (FReasonTexts[reason].isNull())
             FReasonTexts[reason] = QString::fromStdString(LangText(texts[reason]));
         return FReasonTexts[reason];

@@ -3,12 +3,15 @@
 //   reactor-trace [--data FILE] < steps
 //
 // Each input line is one 0.1 s step: "rbes SourceNow PumpOn [tin]" separated by
-// blanks; lines starting with '#' and blank lines are skipped. After each step
-// one line goes out: the step number, LastState(1..10) and RhoTotal.
+// blanks; lines starting with '#' and blank lines are skipped. A tin that
+// differs from the one before sets the coolant, LastState(10), to it as well
+// (the desk changes only tin). After each step one line goes out: the step
+// number, LastState(1..10) and RhoTotal.
 // Exit status: 0 done, 1 reactor data file refused, 2 bad input or usage.
 
 #include "model/Futas.h"
 #include "model/ReData.h"
+#include "platform/AsciiText.h"
 #include "platform/Files.h"
 #include "platform/TextToNumber.h"
 
@@ -24,9 +27,9 @@ std::vector<std::string_view> SplitBlanks(std::string_view line) {
     std::vector<std::string_view> fields;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        while (i < line.size() && (IsBlank(line[i]) || line[i] == '\r')) ++i;
         const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        while (i < line.size() && !IsBlank(line[i]) && line[i] != '\r') ++i;
         if (i > start) fields.push_back(line.substr(start, i - start));
     }
     return fields;
@@ -115,7 +118,10 @@ int main(int argc, char** argv) {
                       << ": expected \"rbes SourceNow PumpOn(0|1) [tin]\", got \"" << line << "\"\n";
             return 2;
         }
-        // What the desk cycle does to the model before each step.
+        // What the desk cycle does to the model before each step, but for a
+        // new inlet temperature: this tool's own rule sets the coolant to it
+        // at once, where the desk changes only tin and lets the coolant
+        // follow through the heat balance. The expected outputs hold it.
         RhoPrev = rbes;
         rbes = in.Rho;
         SourcePrev = SourceNow;

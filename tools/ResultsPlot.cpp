@@ -17,6 +17,7 @@
 // expected are named), or bad usage.
 
 #include "model/LangText.h"
+#include "platform/AsciiText.h"
 #include "platform/Files.h"
 #include "trends/ResultsCsv.h"
 #include "trends/ResultsTrends.h"
@@ -44,19 +45,12 @@ int Usage() {
     return 2;
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 // ".png" of "day.PNG"; empty when the name has no extension.
 std::string ExtensionOf(const std::string& path) {
     const std::size_t dot = path.find_last_of('.');
     const std::size_t slash = path.find_last_of(PathSeparator);
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    return Lower(path.substr(dot));
+    return AsciiLower(path.substr(dot));
 }
 
 std::string FileNameOf(const std::string& path) {

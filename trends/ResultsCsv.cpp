@@ -50,7 +50,7 @@ void AppendResultsCsv(std::string& out, const TResultsRun& run) {
         for (double v : {r.SourcePos, r.WorthBV1, r.WorthBV2, r.WorthMan, r.WorthAuto, r.Pump, r.Power}) {
             AppendNumber(out, v);
         }
-        AppendNumber(out, r.Period >= TrendNoPeriod ? NAN : r.Period);
+        AppendNumber(out, r.Period >= NoPeriod ? NAN : r.Period);
         AppendNumber(out, 1.0 - (r.WorthBV1 + r.WorthBV2 + r.WorthMan + r.WorthAuto));
         for (double v : {r.TFuel, r.TClad, r.TCool, r.TInlet}) AppendNumber(out, v);
         out += LineEnd;

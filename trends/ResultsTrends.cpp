@@ -21,11 +21,14 @@ double NearestDay(double previous, double ofDay) {
 } // namespace
 
 const std::vector<std::pair<int, TTrendMarkKind>> TResultsLanguages::MarkTexts = {
-    {104, TTrendMarkKind::Trip},    {105, TTrendMarkKind::Trip},    {106, TTrendMarkKind::Trip},
-    {107, TTrendMarkKind::Trip},    {117, TTrendMarkKind::Reset},   {103, TTrendMarkKind::Command},
-    {108, TTrendMarkKind::Command}, {110, TTrendMarkKind::Command}, {112, TTrendMarkKind::Command},
-    {114, TTrendMarkKind::Command}, {116, TTrendMarkKind::Command}, {119, TTrendMarkKind::Command},
-    {120, TTrendMarkKind::Command}, {128, TTrendMarkKind::Command}, {130, TTrendMarkKind::Command},
+    {TextScramByHand, TTrendMarkKind::Trip},       {TextScramPeriod, TTrendMarkKind::Trip},
+    {TextScramCoolant, TTrendMarkKind::Trip},      {TextScramOverload, TTrendMarkKind::Trip},
+    {TextScramReset, TTrendMarkKind::Reset},       {TextInletSet, TTrendMarkKind::Command},
+    {TextSourceMovingIn, TTrendMarkKind::Command}, {TextSourceMovingOut, TTrendMarkKind::Command},
+    {TextRangeAutomatic, TTrendMarkKind::Command}, {TextRangeManual, TTrendMarkKind::Command},
+    {TextRangeChanged, TTrendMarkKind::Command},   {TextAutoControlOn, TTrendMarkKind::Command},
+    {TextAutoControlOff, TTrendMarkKind::Command}, {TextPumpOn, TTrendMarkKind::Command},
+    {TextPumpOff, TTrendMarkKind::Command},
 };
 
 void TResultsLanguages::AddTitle(const std::string& text) {

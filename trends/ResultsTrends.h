@@ -3,6 +3,7 @@
 // record and one mark per message line. Qt-free.
 
 #include "dialogs/ResultsFile.h"
+#include "dialogs/ResultsTexts.h"
 #include "trends/TrendStore.h"
 
 #include <limits>
@@ -12,16 +13,16 @@
 #include <vector>
 
 // What a results file's texts mean in the languages that may have written
-// it: the title prefixes (text 131) and the kind of each operator message.
-// A message is a trip when it begins with text 104 to 107, a reset with 117,
-// an operator's command with the texts of the inlet temperature, source,
+// it: the title prefixes (TextResultsTitle) and the kind of each operator
+// message. A message is a trip when it begins with a SCRAM reason, a reset
+// with TextScramReset, an operator's command with the texts of the inlet temperature, source,
 // power range, automatic control and pump commands; anything else (rod and
 // source status, lines that the operator typed) is Other.
 class TResultsLanguages {
 public:
     // The texts of one language; lookUp(n) gives text n, or "None".
     template <class LookUp> void AddLanguage(LookUp lookUp) {
-        AddTitle(lookUp(131));
+        AddTitle(lookUp(TextResultsTitle));
         for (const auto& [number, kind] : MarkTexts) AddMarkText(lookUp(number), kind);
     }
     void AddLanguageFile(const std::string& path);

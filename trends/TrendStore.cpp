@@ -38,7 +38,7 @@ double ChannelValue(const TTrendSample& sample, TTrendChannel channel) {
 
 double PlottedValue(double raw, TTrendChannel channel) {
     if (!std::isfinite(raw)) return NaN;
-    if (channel == TTrendChannel::Period && raw >= TrendNoPeriod) return NaN;
+    if (channel == TTrendChannel::Period && raw >= NoPeriod) return NaN;
     return raw;
 }
 

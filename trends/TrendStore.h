@@ -4,6 +4,8 @@
 // resolution; older seconds are thinned to the minimum and maximum of each
 // channel, so a whole 24-hour run stays small. Qt-free.
 
+#include "model/Period.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,15 +14,12 @@
 #include <string_view>
 #include <vector>
 
-// The desk's period for "no period" (power too low or period over 1000 s).
-inline constexpr double TrendNoPeriod = 1010.0;
-
 // One desk tick. Time is in seconds of the time of day of the run's first day
 // and keeps growing past midnight (86400 and more on the next day).
 struct TTrendSample {
     double Time = 0.0;
     double Power = 0.0;    // W
-    double Period = 0.0;   // s; TrendNoPeriod or more: no period
+    double Period = 0.0;   // s; NoPeriod or more: no period
     double Rbes = 0.0;     // $, the rods' external reactivity
     double RhoTotal = 0.0; // $, total reactivity
     double TFuel = 0.0;    // °C
@@ -39,7 +38,7 @@ inline constexpr std::array<TTrendChannel, TrendChannelCount> TrendChannels = {
 // The raw value of a channel in a sample.
 double ChannelValue(const TTrendSample& sample, TTrendChannel channel);
 // The value as plotted: NaN (a gap) for a value that is not finite and for a
-// period of TrendNoPeriod or more; otherwise the value itself.
+// period of NoPeriod or more; otherwise the value itself.
 double PlottedValue(double raw, TTrendChannel channel);
 
 enum class TTrendMarkKind { Trip, Reset, Command, Other };

@@ -3,7 +3,9 @@
 
 #include "DeskFixture.h"
 
+#include "desk/DeskTexts.h"
 #include "desk/UpDown.h"
+#include "dialogs/ResultsTexts.h"
 #include "platform/NumberFormat.h"
 
 #include <QLabel>
@@ -18,7 +20,9 @@ TEST_F(DeskTest, SafetyRodWritesMovingUpThenFullyOut) {
     desk->BV1->SpinButton1UpClick();
     clock->WaitWhile([&] { return desk->BV1->Status() != 2; }, 120'000);
     Ticks(3); // a status that does not change writes nothing more
-    EXPECT_EQ(NewLines(), QStringList({Text(108), Text(109), Text(124) + "1 " + Text(121), Text(124) + "1 " + Text(122)}));
+    EXPECT_EQ(NewLines(), QStringList({Text(TextSourceMovingIn), Text(TextSourceIsIn),
+                                       Text(TextSafetyRod) + "1 " + Text(TextRodMovingUp),
+                                       Text(TextSafetyRod) + "1 " + Text(TextRodOut)}));
 }
 
 TEST_F(DeskTest, RegulatingRodIsSilentUnderAutomaticControlAndLoggedAfter) {
@@ -33,11 +37,11 @@ TEST_F(DeskTest, RegulatingRodIsSilentUnderAutomaticControlAndLoggedAfter) {
     EXPECT_EQ(desk->PrevStatusAuto, desk->AutoRod->Status());
 
     desk->BitBtn2Click(); // off: its next status change is logged
-    EXPECT_EQ(NewLines().last(), Text(120));
+    EXPECT_EQ(NewLines().last(), Text(TextAutoControlOff));
     ASSERT_EQ(desk->PrevStatusAuto, 1);
     desk->AutoRod->SpinButton1DownClick();
     Ticks(2);
-    EXPECT_EQ(NewLines().last(), Text(126) + " " + Text(123));
+    EXPECT_EQ(NewLines().last(), Text(TextAutomaticRod) + " " + Text(TextRodMovingDown));
 }
 
 struct RbesCase {
@@ -94,7 +98,7 @@ TEST_F(DeskTest, InletReadOutTakesValuesInRangeOnce) {
         EXPECT_DOUBLE_EQ(tin, c.tin) << c.text;
         EXPECT_EQ(desk->MessageLines().size() - before, c.logged ? 1 : 0) << c.text;
     }
-    EXPECT_EQ(NewLines(), QStringList({Text(103) + "60", Text(103) + "20"}));
+    EXPECT_EQ(NewLines(), QStringList({Text(TextInletSet) + "60", Text(TextInletSet) + "20"}));
 }
 
 TEST_F(DeskTest, NewInletTemperatureLeavesTheCoolantToTheHeatBalance) {
@@ -150,7 +154,7 @@ TEST_F(PeriodTest, SmoothedPeriodOfAFiveSecondRiseFallsBelowTenOnTheFiftyFirstTi
     }
     EXPECT_EQ(tick, 51);
     EXPECT_NEAR(desk->PrevPeriod, 9.66, 0.005);
-    EXPECT_EQ(NewLines().last(), Text(105));
+    EXPECT_EQ(NewLines().last(), Text(TextScramPeriod));
 }
 
 TEST_F(PeriodTest, APowerThatStopsRisingShowsThePeriodGrowing) {
@@ -166,7 +170,7 @@ TEST_F(PeriodTest, APowerThatStopsRisingShowsThePeriodGrowing) {
     EXPECT_NEAR(Period, 10.648, 1e-12);
     EXPECT_NEAR(desk->Muszer1->Value(), 10.648, 1e-12);
     // Each tick below 10 s tripped again.
-    EXPECT_EQ(NewLines().count(Text(105)), 3);
+    EXPECT_EQ(NewLines().count(Text(TextScramPeriod)), 3);
 }
 
 TEST_F(PeriodTest, APeriodOverAThousandSecondsShowsAsNone) {
@@ -199,20 +203,23 @@ TEST_P(CaptionsTest, SetTextsFillsEveryCaptionFromTheLanguage) {
     Start("", GetParam());
     Identifier = "Pelx2093_kiss";
     desk->SetTexts();
-    EXPECT_EQ(desk->windowTitle(), Text(3) + "    Pelx2093_kiss");
-    const std::pair<QLabel*, int> labels[] = {{desk->Label1, 150}, {desk->Label8, 157}, {desk->Label19, 129},
-                                              {desk->Label21, 164}, {desk->Label9, 137}};
+    EXPECT_EQ(desk->windowTitle(), Text(TextDeskTitle) + "    Pelx2093_kiss");
+    const std::pair<QLabel*, int> labels[] = {{desk->Label1, TextSafetyRodsHeading},
+                                              {desk->Label8, TextMessagesHeading},
+                                              {desk->Label19, TextPumpStopped},
+                                              {desk->Label21, TextPumpLabelBottom},
+                                              {desk->Label9, TextRodIn}};
     for (const auto& [label, n] : labels) {
         EXPECT_EQ(label->text(), Text(n)) << n;
         EXPECT_NE(label->text(), "None");
         EXPECT_GE(label->width(), label->sizeHint().width()) << "not clipped: " << n;
     }
-    EXPECT_EQ(desk->BitBtn3->text(), Text(136).toUpper());
-    EXPECT_EQ(desk->BitBtn6->text(), Text(158).toUpper());
-    EXPECT_EQ(desk->BitBtn8->text(), Text(21));
-    EXPECT_EQ(desk->Edit1->text(), Text(114));
-    EXPECT_EQ(desk->Exit1->text(), Text(5));
-    EXPECT_EQ(desk->BV2->Caption(), Text(124) + "2");
+    EXPECT_EQ(desk->BitBtn3->text(), Text(TextRangeDown).toUpper());
+    EXPECT_EQ(desk->BitBtn6->text(), Text(TextSourceInButton).toUpper());
+    EXPECT_EQ(desk->BitBtn8->text(), Text(TextResetButton));
+    EXPECT_EQ(desk->Edit1->text(), Text(TextRangeManual));
+    EXPECT_EQ(desk->Exit1->text(), Text(TextExit));
+    EXPECT_EQ(desk->BV2->Caption(), Text(TextSafetyRod) + "2");
     // Centred over its panel.
     EXPECT_NEAR(desk->Label1->x() + desk->Label1->sizeHint().width() / 2.0, desk->Panel1->width() / 2.0, 3.0);
 
@@ -220,8 +227,8 @@ TEST_P(CaptionsTest, SetTextsFillsEveryCaptionFromTheLanguage) {
     desk->Button1Click();
     desk->BitBtn5Click();
     desk->FormActivate();
-    EXPECT_EQ(desk->Label19->text(), Text(127));
-    EXPECT_EQ(desk->Edit1->text(), Text(112));
+    EXPECT_EQ(desk->Label19->text(), Text(TextPumpRunning));
+    EXPECT_EQ(desk->Edit1->text(), Text(TextRangeAutomatic));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CaptionsTest, ::testing::Values("English", "Magyar"));
@@ -245,13 +252,14 @@ TEST_F(DeskTest, ModelFaultIsToldOnceWhenItBegins) {
     const double saved[] = {cpm0, cpm1, cpm2};
     cpm0 = cpm1 = cpm2 = 0.0;
     Ticks(10);
-    EXPECT_EQ(NewLines(), QStringList({Text(171)}));
+    EXPECT_EQ(NewLines(), QStringList({Text(TextFaultStep)}));
     EXPECT_TRUE(std::isfinite(LastState[10]));
     cpm0 = saved[0], cpm1 = saved[1], cpm2 = saved[2];
     Ticks(5);
     cpm0 = cpm1 = cpm2 = 0.0;
     Ticks(3);
-    EXPECT_EQ(NewLines(), QStringList({Text(171), Text(171)})) << "a new fault after good steps is told again";
+    EXPECT_EQ(NewLines(), QStringList({Text(TextFaultStep), Text(TextFaultStep)}))
+        << "a new fault after good steps is told again";
 }
 
 TEST_F(PeriodTest, FirstPeriodAfterStartIsSmoothedFromNoPeriod) {

@@ -2,6 +2,7 @@
 
 #include "DeskFixture.h"
 
+#include "dialogs/ResultsTexts.h"
 #include "trends/TrendForm.h"
 
 #include <QDir>
@@ -24,8 +25,8 @@ TEST_F(DeskTest, TrendsTakeOneSamplePerTickAndAMarkPerLine) {
     for (const TTrendMark& m : marks) kinds.push_back(m.Kind);
     using K = TTrendMarkKind;
     EXPECT_EQ(kinds, (std::vector<K>{K::Command, K::Command, K::Command, K::Trip, K::Reset}));
-    EXPECT_EQ(marks[3].Text, Text(104).toStdString());
-    EXPECT_EQ(QString::fromStdString(marks[0].Text), Text(128));
+    EXPECT_EQ(marks[3].Text, Text(TextScramByHand).toStdString());
+    EXPECT_EQ(QString::fromStdString(marks[0].Text), Text(TextPumpOn));
     for (std::size_t i = 1; i < marks.size(); ++i) EXPECT_GE(marks[i].Time, marks[i - 1].Time);
     EXPECT_GT(desk->Trends().PointCount(), 40u);
     const TTrendSample& last = desk->Trends().LastSample();

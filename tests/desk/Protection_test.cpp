@@ -5,7 +5,9 @@
 
 #include "controls/ControlParts.h"
 #include "desk/DeskLook.h"
+#include "desk/DeskTexts.h"
 #include "desk/UpDown.h"
+#include "dialogs/ResultsTexts.h"
 
 #include <QLabel>
 #include <QTest>
@@ -109,10 +111,10 @@ TEST_F(InterlockTest, CoolantTripsOncePerExcursionAboveEighty) {
     const std::pair<double, bool> steps[] = {{79.9, false}, {80.1, true}, {85.0, false}, {85.0, false},
                                              {80.0, false}, {80.1, true}, {90.0, false}};
     for (const auto& [coolant, trips] : steps) {
-        const qsizetype before = NewLines().count(Text(106));
+        const qsizetype before = NewLines().count(Text(TextScramCoolant));
         LastState[10] = coolant;
         Step(0.0);
-        EXPECT_EQ(NewLines().count(Text(106)) - before, trips ? 1 : 0) << coolant;
+        EXPECT_EQ(NewLines().count(Text(TextScramCoolant)) - before, trips ? 1 : 0) << coolant;
     }
     EXPECT_TRUE(desk->Tripped());
 }
@@ -125,7 +127,8 @@ TEST_F(InterlockTest, ResetWithTheCoolantStillHotTripsAgain) {
     EXPECT_FALSE(desk->Tripped());
     Step(0.0);
     EXPECT_TRUE(desk->Tripped()) << "a reset must not leave the desk running hot with no trip";
-    EXPECT_EQ(NewLines(), QStringList({Text(106), Text(117), Text(106)}));
+    EXPECT_EQ(NewLines(),
+              QStringList({Text(TextScramCoolant), Text(TextScramReset), Text(TextScramCoolant)}));
 }
 
 TEST_F(InterlockTest, OverloadTripsInManualRangeAboveElevenEveryTick) {
@@ -134,12 +137,12 @@ TEST_F(InterlockTest, OverloadTripsInManualRangeAboveElevenEveryTick) {
     EXPECT_FALSE(desk->Tripped());
     Step(11.5);
     Step(11.5);
-    EXPECT_EQ(NewLines(), QStringList({Text(107), Text(107)}));
+    EXPECT_EQ(NewLines(), QStringList({Text(TextScramOverload), Text(TextScramOverload)}));
     desk->BitBtn4Click(); // one decade up: 1.15
     Step(11.5);
     desk->BitBtn5Click(); // automatic range: no overload trip
     Step(500.0);
-    EXPECT_EQ(NewLines().count(Text(107)), 2);
+    EXPECT_EQ(NewLines().count(Text(TextScramOverload)), 2);
 }
 
 TEST_F(DeskTest, ScramWithAutomaticControlOnSwitchesItOffFirst) {
@@ -152,7 +155,9 @@ TEST_F(DeskTest, ScramWithAutomaticControlOnSwitchesItOffFirst) {
     EXPECT_FALSE(desk->UpDown1->isEnabled());
     EXPECT_TRUE(desk->Tripped());
     EXPECT_EQ(desk->SourcePos, 100);
-    EXPECT_EQ(NewLines(), QStringList({Text(119), Text(108), Text(109), Text(120), Text(104)}));
+    EXPECT_EQ(NewLines(),
+              QStringList({Text(TextAutoControlOn), Text(TextSourceMovingIn), Text(TextSourceIsIn),
+                           Text(TextAutoControlOff), Text(TextScramByHand)}));
 }
 
 TEST_F(DeskTest, ScramWithTheSourceInLogsItsReasonOnceTheSourceIsOut) {
@@ -166,9 +171,9 @@ TEST_F(DeskTest, ScramWithTheSourceInLogsItsReasonOnceTheSourceIsOut) {
     EXPECT_EQ(desk->BV1->Position(), 0);
     EXPECT_EQ(desk->Shape2->Brush(), DeskColour::Lime);
     EXPECT_EQ(desk->Shape1->Brush(), DeskColour::Black);
-    const QString bv1 = Text(124) + "1 ";
+    const QString bv1 = Text(TextSafetyRod) + "1 ";
     // From 50 steps up the rod is in at its first drop step.
-    EXPECT_EQ(NewLines().mid(before), QStringList({bv1 + Text(137), Text(104)}));
+    EXPECT_EQ(NewLines().mid(before), QStringList({bv1 + Text(TextRodIn), Text(TextScramByHand)}));
     EXPECT_EQ(neues, 0);
 }
 
@@ -190,7 +195,8 @@ TEST_F(DeskTest, ResetPressedJustAfterAScramWaitsForTheRods) {
     // the last rod's arrival comes after it.
     Ticks(1);
     EXPECT_EQ(NewLines().mid(NewLines().size() - 4),
-              QStringList({Text(104), Text(124) + "1 " + Text(123), Text(117), Text(124) + "1 " + Text(137)}));
+              QStringList({Text(TextScramByHand), Text(TextSafetyRod) + "1 " + Text(TextRodMovingDown),
+                           Text(TextScramReset), Text(TextSafetyRod) + "1 " + Text(TextRodIn)}));
     EXPECT_TRUE(desk->BitBtn1->isEnabled());
     EXPECT_FALSE(desk->BitBtn8->isEnabled());
 }
@@ -207,8 +213,8 @@ TEST_F(DeskTest, NestedPeriodTripsEachLogTheirOwnReason) {
     Ticks(1);
     EXPECT_EQ(desk->WaitsRunning(), 0);
     const QStringList lines = NewLines().mid(before);
-    EXPECT_GE(lines.count(Text(105)), 15);
-    EXPECT_EQ(lines.count(Text(104)), 0) << "no trip is logged as a SCRAM by hand";
+    EXPECT_GE(lines.count(Text(TextScramPeriod)), 15);
+    EXPECT_EQ(lines.count(Text(TextScramByHand)), 0) << "no trip is logged as a SCRAM by hand";
 }
 
 TEST_F(DeskTest, FiftyNestedOverloadTripsUnwindWithNoWaitLeft) {
@@ -224,8 +230,8 @@ TEST_F(DeskTest, FiftyNestedOverloadTripsUnwindWithNoWaitLeft) {
     Ticks(1);
     EXPECT_EQ(desk->WaitsRunning(), 0);
     const QStringList lines = NewLines().mid(before);
-    EXPECT_GE(lines.count(Text(107)), 50);
-    EXPECT_EQ(lines.count(Text(104)), 0);
+    EXPECT_GE(lines.count(Text(TextScramOverload)), 50);
+    EXPECT_EQ(lines.count(Text(TextScramByHand)), 0);
     EXPECT_EQ(desk->SourcePos, 100);
 }
 
@@ -240,11 +246,11 @@ TEST_F(DeskTest, SetPointFollowsItsSpinBox) {
         desk->UpDown1->SetPosition(position);
         EXPECT_EQ(desk->Edit3->text(), shown) << position;
     }
-    EXPECT_EQ(desk->BitBtn2->text(), Text(118));
-    EXPECT_EQ(desk->AutoRod->Caption(), Text(115));
+    EXPECT_EQ(desk->BitBtn2->text(), Text(TextMan));
+    EXPECT_EQ(desk->AutoRod->Caption(), Text(TextAuto));
     desk->BitBtn2Click();
-    EXPECT_EQ(desk->BitBtn2->text(), Text(115).toUpper());
-    EXPECT_EQ(desk->AutoRod->Caption(), Text(118));
+    EXPECT_EQ(desk->BitBtn2->text(), Text(TextAuto).toUpper());
+    EXPECT_EQ(desk->AutoRod->Caption(), Text(TextMan));
     EXPECT_FALSE(desk->UpDown1->isEnabled());
 }
 
@@ -252,7 +258,7 @@ TEST_F(DeskTest, AutomaticControlCannotBeSwitchedOnWhileTripped) {
     desk->BitBtn1Click();
     desk->BitBtn2Click();
     EXPECT_FALSE(desk->AutoRod->Auto());
-    EXPECT_EQ(NewLines(), QStringList({Text(104)}));
+    EXPECT_EQ(NewLines(), QStringList({Text(TextScramByHand)}));
 }
 
 TEST_F(DeskTest, RangeLinesNameTheExponent) {
@@ -263,23 +269,25 @@ TEST_F(DeskTest, RangeLinesNameTheExponent) {
     EXPECT_TRUE(desk->BitBtn3->isVisibleTo(desk.get()));
     desk->BitBtn3Click();
     desk->BitBtn4Click();
-    EXPECT_EQ(NewLines(), QStringList({Text(112), Text(114), Text(116) + " E-3", Text(116) + " E-4", Text(116) + " E-3"}));
-    EXPECT_EQ(desk->Edit1->text(), Text(114));
-    EXPECT_EQ(desk->BitBtn5->text(), Text(115));
+    EXPECT_EQ(NewLines(),
+              QStringList({Text(TextRangeAutomatic), Text(TextRangeManual), Text(TextRangeChanged) + " E-3",
+                           Text(TextRangeChanged) + " E-4", Text(TextRangeChanged) + " E-3"}));
+    EXPECT_EQ(desk->Edit1->text(), Text(TextRangeManual));
+    EXPECT_EQ(desk->BitBtn5->text(), Text(TextAuto));
 }
 
 TEST_F(DeskTest, PumpSwitchesItsLampAndLabelAndCaptionNextTick) {
     desk->Button1Click();
     EXPECT_TRUE(PumpOn);
     EXPECT_EQ(desk->Shape4->Brush(), DeskColour::Lime);
-    EXPECT_EQ(desk->Label19->text(), Text(127));
+    EXPECT_EQ(desk->Label19->text(), Text(TextPumpRunning));
     Ticks(1);
-    EXPECT_EQ(desk->Button1->text(), Text(40));
+    EXPECT_EQ(desk->Button1->text(), Text(TextPumpStop));
     desk->Button1Click();
     Ticks(1);
-    EXPECT_EQ(desk->Button1->text(), Text(41));
+    EXPECT_EQ(desk->Button1->text(), Text(TextPumpStart));
     EXPECT_EQ(desk->Shape4->Brush(), DeskColour::Red);
-    EXPECT_EQ(NewLines(), QStringList({Text(128), Text(130)}));
+    EXPECT_EQ(NewLines(), QStringList({Text(TextPumpOn), Text(TextPumpOff)}));
 }
 
 TEST_F(DeskTest, SourceInAndOutWriteTheirLinesAndLamps) {
@@ -289,14 +297,16 @@ TEST_F(DeskTest, SourceInAndOutWriteTheirLinesAndLamps) {
     desk->BitBtn6Click(); // already in: nothing
     desk->BitBtn7Click(true);
     EXPECT_EQ(desk->SourcePos, 100);
-    EXPECT_EQ(NewLines(), QStringList({Text(108), Text(109), Text(110), Text(111)}));
+    EXPECT_EQ(NewLines(), QStringList({Text(TextSourceMovingIn), Text(TextSourceIsIn),
+                                       Text(TextSourceMovingOut), Text(TextSourceIsOut)}));
     EXPECT_EQ(SecondsOf(desk->MessageLines()[2]) - SecondsOf(desk->MessageLines()[1]), 3);
 }
 
 TEST_F(DeskTest, SecondClickOfTheSameSourceButtonWaitsForTheSameEnd) {
     Later again(*clock, 600, [&] { desk->BitBtn6Click(); });
     desk->BitBtn6Click();
-    EXPECT_EQ(NewLines(), QStringList({Text(108), Text(108), Text(109), Text(109)}));
+    EXPECT_EQ(NewLines(), QStringList({Text(TextSourceMovingIn), Text(TextSourceMovingIn),
+                                       Text(TextSourceIsIn), Text(TextSourceIsIn)}));
     EXPECT_EQ(neues, 0);
 }
 
@@ -307,7 +317,8 @@ TEST_F(DeskTest, SourceInSupersededBySourceOut) {
     desk->BitBtn6Click();
     EXPECT_EQ(desk->SourcePos, 100);
     EXPECT_EQ(desk->WaitsRunning(), 0);
-    EXPECT_EQ(NewLines(), QStringList({Text(108), Text(110), Text(111)}));
+    EXPECT_EQ(NewLines(),
+              QStringList({Text(TextSourceMovingIn), Text(TextSourceMovingOut), Text(TextSourceIsOut)}));
     EXPECT_EQ(desk->Shape1->Brush(), DeskColour::Black);
     EXPECT_EQ(desk->Shape2->Brush(), DeskColour::Lime);
     EXPECT_EQ(neues, 0);
@@ -318,7 +329,9 @@ TEST_F(DeskTest, SourceOutSupersededBySourceIn) {
     Later in(*clock, 500, [&] { desk->BitBtn6Click(); });
     desk->BitBtn7Click(true);
     EXPECT_EQ(desk->SourcePos, 0);
-    EXPECT_EQ(NewLines(), QStringList({Text(108), Text(109), Text(110), Text(108), Text(109)}));
+    EXPECT_EQ(NewLines(),
+              QStringList({Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextSourceMovingOut),
+                           Text(TextSourceMovingIn), Text(TextSourceIsIn)}));
     EXPECT_EQ(desk->Shape1->Brush(), DeskColour::Lime);
     EXPECT_EQ(desk->Shape2->Brush(), DeskColour::Black);
 }
@@ -328,7 +341,7 @@ TEST_F(DeskTest, SourceInSupersededByAScram) {
     desk->BitBtn6Click();
     EXPECT_EQ(desk->SourcePos, 100);
     EXPECT_TRUE(desk->Tripped());
-    EXPECT_EQ(NewLines(), QStringList({Text(108), Text(104)}));
+    EXPECT_EQ(NewLines(), QStringList({Text(TextSourceMovingIn), Text(TextScramByHand)}));
     EXPECT_EQ(neues, 0);
 }
 
@@ -340,7 +353,7 @@ TEST_F(DeskTest, ScramBeforeTheSourcesFirstStepTurnsItBack) {
     EXPECT_FALSE(desk->Timer2->Enabled());
     EXPECT_EQ(desk->Shape2->Brush(), DeskColour::Lime);
     EXPECT_EQ(neues, 0);
-    EXPECT_EQ(NewLines(), QStringList({Text(108), Text(104)}));
+    EXPECT_EQ(NewLines(), QStringList({Text(TextSourceMovingIn), Text(TextScramByHand)}));
     Ticks(10);
     EXPECT_EQ(desk->SourcePos, 100) << "the tripped desk never takes its source in";
 }
@@ -353,7 +366,9 @@ TEST_F(DeskTest, ScramWaitSupersededByAResetAndANewSourceIn) {
     EXPECT_EQ(desk->WaitsRunning(), 0);
     EXPECT_FALSE(desk->Tripped());
     EXPECT_EQ(desk->SourcePos, 0);
-    EXPECT_EQ(NewLines(), QStringList({Text(108), Text(109), Text(117), Text(108), Text(109), Text(104)}));
+    EXPECT_EQ(NewLines(),
+              QStringList({Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextScramReset),
+                           Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextScramByHand)}));
 }
 
 TEST_F(DeskTest, ClosingWhileACommandWaitsEndsEveryWaitAtOnce) {
@@ -364,5 +379,5 @@ TEST_F(DeskTest, ClosingWhileACommandWaitsEndsEveryWaitAtOnce) {
     desk->BitBtn7Click(true);
     EXPECT_LE(clock->Now() - start, 700);
     EXPECT_EQ(desk->WaitsRunning(), 0);
-    EXPECT_EQ(NewLines().mid(2), QStringList({Text(110), Text(104)}));
+    EXPECT_EQ(NewLines().mid(2), QStringList({Text(TextSourceMovingOut), Text(TextScramByHand)}));
 }

@@ -3,6 +3,7 @@
 
 #include "DeskFixture.h"
 
+#include "desk/DeskTexts.h"
 #include "dialogs/ResultsFile.h"
 
 #include <QCloseEvent>
@@ -52,7 +53,7 @@ TEST_F(DeskTest, FirstActivationAsksForTheIdentifierOnce) {
     EXPECT_EQ(dialog.Shown, 1);
     EXPECT_FALSE(fresh.FirstActivation);
     EXPECT_FALSE(fresh.Panel1->isHidden());
-    EXPECT_EQ(fresh.windowTitle(), Text(3) + "    Pelx2093_kiss");
+    EXPECT_EQ(fresh.windowTitle(), Text(TextDeskTitle) + "    Pelx2093_kiss");
     EXPECT_FALSE(fresh.Ending());
 }
 
@@ -61,7 +62,9 @@ TEST_F(DeskTest, CancelledIdentifierEndsTheProgramWithoutTheQuestion) {
     TAnswerDialog dialog(QDialog::Rejected);
     fresh.Bejelentkez = &dialog;
     int asked = 0;
-    fresh.Ask = [&](const std::string&, const std::string&, std::uint16_t) { return ++asked, 6; };
+    fresh.Ask = [&](const std::string&, const std::string&, std::uint16_t) {
+        return ++asked, TMsgResult::Yes;
+    };
     fresh.FormActivate();
     EXPECT_TRUE(fresh.Ending());
     EXPECT_TRUE(fresh.Panel1->isHidden()) << "the desk stays empty behind the dialog";
@@ -79,8 +82,8 @@ protected:
         Identifier = "Pelx2093_run";
         desk->ResultsPath.clear();
         desk->Ask = [this](const std::string& text, const std::string& caption, std::uint16_t flags) {
-            EXPECT_EQ(text, LangText(100));
-            EXPECT_EQ(caption, LangText(6));
+            EXPECT_EQ(text, LangText(TextClosingQuestion));
+            EXPECT_EQ(caption, LangText(TextClosingCaption));
             EXPECT_EQ(flags, 3);
             ++asked;
             return answer;
@@ -93,7 +96,7 @@ protected:
     }
     std::filesystem::path ResultsFile() const { return dir / "Pelx2093_run.txt"; }
 
-    int answer = 2;
+    TMsgResult answer = TMsgResult::Cancel;
     int asked = 0;
     std::vector<std::string> errors;
 };
@@ -101,14 +104,14 @@ protected:
 TEST_F(CloseTest, AnswersDecideWhetherTheDeskClosesAndWhatIsWritten) {
     Ticks(25); // two and a half seconds: records of three seconds
     ASSERT_FALSE(HistoryList.empty());
-    answer = 2;
+    answer = TMsgResult::Cancel;
     EXPECT_FALSE(desk->FormCloseQuery()) << "Cancel keeps the desk";
-    answer = 7;
+    answer = TMsgResult::No;
     EXPECT_TRUE(desk->FormCloseQuery()) << "No ends";
     EXPECT_FALSE(std::filesystem::exists(ResultsFile()));
-    answer = 0;
+    answer = TMsgResult::None;
     EXPECT_FALSE(desk->FormCloseQuery()) << "no answer keeps the desk, as Cancel";
-    answer = 6;
+    answer = TMsgResult::Yes;
     desk->AddMessage(QStringLiteral("a line"));
     EXPECT_TRUE(desk->FormCloseQuery());
     const std::string written = ReadAll(ResultsFile());
@@ -121,7 +124,7 @@ TEST_F(CloseTest, AnswersDecideWhetherTheDeskClosesAndWhatIsWritten) {
 
 TEST_F(CloseTest, YesWithAnEmptyHistoryWritesNothing) {
     std::ofstream(ResultsFile(), std::ios::binary) << "an earlier run";
-    answer = 6;
+    answer = TMsgResult::Yes;
     EXPECT_TRUE(desk->FormCloseQuery());
     EXPECT_EQ(ReadAll(ResultsFile()), "an earlier run");
 }
@@ -131,7 +134,7 @@ TEST_F(CloseTest, AFailedSaveKeepsTheDeskOpenAndTheRunInMemory) {
     const std::size_t records = HistoryList.size();
     ASSERT_GT(records, 0u);
     desk->ResultsPath = "/dev/full";
-    answer = 6;
+    answer = TMsgResult::Yes;
     EXPECT_FALSE(desk->FormCloseQuery());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Disk full");
@@ -144,11 +147,11 @@ TEST_F(CloseTest, AFailedSaveKeepsTheDeskOpenAndTheRunInMemory) {
 
 TEST_F(CloseTest, TheCloseEventFollowsTheAnswer) {
     Ticks(12);
-    answer = 2;
+    answer = TMsgResult::Cancel;
     QCloseEvent refused;
     QCoreApplication::sendEvent(desk.get(), &refused);
     EXPECT_FALSE(refused.isAccepted());
-    answer = 7;
+    answer = TMsgResult::No;
     QCloseEvent accepted;
     QCoreApplication::sendEvent(desk.get(), &accepted);
     EXPECT_TRUE(accepted.isAccepted());

@@ -5,6 +5,7 @@
 #include "platform/Profile.h"
 #include "platform/TextEncoding.h"
 #include "platform/qt/DeskFonts.h"
+#include "tests/support/NamedTexts.h"
 
 #include <QFontMetrics>
 #include <QString>
@@ -27,6 +28,7 @@ std::vector<std::string> ShippedFiles() {
     return files;
 }
 const std::vector<std::string> Shipped = ShippedFiles();
+const std::vector<std::int32_t> TextNumbers = NamedTextNumbers();
 
 std::string Source(const std::string& name) {
     return std::string(REACTOR_LANGUAGES_SOURCE) + "/" + name;
@@ -53,7 +55,7 @@ TEST(LanguageFiles, EveryShippedFileHoldsEveryText) {
         const std::string bytes = Bytes(Source(name));
         EXPECT_TRUE(IsValidUtf8(bytes)) << name;
         TProfile ini(Source(name));
-        for (std::int32_t n : LangTextNumbers) {
+        for (std::int32_t n : TextNumbers) {
             const std::string text = ini.ReadString("General", LangTextKey(n), "\x01missing");
             EXPECT_NE(text, "\x01missing") << name << " lacks text " << n;
             EXPECT_FALSE(text.empty()) << name << " has an empty text " << n;
@@ -62,12 +64,19 @@ TEST(LanguageFiles, EveryShippedFileHoldsEveryText) {
         // Every key is one the desk asks for: a mistyped key would leave its
         // text at "None".
         for (const std::string& key : ini.Keys("General")) {
-            const bool known = std::any_of(LangTextNumbers.begin(), LangTextNumbers.end(),
+            const bool known = std::any_of(TextNumbers.begin(), TextNumbers.end(),
                                            [&](std::int32_t n) { return LangTextKey(n) == key; });
             EXPECT_TRUE(known) << name << " has the unknown key " << key;
         }
-        EXPECT_EQ(ini.Keys("General").size(), LangTextNumbers.size()) << name;
+        EXPECT_EQ(ini.Keys("General").size(), TextNumbers.size()) << name;
     }
+}
+
+TEST(LanguageFiles, EachNumberHasOneName) {
+    // Two names of one number would be two meanings of one text.
+    std::vector<std::int32_t> sorted = TextNumbers;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 }
 
 TEST(LanguageFiles, TheBuildCopiesThemBesideTheExecutables) {
@@ -82,15 +91,16 @@ TEST(LanguageFiles, TextsThatOthersExtendHaveTheirBlanks) {
         TProfile ini(Source(name));
         const auto text = [&](int n) { return ini.ReadString("General", LangTextKey(n), ""); };
         // A number or the identifier follows these directly.
-        EXPECT_EQ(text(103).back(), ' ') << name;
-        EXPECT_EQ(text(131).back(), ' ') << name;
-        // The column heading: 132 and 133 make one line of 13 columns.
-        const std::string heading = text(132) + text(133);
+        EXPECT_EQ(text(TextInletSet).back(), ' ') << name;
+        EXPECT_EQ(text(TextResultsTitle).back(), ' ') << name;
+        // The column heading: its two texts make one line of 13 columns.
+        const std::string heading = text(TextResultsColumnsStart) + text(TextResultsColumnsEnd);
         EXPECT_EQ(std::count(heading.begin(), heading.end(), ';'), 12) << name;
         EXPECT_EQ(heading.find(";;"), std::string::npos) << name;
-        EXPECT_EQ(text(132).substr(text(132).size() - 2), "; ") << name;
+        EXPECT_EQ(text(TextResultsColumnsStart).substr(text(TextResultsColumnsStart).size() - 2), "; ")
+            << name;
         // The help file's base name is a plain file name.
-        EXPECT_EQ(text(0).find_first_of("/\\. "), std::string::npos) << name;
+        EXPECT_EQ(text(TextHelpFile).find_first_of("/\\. "), std::string::npos) << name;
     }
 }
 
@@ -108,50 +118,50 @@ TEST(LanguageFiles, CaptionsFitTheirControls) {
         int MaxWidth; // the control's width less its margins, or the room the label has
         const char* Control;
     } cases[] = {
-        {1, "", false, Font(11), 49, "OK button of the message box, beside its glyph"},
-        {2, "", false, Font(11), 49, "Cancel button of the message box, beside its glyph"},
-        {14, "", false, Font(11), 61, "Abort button, beside its glyph"},
-        {15, "", false, Font(11), 31, "Yes button, beside its glyph"},
-        {16, "", false, Font(11), 61, "Ignore button, beside its glyph"},
-        {17, "", false, Font(11), 37, "No button, beside its glyph"},
-        {18, "", false, Font(11), 37, "Retry button, beside its glyph"},
-        {21, "", false, Font(16), 94, "reset button, 102 wide"},
-        {25, "", false, Font(13), 67, "help window's close button, 75 wide"},
-        {40, "", false, Font(13), 55, "pump switch, 63 wide"},
-        {41, "", false, Font(13), 55, "pump switch, 63 wide"},
-        {101, "", false, Font(19), 209, "period meter's caption field, 237 wide"},
-        {102, "", false, Font(19), 209, "power meter's caption field, 237 wide"},
-        {112, "", false, Font(16), 158, "range mode field, 166 wide"},
-        {114, "", false, Font(16), 158, "range mode field, 166 wide"},
-        {113, "", false, Font(16), 67, "range mode button, 75 wide"},
-        {115, "", false, Font(16), 67, "range mode button, 75 wide"},
-        {115, "", true, Font(16), 67, "automatic control button, 75 wide"},
-        {118, "", false, Font(16), 67, "automatic control button, 75 wide"},
-        {115, "", false, Font(11), 27, "regulating rod's caption, 31 wide"},
-        {118, "", false, Font(11), 27, "regulating rod's caption, 31 wide"},
-        {124, "2", false, Font(11), 27, "safety rod's caption, 31 wide"},
-        {122, "", false, Font(13), 40, "fully-out lamp label, 42 to the box's edge"},
-        {137, "", false, Font(13), 37, "fully-in lamp label, beside the IN button"},
-        {127, "", false, Font(13), 61, "pump state on the 65-wide lamp"},
-        {129, "", false, Font(13), 61, "pump state on the 65-wide lamp"},
-        {135, "", true, Font(16, true), 67, "range up button, 75 wide"},
-        {136, "", true, Font(16, true), 67, "range down button, 75 wide"},
-        {153, "", true, Font(16), 40, "source out button, 48 wide"},
-        {158, "", true, Font(16), 41, "source in button, 49 wide"},
-        {150, "", false, Font(16), 233, "heading over the 241-wide safety rods panel"},
-        {151, "", false, Font(16), 217, "heading over the 225-wide control rods panel"},
-        {152, "", false, Font(16), 161, "heading of the source box, from 44 in a 209 box"},
-        {154, "", false, Font(16), 180, "set-point heading, from 41 in a 225 panel"},
-        {155, "", false, Font(13), 95, "inlet label, up to its spin box"},
-        {156, "", false, Font(16), 178, "SCRAM box heading, from 83 in a 265 box"},
-        {157, "", false, Font(16), 224, "message list heading, up to the temperatures"},
-        {159, "", false, Font(16), 150, "temperatures heading, from 50 in a 204 box"},
-        {160, "", false, Font(13), 112, "fuel label, up to its read-out"},
-        {161, "", false, Font(13), 112, "cladding label, up to its read-out"},
-        {162, "", false, Font(13), 111, "coolant label, up to its read-out"},
-        {163, "", false, Font(13), 75, "pump label over the 79-wide frame"},
-        {164, "", false, Font(13), 75, "pump label over the 79-wide frame"},
-        {257, "", false, Font(11), 217, "identifier prompt, 233-wide dialog"},
+        {TextOK, "", false, Font(11), 49, "OK button of the message box, beside its glyph"},
+        {TextCancel, "", false, Font(11), 49, "Cancel button of the message box, beside its glyph"},
+        {TextAbort, "", false, Font(11), 61, "Abort button, beside its glyph"},
+        {TextYes, "", false, Font(11), 31, "Yes button, beside its glyph"},
+        {TextIgnore, "", false, Font(11), 61, "Ignore button, beside its glyph"},
+        {TextNo, "", false, Font(11), 37, "No button, beside its glyph"},
+        {TextRetry, "", false, Font(11), 37, "Retry button, beside its glyph"},
+        {TextResetButton, "", false, Font(16), 94, "reset button, 102 wide"},
+        {TextHelpClose, "", false, Font(13), 67, "help window's close button, 75 wide"},
+        {TextPumpStop, "", false, Font(13), 55, "pump switch, 63 wide"},
+        {TextPumpStart, "", false, Font(13), 55, "pump switch, 63 wide"},
+        {TextPeriodMeter, "", false, Font(19), 209, "period meter's caption field, 237 wide"},
+        {TextPowerMeter, "", false, Font(19), 209, "power meter's caption field, 237 wide"},
+        {TextRangeAutomatic, "", false, Font(16), 158, "range mode field, 166 wide"},
+        {TextRangeManual, "", false, Font(16), 158, "range mode field, 166 wide"},
+        {TextManualButton, "", false, Font(16), 67, "range mode button, 75 wide"},
+        {TextAuto, "", false, Font(16), 67, "range mode button, 75 wide"},
+        {TextAuto, "", true, Font(16), 67, "automatic control button, 75 wide"},
+        {TextMan, "", false, Font(16), 67, "automatic control button, 75 wide"},
+        {TextAuto, "", false, Font(11), 27, "regulating rod's caption, 31 wide"},
+        {TextMan, "", false, Font(11), 27, "regulating rod's caption, 31 wide"},
+        {TextSafetyRod, "2", false, Font(11), 27, "safety rod's caption, 31 wide"},
+        {TextRodOut, "", false, Font(13), 40, "fully-out lamp label, 42 to the box's edge"},
+        {TextRodIn, "", false, Font(13), 37, "fully-in lamp label, beside the IN button"},
+        {TextPumpRunning, "", false, Font(13), 61, "pump state on the 65-wide lamp"},
+        {TextPumpStopped, "", false, Font(13), 61, "pump state on the 65-wide lamp"},
+        {TextRangeUp, "", true, Font(16, true), 67, "range up button, 75 wide"},
+        {TextRangeDown, "", true, Font(16, true), 67, "range down button, 75 wide"},
+        {TextSourceOutButton, "", true, Font(16), 40, "source out button, 48 wide"},
+        {TextSourceInButton, "", true, Font(16), 41, "source in button, 49 wide"},
+        {TextSafetyRodsHeading, "", false, Font(16), 233, "heading over the 241-wide safety rods panel"},
+        {TextControlRodsHeading, "", false, Font(16), 217, "heading over the 225-wide control rods panel"},
+        {TextSourceHeading, "", false, Font(16), 161, "heading of the source box, from 44 in a 209 box"},
+        {TextSetPointHeading, "", false, Font(16), 180, "set-point heading, from 41 in a 225 panel"},
+        {TextInletLabel, "", false, Font(13), 95, "inlet label, up to its spin box"},
+        {TextScramHeading, "", false, Font(16), 178, "SCRAM box heading, from 83 in a 265 box"},
+        {TextMessagesHeading, "", false, Font(16), 224, "message list heading, up to the temperatures"},
+        {TextTemperaturesHeading, "", false, Font(16), 150, "temperatures heading, from 50 in a 204 box"},
+        {TextFuelLabel, "", false, Font(13), 112, "fuel label, up to its read-out"},
+        {TextCladdingLabel, "", false, Font(13), 112, "cladding label, up to its read-out"},
+        {TextCoolantLabel, "", false, Font(13), 111, "coolant label, up to its read-out"},
+        {TextPumpLabelTop, "", false, Font(13), 75, "pump label over the 79-wide frame"},
+        {TextPumpLabelBottom, "", false, Font(13), 75, "pump label over the 79-wide frame"},
+        {TextLoginPrompt, "", false, Font(11), 217, "identifier prompt, 233-wide dialog"},
     };
     for (const std::string& name : Shipped) {
         TProfile ini(Source(name));

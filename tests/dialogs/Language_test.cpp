@@ -1,6 +1,7 @@
 #include "dialogs/Language.h"
 
 #include "TempFolder.h"
+#include "dialogs/DialogTexts.h"
 #include "model/LangText.h"
 #include "model/ReData.h"
 #include "platform/Profile.h"
@@ -105,7 +106,7 @@ TEST_F(LanguageDlgTest, ListsTheLanguagesAndOkChoosesOne) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(LangFileName, exe.Dir() + "Languages/Magyar.ini");
     EXPECT_EQ(LangIni, nullptr);
-    EXPECT_EQ(LangText(1), "Rendben");
+    EXPECT_EQ(LangText(TextOK), "Rendben");
 }
 
 TEST_F(LanguageDlgTest, OkDiscardsTheReaderOfTheEarlierChoice) {
@@ -114,12 +115,12 @@ TEST_F(LanguageDlgTest, OkDiscardsTheReaderOfTheEarlierChoice) {
     Dialog(exe);
     dlg.FormActivate();
     dlg.BitBtn1Click();
-    EXPECT_EQ(LangText(1), "OK");
+    EXPECT_EQ(LangText(TextOK), "OK");
     ASSERT_NE(LangIni, nullptr);
     exe.Write("Languages/English.ini", "[General]\nS0001=Okay\n");
     dlg.BitBtn1Click();
     EXPECT_EQ(LangIni, nullptr);
-    EXPECT_EQ(LangText(1), "Okay");
+    EXPECT_EQ(LangText(TextOK), "Okay");
 }
 
 // Each entry keeps its file behind its shown name: en.us.ini shows as "en"
@@ -143,7 +144,7 @@ TEST_F(LanguageDlgTest, EveryEntryOpensItsOwnFile) {
         EXPECT_EQ(dlg.ComboBox1->itemText(i), QString::fromLatin1(shown[i].first)) << i;
         dlg.ComboBox1->setCurrentIndex(i);
         dlg.BitBtn1Click();
-        EXPECT_EQ(LangText(1), shown[i].second) << shown[i].first;
+        EXPECT_EQ(LangText(TextOK), shown[i].second) << shown[i].first;
     }
 
     // Through the dialog as the operator works it: Enter takes the first entry.
@@ -155,7 +156,7 @@ TEST_F(LanguageDlgTest, EveryEntryOpensItsOwnFile) {
     });
     EXPECT_EQ(dlg.Choose(), TLanguageDlgEnd::Chosen);
     EXPECT_EQ(LangFileName, exe.Dir() + "Languages/en.us.ini");
-    EXPECT_EQ(LangText(1), "US");
+    EXPECT_EQ(LangText(TextOK), "US");
 }
 
 TEST_F(LanguageDlgTest, CancelAndEscapeChangeNothing) {

@@ -141,8 +141,8 @@ TEST(MsgText, LongTextsAreCutTo255Characters) {
 
 // Runs fn once the box is up (from the event loop of its exec) and returns
 // SMsgBox's result.
-std::int16_t Ask(TSMsg& box, std::string_view text, std::string_view caption, std::uint16_t flags,
-                 std::function<void()> fn) {
+TMsgResult Ask(TSMsg& box, std::string_view text, std::string_view caption, std::uint16_t flags,
+               std::function<void()> fn) {
     QTimer::singleShot(0, &box, std::move(fn));
     return SMsgBox(&box, text, caption, flags);
 }
@@ -157,7 +157,7 @@ protected:
 
 TEST_F(MsgBoxTest, RealBoxMatchesItsLayout) {
     TSMsg box;
-    std::int16_t result = Ask(box, "Save the results?\rSecond line", "Closing", 3, [&] {
+    TMsgResult result = Ask(box, "Save the results?\rSecond line", "Closing", 3, [&] {
         EXPECT_TRUE(box.isVisible());
         EXPECT_EQ(box.windowTitle(), "Closing");
         EXPECT_EQ(box.Lines(), QStringList({"Save the results?", "Second line"}));
@@ -187,7 +187,7 @@ TEST_F(MsgBoxTest, RealBoxMatchesItsLayout) {
         EXPECT_EQ(bitmap.pixel(1, 1), QApplication::palette().color(QPalette::Base).rgb());
         QTest::mouseClick(box.YesBtn, Qt::LeftButton);
     });
-    EXPECT_EQ(result, 6);
+    EXPECT_EQ(result, TMsgResult::Yes);
     EXPECT_FALSE(box.isVisible());
 }
 
@@ -196,13 +196,16 @@ TEST_F(MsgBoxTest, EachButtonGivesItsResult) {
     const struct {
         std::uint16_t Flags;
         TMsgButton Button;
-        std::int16_t Result;
+        TMsgResult Result;
     } cases[] = {
-        {0, MsgOK, 1},  {1, MsgCancel, 2}, {2, MsgAbort, 3}, {2, MsgRetry, 4}, {2, MsgIgnore, 5},
-        {4, MsgYes, 6}, {4, MsgNo, 7},     {5, MsgRetry, 4}, {1, MsgOK, 1},    {7, MsgOK, 1},
+        {0, MsgOK, TMsgResult::OK},         {1, MsgCancel, TMsgResult::Cancel},
+        {2, MsgAbort, TMsgResult::Abort},   {2, MsgRetry, TMsgResult::Retry},
+        {2, MsgIgnore, TMsgResult::Ignore}, {4, MsgYes, TMsgResult::Yes},
+        {4, MsgNo, TMsgResult::No},         {5, MsgRetry, TMsgResult::Retry},
+        {1, MsgOK, TMsgResult::OK},         {7, MsgOK, TMsgResult::OK},
     };
     for (const auto& c : cases) {
-        const std::int16_t r = Ask(box, "text", "caption", c.Flags, [&] {
+        const TMsgResult r = Ask(box, "text", "caption", c.Flags, [&] {
             ASSERT_TRUE(box.Button(c.Button)->isVisible());
             QTest::mouseClick(box.Button(c.Button), Qt::LeftButton);
         });
@@ -215,31 +218,33 @@ TEST_F(MsgBoxTest, KeysAndTheFrame) {
     const struct {
         std::uint16_t Flags;
         Qt::Key Key;
-        std::int16_t Result; // 0: the key does nothing, the test then presses the focused button
+        TMsgResult Result; // None: the key does nothing, the test then presses the focused button
     } cases[] = {
-        {3, Qt::Key_Escape, 2},     {4, Qt::Key_Escape, 7},    {1, Qt::Key_Escape, 2},
-        {5, Qt::Key_Escape, 2},     {0, Qt::Key_Escape, 0},    {2, Qt::Key_Escape, 0},
-        {0x103, Qt::Key_Return, 6}, {0x203, Qt::Key_Enter, 7}, {0x003, Qt::Key_Return, 2},
-        {0x101, Qt::Key_Return, 2},
+        {3, Qt::Key_Escape, TMsgResult::Cancel},     {4, Qt::Key_Escape, TMsgResult::No},
+        {1, Qt::Key_Escape, TMsgResult::Cancel},     {5, Qt::Key_Escape, TMsgResult::Cancel},
+        {0, Qt::Key_Escape, TMsgResult::None},       {2, Qt::Key_Escape, TMsgResult::None},
+        {0x103, Qt::Key_Return, TMsgResult::Yes},    {0x203, Qt::Key_Enter, TMsgResult::No},
+        {0x003, Qt::Key_Return, TMsgResult::Cancel}, {0x101, Qt::Key_Return, TMsgResult::Cancel},
     };
     for (const auto& c : cases) {
         bool stillUp = false;
-        const std::int16_t r = Ask(box, "text", "caption", c.Flags, [&] {
+        const TMsgResult r = Ask(box, "text", "caption", c.Flags, [&] {
             QWidget* focus = box.focusWidget();
             EXPECT_EQ(focus, box.FocusButton());
             QTest::keyClick(focus ? focus : &box, c.Key);
             stillUp = box.isVisible();
             if (stillUp) box.FocusButton()->click();
         });
-        EXPECT_EQ(stillUp, c.Result == 0) << "flags " << c.Flags;
-        if (c.Result != 0) {
+        EXPECT_EQ(stillUp, c.Result == TMsgResult::None) << "flags " << c.Flags;
+        if (c.Result != TMsgResult::None) {
             EXPECT_EQ(r, c.Result) << "flags " << c.Flags;
         }
     }
     // Closing by the frame counts as Cancel, also where no Cancel is shown.
-    for (std::uint16_t flags : {0, 3, 4}) EXPECT_EQ(Ask(box, "t", "c", flags, [&] { box.close(); }), 2);
-    // Any other end gives 0.
-    EXPECT_EQ(Ask(box, "t", "c", 0, [&] { box.done(42); }), 0);
+    for (std::uint16_t flags : {0, 3, 4})
+        EXPECT_EQ(Ask(box, "t", "c", flags, [&] { box.close(); }), TMsgResult::Cancel);
+    // Any other end gives None.
+    EXPECT_EQ(Ask(box, "t", "c", 0, [&] { box.done(42); }), TMsgResult::None);
 }
 
 TEST_F(MsgBoxTest, TabOrderKeepsTheLastDefault) {
@@ -251,26 +256,26 @@ TEST_F(MsgBoxTest, TabOrderKeepsTheLastDefault) {
                       EXPECT_EQ(box.FocusButton(), box.YesBtn);
                       box.NoBtn->click();
                   }),
-              7);
+              TMsgResult::No);
     EXPECT_EQ(Ask(box, "t", "c", 0x304,
                   [&] {
                       EXPECT_EQ(box.FocusButton(), box.YesBtn);
                       EXPECT_EQ(box.focusWidget(), box.YesBtn);
                       box.NoBtn->click();
                   }),
-              7);
+              TMsgResult::No);
     EXPECT_EQ(Ask(box, "t", "c", 0x104,
                   [&] {
                       EXPECT_EQ(box.FocusButton(), box.NoBtn);
                       box.NoBtn->click();
                   }),
-              7);
+              TMsgResult::No);
     EXPECT_EQ(Ask(box, "t", "c", 0x303,
                   [&] {
                       EXPECT_EQ(box.FocusButton(), box.NoBtn); // No stays in front of Cancel and Yes
                       box.YesBtn->click();
                   }),
-              6);
+              TMsgResult::Yes);
 }
 
 TEST_F(MsgBoxTest, CaptionsComeFromTheLanguage) {
@@ -299,7 +304,7 @@ TEST_F(MsgBoxTest, CaptionsComeFromTheLanguage) {
                       EXPECT_FALSE(box.YesBtn->isDown());
                       box.NoBtn->click();
                   }),
-              7);
+              TMsgResult::No);
 }
 
 TEST_F(MsgBoxTest, EventLoopRunsWhileTheBoxIsUp) {
@@ -311,23 +316,23 @@ TEST_F(MsgBoxTest, EventLoopRunsWhileTheBoxIsUp) {
         if (++ticks == 5) box.OKBtn->click();
     });
     timer.start();
-    EXPECT_EQ(SMsgBox(&box, "t", "c", 0), 1);
+    EXPECT_EQ(SMsgBox(&box, "t", "c", 0), TMsgResult::OK);
     EXPECT_EQ(ticks, 5);
 }
 
 TEST_F(MsgBoxTest, ASecondCallWhileUpLeavesTheBoxAlone) {
     TSMsg box;
-    std::int16_t inner = -1;
-    const std::int16_t outer = Ask(box, "first", "First", 4, [&] {
+    TMsgResult inner = TMsgResult::Cancel;
+    const TMsgResult outer = Ask(box, "first", "First", 4, [&] {
         inner = SMsgBox(&box, "second", "Second", 0);
         EXPECT_EQ(box.windowTitle(), "First");
         EXPECT_EQ(box.Lines(), QStringList({"first"}));
         EXPECT_TRUE(box.YesBtn->isVisible());
         box.YesBtn->click();
     });
-    EXPECT_EQ(inner, 0);
-    EXPECT_EQ(outer, 6);
-    EXPECT_EQ(SMsgBox(nullptr, "t", "c", 0), 0);
+    EXPECT_EQ(inner, TMsgResult::None);
+    EXPECT_EQ(outer, TMsgResult::Yes);
+    EXPECT_EQ(SMsgBox(nullptr, "t", "c", 0), TMsgResult::None);
 }
 
 TEST_F(MsgBoxTest, CentredOverTheMainWindowEachTime) {

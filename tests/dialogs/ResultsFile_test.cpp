@@ -1,6 +1,7 @@
 #include "dialogs/ResultsFile.h"
 
 #include "TempFolder.h"
+#include "dialogs/ResultsTexts.h"
 #include "model/LangText.h"
 #include "platform/Clock.h"
 #include "platform/NumberFormat.h"
@@ -214,7 +215,7 @@ TEST(ResultsFileRead, TitlePrefixOfEachShippedLanguage) {
     for (const char* language : {"English", "Magyar"}) {
         LangFileName = std::string(REACTOR_BIN_DIR) + "/Languages/" + language + ".ini";
         DiscardLangIni();
-        prefixes.push_back(LangText(131));
+        prefixes.push_back(LangText(TextResultsTitle));
     }
     for (const char* language : {"English", "Magyar"}) {
         LangFileName = std::string(REACTOR_BIN_DIR) + "/Languages/" + language + ".ini";

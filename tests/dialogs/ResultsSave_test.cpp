@@ -1,6 +1,7 @@
 #include "dialogs/ResultsSave.h"
 
 #include "TempFolder.h"
+#include "dialogs/DialogTexts.h"
 #include "dialogs/ResultsFile.h"
 #include "model/Futas.h"
 #include "model/LangText.h"
@@ -219,16 +220,17 @@ TEST_F(ResultsSaveTest, StandardErrorBoxTellsThePathAndTheReason) {
         for (const bool choose : {true, false}) {
             bool checked = false;
             WhenUp<QMessageBox>([&](QMessageBox* box) {
-                EXPECT_EQ(box->windowTitle().toStdString(), LangText(220));
+                EXPECT_EQ(box->windowTitle().toStdString(), LangText(TextSaveFailedCaption));
                 EXPECT_EQ(box->icon(), QMessageBox::Critical);
                 EXPECT_TRUE(box->text().contains("/opt/desk/Pelx2093_Anna.txt"));
                 EXPECT_TRUE(box->text().contains("Disk full"));
-                EXPECT_TRUE(box->text().startsWith(QString::fromStdString(LangText(221))));
-                EXPECT_EQ(box->informativeText().toStdString(), LangText(222));
-                QPushButton* elsewhere = ButtonWithText(box, QString::fromStdString(LangText(223)));
+                EXPECT_TRUE(box->text().startsWith(QString::fromStdString(LangText(TextSaveFailed))));
+                EXPECT_EQ(box->informativeText().toStdString(), LangText(TextSaveElsewhereQuestion));
+                QPushButton* elsewhere =
+                    ButtonWithText(box, QString::fromStdString(LangText(TextSaveElsewhereButton)));
                 ASSERT_NE(elsewhere, nullptr);
                 EXPECT_EQ(box->defaultButton(), elsewhere);
-                ASSERT_NE(ButtonWithText(box, QString::fromStdString(LangText(2))), nullptr);
+                ASSERT_NE(ButtonWithText(box, QString::fromStdString(LangText(TextCancel))), nullptr);
                 if (choose) {
                     const QString dir = QStringLiteral(REACTOR_SCREENSHOT_DIR);
                     QDir().mkpath(dir);
@@ -249,10 +251,10 @@ TEST_F(ResultsSaveTest, StandardChooserStartsWithTheSuggestion) {
     const std::string suggested = exe.Dir() + "Pelx2093_Anna.txt";
     const std::string chosen = exe.Dir() + "mine.txt";
     WhenUp<QFileDialog>([&](QFileDialog* dlg) {
-        EXPECT_EQ(dlg->windowTitle().toStdString(), LangText(224));
+        EXPECT_EQ(dlg->windowTitle().toStdString(), LangText(TextSaveElsewhereCaption));
         EXPECT_EQ(dlg->acceptMode(), QFileDialog::AcceptSave);
         EXPECT_EQ(QDir(dlg->directory()).absolutePath().toStdString(), exe.Path.string());
-        EXPECT_EQ(dlg->nameFilters(), QStringList{QString::fromStdString(LangText(225))});
+        EXPECT_EQ(dlg->nameFilters(), QStringList{QString::fromStdString(LangText(TextSaveFileFilter))});
         dlg->selectFile(QString::fromStdString(chosen));
         static_cast<QDialog*>(dlg)->accept(); // the file dialog's own accept, as its Save button
     });

@@ -1,6 +1,7 @@
 // Renders the language dialog and a message box of every button set in each
 // shipped language to PNG files in the build folder's screenshots/, so they can
 // be looked at as the operator sees them.
+#include "desk/DeskTexts.h"
 #include "dialogs/Language.h"
 #include "dialogs/Mymsg.h"
 #include "model/LangText.h"
@@ -61,8 +62,9 @@ TEST_F(Screenshots, MessageBoxOfEveryButtonSet) {
         TSMsg box;
         box.SetTexts();
         for (std::uint16_t set = 0; set <= 5; ++set) {
-            std::string text = LangText(100);
-            if (set == 2) text += "\r" + LangText(6) + "\r"; // several lines, the last one empty
+            std::string text = LangText(TextClosingQuestion);
+            if (set == 2)
+                text += "\r" + LangText(TextClosingCaption) + "\r"; // several lines, the last one empty
             bool saved = false;
             QTimer::singleShot(0, &box, [&] {
                 const QImage shot = WithTitle(box);
@@ -70,7 +72,7 @@ TEST_F(Screenshots, MessageBoxOfEveryButtonSet) {
                 saved = shot.save(OutDir + QStringLiteral("/msgbox_%1_set%2.png").arg(language).arg(set));
                 box.FocusButton()->click();
             });
-            EXPECT_GE(SMsgBox(&box, text, LangText(6), set), 1);
+            EXPECT_NE(SMsgBox(&box, text, LangText(TextClosingCaption), set), TMsgResult::None);
             EXPECT_TRUE(saved) << language << " set " << set;
         }
     }
@@ -82,13 +84,13 @@ TEST_F(Screenshots, MessageBoxWithALongText) {
     TSMsg box;
     box.SetTexts();
     std::string text;
-    while (text.size() < 230) text += LangText(100) + " ";
+    while (text.size() < 230) text += LangText(TextClosingQuestion) + " ";
     bool saved = false;
     QTimer::singleShot(0, &box, [&] {
         saved = WithTitle(box).save(OutDir + "/msgbox_long_text.png");
         box.FocusButton()->click();
     });
-    EXPECT_GE(SMsgBox(&box, text, LangText(6), 2), 1);
+    EXPECT_NE(SMsgBox(&box, text, LangText(TextClosingCaption), 2), TMsgResult::None);
     EXPECT_TRUE(saved);
 }
 

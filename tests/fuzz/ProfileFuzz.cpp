@@ -4,6 +4,7 @@
 #include "model/LangText.h"
 #include "platform/Profile.h"
 #include "platform/TextEncoding.h"
+#include "tests/support/NamedTexts.h"
 
 #include <cstring>
 
@@ -40,7 +41,7 @@ std::string FuzzProfile(const std::uint8_t* data, std::size_t size) {
     LangFileName = path;
     DiscardLangIni();
     std::string problem;
-    for (const std::int32_t n : LangTextNumbers) {
+    for (const std::int32_t n : NamedTextNumbers()) {
         const std::string text = LangText(n);
         if (problem = CheckValue(text); !problem.empty()) break;
         const char* z = LangTextZ(n);

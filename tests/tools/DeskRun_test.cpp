@@ -6,6 +6,7 @@
 #include "desk/Main.h"
 #include "desk/UpDown.h"
 #include "dialogs/ResultsFile.h"
+#include "dialogs/ResultsTexts.h"
 #include "model/LangText.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
@@ -84,12 +85,12 @@ TEST_F(DeskRunTest, ActionsDueDuringAWaitRunInsideIt) {
     EXPECT_EQ(outcomes, std::vector<TActionOutcome>(4, TActionOutcome::Done));
     const QStringList lines = Lines();
     ASSERT_GE(lines.size(), 5);
-    EXPECT_EQ(lines.mid(0, 3),
-              QStringList({Line("10:00:01", 108), Line("10:00:02", 128), Line("10:00:04", 109)}));
+    EXPECT_EQ(lines.mid(0, 3), QStringList({Line("10:00:01", TextSourceMovingIn),
+                                            Line("10:00:02", TextPumpOn), Line("10:00:04", TextSourceIsIn)}));
     // The SCRAM waits about 3 s for the source: the pump goes off inside
     // that wait, and the reason line comes once the source is out.
-    const qsizetype pumpOff = lines.indexOf(Line("10:00:11", 130));
-    const qsizetype reason = lines.indexOf(Line("10:00:13", 104));
+    const qsizetype pumpOff = lines.indexOf(Line("10:00:11", TextPumpOff));
+    const qsizetype reason = lines.indexOf(Line("10:00:13", TextScramByHand));
     ASSERT_GE(pumpOff, 0) << lines.join('\n').toStdString();
     ASSERT_GE(reason, 0) << lines.join('\n').toStdString();
     EXPECT_LT(pumpOff, reason);
@@ -122,8 +123,9 @@ TEST_F(DeskRunTest, ClicksOnControlsThatAreNotLiveDoNothing) {
     QStringList texts;
     for (const QString& line : Lines()) texts.append(line.mid(11));
     const auto text = [](int n) { return QString::fromStdString(LangText(n)); };
-    EXPECT_EQ(texts.mid(0, 2), QStringList({text(112), text(103) + QStringLiteral("21.5")}));
-    EXPECT_TRUE(texts.contains(text(108)));
+    EXPECT_EQ(texts.mid(0, 2),
+              QStringList({text(TextRangeAutomatic), text(TextInletSet) + QStringLiteral("21.5")}));
+    EXPECT_TRUE(texts.contains(text(TextSourceMovingIn)));
 }
 
 // A held button: COUNT clicks 100 ms apart, one step of a control rod each.
@@ -180,8 +182,8 @@ TEST_F(DeskRunTest, CloseDuringAWaitEndsTheRunThere) {
     EXPECT_TRUE(driver->Ended());
     EXPECT_EQ(desk->WaitsRunning(), 0);
     const std::string text = ReadTextFile(results).Text;
-    EXPECT_NE(text.find(Line("12:00:01", 108).toStdString()), std::string::npos);
-    EXPECT_EQ(text.find(Line("12:00:04", 109).toStdString()), std::string::npos);
+    EXPECT_NE(text.find(Line("12:00:01", TextSourceMovingIn).toStdString()), std::string::npos);
+    EXPECT_EQ(text.find(Line("12:00:04", TextSourceIsIn).toStdString()), std::string::npos);
 }
 
 // The end, and a script that simply stops, write the run's results with the
@@ -193,7 +195,7 @@ TEST_F(DeskRunTest, EndWritesTheResultsOfTheRun) {
     EXPECT_EQ(Identifier, "Pelx2093_Kiss Anna");
     ASSERT_TRUE(FileExists(results));
     const std::string text = ReadTextFile(results).Text;
-    EXPECT_EQ(text.rfind(LangText(131) + "Pelx2093_Kiss Anna\r\n", 0), 0u);
+    EXPECT_EQ(text.rfind(LangText(TextResultsTitle) + "Pelx2093_Kiss Anna\r\n", 0), 0u);
     EXPECT_EQ(HistoryList.size(), 5u);
 }
 

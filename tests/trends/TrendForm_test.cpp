@@ -295,7 +295,7 @@ TEST_F(TrendFormTest, LinesHandThePlotsGapsAndTheExtremesOfEachPixel) {
         for (int spike : spikes) {
             if (k == spike) s.Power = 1e5 + k;
         }
-        s.Period = (k / 6000) % 2 == 0 ? 30.0 : TrendNoPeriod;
+        s.Period = (k / 6000) % 2 == 0 ? 30.0 : NoPeriod;
         s.TFuel = 25;
         run.AddSample(s);
     }
@@ -322,7 +322,7 @@ TEST_F(TrendFormTest, LinesHandThePlotsGapsAndTheExtremesOfEachPixel) {
     int gaps = 0;
     bool value = false;
     for (const QCPGraphData& d : *period->data()) {
-        EXPECT_NE(d.value, TrendNoPeriod);
+        EXPECT_NE(d.value, NoPeriod);
         if (std::isnan(d.value)) ++gaps;
         if (d.value == 30.0) value = true;
     }

@@ -1,12 +1,13 @@
 #pragma once
 // Runs for the trend tests. TScriptedDesk stands in for the desk: on every
 // 100 ms tick of a clock it steps the reactor model under a script of rod
-// reactivity, source and pump, computes the period as the desk does, trips
+// reactivity, source and pump, computes the period by the desk's rule, trips
 // below 10 s, and hands the trend store one sample per tick and one mark per
 // message. FillSyntheticDay writes a made-up day of ticks quickly, without the
 // model, for the long-run tests and pictures.
 
 #include "model/Futas.h"
+#include "model/Period.h"
 #include "model/ReData.h"
 #include "platform/Clock.h"
 #include "tests/support/VirtualClock.h"
@@ -69,6 +70,8 @@ private:
         SourcePrev = SourceNow;
         SourceNow = (100 - FSettings.Source) * neuact / 100;
         PumpOn = FSettings.Pump;
+        // A new inlet temperature sets the coolant too, as reactor-trace
+        // does (the desk changes only tin).
         if (FSettings.Inlet != tin) {
             tin = FSettings.Inlet;
             LastState[10] = tin;
@@ -78,16 +81,13 @@ private:
         FStore.AddSample(TrendSampleOfModel(FTime));
     }
 
-    // The desk's period: the doubling time of the power, smoothed.
+    // The desk's period rule; a period shorter than 10 s trips, as at the desk.
     void ComputePeriod() {
         const double p = LastState[1];
-        const double rate = (p - FPrevPower) / 0.1;
-        if (p <= 1.5e-5) {
-            Period = TrendNoPeriod;
-        } else {
-            Period = rate > 0 ? std::log(2.0) * p / rate : 1.1 * FPrevPeriod;
-            if (rate > 0 && FPrevPeriod > 0) Period = 0.1 * Period + 0.9 * FPrevPeriod;
-            if (Period > 1000) Period = TrendNoPeriod;
+        const TPeriodStep step = NextPeriod(p, FPrevPower, FHavePrevPower, FPrevPeriod);
+        FHavePrevPower = true;
+        Period = step.Period;
+        if (step.Measured) {
             FPrevPeriod = Period;
             if (Period < 10 && !FTripped) {
                 FTripped = true;
@@ -107,6 +107,7 @@ private:
     double FTime = 0;
     int FTicks = 0;
     double FPrevPower = 0, FPrevPeriod = 0;
+    bool FHavePrevPower = false;
     bool FTripped = false;
     double FTripSecond = 0;
     double FSecond = 0;
@@ -204,7 +205,7 @@ inline void FillSyntheticDay(TTrendStore& store, double start = 6 * 3600.0, doub
         const double jitter = (noise - std::floor(noise)) - 0.5;
         s.Time = start + seconds;
         s.Power = p * (1 + 0.01 * jitter);
-        s.Period = (h > 8 && h < 9) ? 11.5 + std::sin(k * 0.01) : (h > 16 && h < 17 ? 13.0 : TrendNoPeriod);
+        s.Period = (h > 8 && h < 9) ? 11.5 + std::sin(k * 0.01) : (h > 16 && h < 17 ? 13.0 : NoPeriod);
         s.Rbes =
             h < 8 ? -6.5 : (h < 14.5 ? 0.05 * std::sin(h * 20) : (h < 16 ? -6.5 : (h < 20 ? 0.02 : -6.5)));
         s.Rbes += 0.002 * jitter;

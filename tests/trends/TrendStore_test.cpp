@@ -13,7 +13,7 @@
 
 namespace {
 
-TTrendSample SampleAt(double time, double power, double period = TrendNoPeriod) {
+TTrendSample SampleAt(double time, double power, double period = NoPeriod) {
     TTrendSample s;
     s.Time = time;
     s.Power = power;
@@ -107,7 +107,7 @@ TEST(TrendStore, ThinningKeepsMinimumAndMaximumOfEverySecond) {
         s.Time = t0 + k / 10.0;
         s.Power = 100.0 + Wiggle(k, 0);
         // The period has no value in some seconds and in parts of others.
-        s.Period = (k / 10) % 7 == 3 || k % 10 < 2 ? TrendNoPeriod : 50.0 + Wiggle(k, 1);
+        s.Period = (k / 10) % 7 == 3 || k % 10 < 2 ? NoPeriod : 50.0 + Wiggle(k, 1);
         s.Rbes = Wiggle(k, 2);
         s.RhoTotal = Wiggle(k, 3);
         s.TFuel = Wiggle(k, 4);

@@ -1,10 +1,20 @@
 #pragma once
-// Letter case of names that are ASCII by definition (parameter names, ini
-// sections and keys, file extensions): only A-Z and a-z fold, whatever the
-// locale, and bytes of UTF-8 characters stay as they are.
+// Characters of texts whose syntax is ASCII by definition (numbers, parameter
+// names, ini sections and keys, script words, file extensions): only these
+// characters count, whatever the locale, and bytes of UTF-8 characters are
+// never digits, blanks or letters that fold.
 
 #include <string>
 #include <string_view>
+
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A blank between words: a space or a tab.
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 inline char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

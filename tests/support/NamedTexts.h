@@ -1,0 +1,24 @@
+#pragma once
+// Every text number that the program names, from the lists of the rooms: the
+// texts that every language file must hold, and no others.
+
+#include "desk/DeskTexts.h"
+#include "dialogs/DialogTexts.h"
+#include "dialogs/ResultsTexts.h"
+#include "trends/TrendTexts.h"
+
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+inline std::vector<std::int32_t> NamedTextNumbers() {
+    std::vector<std::int32_t> numbers;
+    const auto add = [&](const auto& room) {
+        numbers.insert(numbers.end(), std::begin(room), std::end(room));
+    };
+    add(DeskTextNumbers);
+    add(DialogTextNumbers);
+    add(ResultsTextNumbers);
+    add(TrendTextNumbers);
+    return numbers;
+}
