@@ -1,69 +1,30 @@
 #include "tools/DeskSoak.h"
 
-#include "controls/CntRod.h"
-#include "controls/UMuszr.h"
 #include "desk/Main.h"
-#include "dialogs/ResultsFile.h"
-#include "dialogs/ResultsTexts.h"
-#include "model/Futas.h"
-#include "model/LangText.h"
-#include "model/Period.h"
 #include "model/ReData.h"
-#include "platform/Files.h"
 #include "platform/NumberFormat.h"
-#include "platform/TextToNumber.h"
 #include "tests/support/VirtualClock.h"
 #include "tools/DeskDriver.h"
 #include "tools/DeskSession.h"
+#include "tools/SoakChecks.h"
+#include "tools/SoakOperator.h"
+#include "tools/SoakParts.h"
+#include "tools/SoakReport.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QTextDocument>
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <ostream>
-#include <sys/resource.h>
 #include <unistd.h>
 
+// The harness: the desk on a watched virtual clock, the random operator's
+// actions on the desk's own timers, the checks after every tick, the close
+// with Yes at the end and the check of its results file.
+
 namespace {
-
-// A small generator of our own (splitmix64): the same numbers from a seed on
-// every machine and standard library.
-class TRandom {
-public:
-    explicit TRandom(std::uint64_t seed)
-        : FState(seed) {}
-    std::uint64_t Next() {
-        std::uint64_t z = (FState += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    // lo..hi, both included.
-    std::int64_t Between(std::int64_t lo, std::int64_t hi) {
-        return lo + static_cast<std::int64_t>(Next() % static_cast<std::uint64_t>(hi - lo + 1));
-    }
-    bool Chance(int percent) { return Between(1, 100) <= percent; }
-
-private:
-    std::uint64_t FState;
-};
-
-// Who started a wait: the desk tick (a trip's SCRAM) or an operator action.
-enum class TWaitOwner { Tick, SourceIn, SourceOut, Scram, Reset, Other };
-
-struct TWaitRecord {
-    std::int64_t StartMs;
-    std::int64_t LimitMs;
-    TWaitOwner Owner;
-    const std::function<bool()>* Condition; // valid while the wait runs
-    bool Live() const { return (*Condition)(); }
-};
 
 // The soak's clock for the desk: the virtual clock, with every wait written
 // down while it runs, so the checks can see which waits run, since when, and
@@ -111,37 +72,6 @@ TWaitOwner OwnerOf(TActionKind kind) {
     }
 }
 
-std::int64_t PeakMemoryKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer holds freed memory back (its quarantine) and adds
-// shadow memory: the bound is not what a sanitized run measures.
-constexpr std::int64_t MemorySlackKb = 1024 * 1024;
-#else
-constexpr std::int64_t MemorySlackKb = 64 * 1024;
-#endif
-// What a record and a message line may take at most, with room to spare.
-constexpr std::int64_t RecordKb = 1;
-constexpr std::int64_t MessageLineKb = 2;
-
-// Desk time as h:mm:ss, with the milliseconds unless not wanted.
-std::string DeskTime(std::int64_t ms, bool milliseconds = true) {
-    const std::int64_t s = ms / 1000;
-    char text[40];
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
-                  static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
-    std::string out = text;
-    if (milliseconds) {
-        std::snprintf(text, sizeof text, ".%03lld", static_cast<long long>(ms % 1000));
-        out += text;
-    }
-    return out;
-}
-
 class TSoak {
 public:
     TSoak(const TSoakOptions& options, std::ostream& err)
@@ -180,6 +110,8 @@ public:
         FDesk = desk.get();
         TDeskDriver driver(*desk, clock, resultsPath);
         FDriver = &driver;
+        TSoakChecks checks(*desk, FStartOfDayMs, FReport, [this](const std::string& what) { Break(what); });
+        FChecks = &checks;
         driver.OnLiveClick = [this](const TScriptAction& a) { Superseding(a); };
         watched.OnWaitStart = [this](TWaitOwner owner) {
             // A trip's SCRAM sends the source out before it waits: a
@@ -202,14 +134,14 @@ public:
             FLiveInAtTick.pop_back();
             FWatched->Owners.pop_back();
             if (FOptions.AfterTick) FOptions.AfterTick(*FDesk);
-            Check();
+            FChecks->AfterTick(FClock->Now(), FWatched->Active);
         });
-        FMemoryBaseKb = PeakMemoryKb();
+        checks.NoteMemoryBase();
 
         TActionQueue queue(clock);
-        FQueue = &queue;
-        NewGoal();
-        queue.At(0, [this] { Plan(); });
+        TSoakOperator student(*desk, clock, queue, FRandom, FEndMs, [this](const TScriptAction& a) { Do(a); });
+        student.NewGoal();
+        queue.At(0, [&student] { student.Plan(); });
         queue.RunDue();
 
         const auto wallStart = std::chrono::steady_clock::now();
@@ -238,10 +170,9 @@ public:
         FReport.MessageLines = FDesk->Memo1->document()->blockCount();
         FReport.Records = static_cast<std::int64_t>(HistoryList.size());
         FReport.PeakMemoryKb = PeakMemoryKb();
-        FQueue = nullptr;
         FDesk = nullptr;
         desk.reset();
-        if (FReport.Broken.empty()) CheckResultsFile(resultsPath);
+        if (FReport.Broken.empty()) checks.CheckResultsFile(resultsPath);
         if (temporary) std::filesystem::remove(resultsPath);
         FReport.Passed = FReport.Broken.empty();
         return FReport;
@@ -286,8 +217,6 @@ private:
         }
     }
 
-    // ---- The random operator ----
-
     void Do(TScriptAction a) {
         ++FReport.Actions;
         FWatched->Owners.push_back(OwnerOf(a.Kind));
@@ -296,311 +225,16 @@ private:
         if (outcome == TActionOutcome::Ignored) ++FReport.Ignored;
     }
 
-    void At(std::int64_t timeMs, TScriptAction a) {
-        if (timeMs >= FEndMs) return;
-        a.TimeMs = timeMs;
-        FQueue->At(timeMs, [this, a] { Do(a); });
-    }
-    static TScriptAction Make(TActionKind kind) {
-        TScriptAction a;
-        a.Kind = kind;
-        return a;
-    }
-    static TScriptAction RodClick(TRodName rod, bool up) {
-        TScriptAction a = Make(TActionKind::Rod);
-        a.Rod = rod;
-        a.Up = up;
-        return a;
-    }
-
-    // Decides what the operator does next, from what the desk shows now:
-    // mostly what a student on the way to a chosen power would do, often
-    // something at random, now and then a short sequence that supersedes a
-    // wait.
-    void Plan() {
-        const std::int64_t now = FClock->Now();
-        const int pick = static_cast<int>(FRandom.Between(1, 100));
-        if (FDesk->Tripped() && FRandom.Chance(70))
-            At(now + FRandom.Between(200, 10'000), Make(TActionKind::Reset));
-        else if (pick <= 82)
-            Purposeful(now);
-        else if (pick <= 96)
-            AtRandom(now);
-        else
-            Scenario(now);
-        // Mostly busy, sometimes a long quiet spell in which the reactor settles.
-        const std::int64_t next =
-            FRandom.Chance(4) ? FRandom.Between(30'000, 300'000) : FRandom.Between(200, 15'000);
-        if (now + next < FEndMs) FQueue->At(now + next, [this] { Plan(); });
-    }
-
-    // A power to reach, from 10 mW to 900 kW.
-    void NewGoal() {
-        FGoalPower = static_cast<double>(FRandom.Between(1, 9)) * std::pow(10.0, FRandom.Between(-2, 5));
-    }
-
-    void Purposeful(std::int64_t now) {
-        TForm1& d = *FDesk;
-        const double p = LastState[1];
-        const auto held = [&](TRodName rod, bool up, std::int64_t count) {
-            for (std::int64_t k = 0; k < count; ++k) At(now + k * RodRepeatMs, RodClick(rod, up));
-        };
-        if (d.SourcePos > 0 && p <= 0.001) {
-            At(now, Make(TActionKind::SourceIn));
-        } else if (d.BV1->Status() != 2) {
-            At(now, RodClick(TRodName::BV1, true));
-        } else if (d.BV2->Status() != 2) {
-            At(now, RodClick(TRodName::BV2, true));
-        } else if (!d.Muszer2->Auto() && d.Muszer2->Mant() > 8.0) {
-            At(now, Make(FRandom.Chance(50) ? TActionKind::RangeAuto : TActionKind::RangeUp));
-        } else if (p < FGoalPower) {
-            // Up once the period has settled or there is none (a hasty
-            // student now and then does not wait), in long pulls far from
-            // critical and short ones near it; the regulating rod once the
-            // manual one is out.
-            if (IsNoPeriod(Period) || Period > 40.0 || FRandom.Chance(5)) {
-                const bool manOut = d.ManRod->Position() >= 600;
-                const int position = manOut ? d.AutoRod->Position() : d.ManRod->Position();
-                const std::int64_t count = position < 400 ? FRandom.Between(20, 100) : FRandom.Between(5, 20);
-                if (!manOut || !d.AutoRod->Auto()) held(manOut ? TRodName::Auto : TRodName::Man, true, count);
-            }
-        } else if (!d.AutoRod->Auto()) {
-            if (FRandom.Chance(70))
-                At(now, Make(TActionKind::Auto));
-            else
-                held(TRodName::Man, false, FRandom.Between(5, 40));
-        } else {
-            switch (FRandom.Between(0, 4)) {
-            case 0: {
-                TScriptAction a = Make(TActionKind::SetPoint);
-                a.Position = static_cast<int>(FRandom.Between(0, 100));
-                At(now, a);
-                break;
-            }
-            case 1: {
-                TScriptAction a = Make(TActionKind::Inlet);
-                a.Position = static_cast<int>(FRandom.Between(200, 600));
-                At(now, a);
-                break;
-            }
-            case 2:
-                At(now, Make(TActionKind::Pump));
-                break;
-            default:
-                NewGoal();
-                if (FRandom.Chance(50)) At(now, Make(TActionKind::Auto));
-                break;
-            }
-        }
-    }
-
-    void AtRandom(std::int64_t now) {
-        const int pick = static_cast<int>(FRandom.Between(1, 100));
-        if (pick <= 30) {
-            constexpr TRodName rods[] = {TRodName::BV1, TRodName::BV2, TRodName::Man, TRodName::Auto};
-            const TRodName rod = rods[FRandom.Between(0, 3)];
-            const bool up = FRandom.Chance(60);
-            const std::int64_t count =
-                rod == TRodName::BV1 || rod == TRodName::BV2 ? 1 : FRandom.Between(1, 150);
-            for (std::int64_t k = 0; k < count; ++k) At(now + k * RodRepeatMs, RodClick(rod, up));
-        } else if (pick <= 42) {
-            At(now, Make(FRandom.Chance(75) ? TActionKind::SourceIn : TActionKind::SourceOut));
-        } else if (pick <= 48) {
-            At(now, Make(TActionKind::Pump));
-        } else if (pick <= 58) {
-            constexpr TActionKind range[] = {TActionKind::RangeAuto, TActionKind::RangeAuto,
-                                             TActionKind::RangeDown, TActionKind::RangeUp};
-            At(now, Make(range[FRandom.Between(0, 3)]));
-        } else if (pick <= 66) {
-            At(now, Make(TActionKind::Auto));
-        } else if (pick <= 72) {
-            TScriptAction a = Make(TActionKind::SetPoint);
-            a.Position = static_cast<int>(FRandom.Between(0, 100));
-            At(now, a);
-        } else if (pick <= 80) {
-            TScriptAction a = Make(TActionKind::Inlet);
-            a.Position = static_cast<int>(FRandom.Between(200, 600));
-            At(now, a);
-        } else if (pick <= 81) {
-            At(now, Make(TActionKind::Scram));
-        } else if (pick <= 89) {
-            TScriptAction a = Make(TActionKind::Close);
-            a.Answer = TCloseAnswer::Cancel;
-            At(now, a);
-        } else {
-            // Hot running: the pump off and the inlet at its top, so the
-            // coolant can pass its trip at a high power.
-            if (PumpOn) At(now, Make(TActionKind::Pump));
-            TScriptAction a = Make(TActionKind::Inlet);
-            a.Position = 600;
-            At(now + 100, a);
-            FGoalPower = 9e4;
-        }
-    }
-
-    // Short sequences whose second step falls inside the wait of the first.
-    void Scenario(std::int64_t now) {
-        const auto soon = [&] { return now + FRandom.Between(0, 2'900); };
-        switch (FRandom.Between(0, 5)) {
-        case 0: // source in, then out before it is in
-            At(now, Make(TActionKind::SourceIn));
-            At(soon(), Make(TActionKind::SourceOut));
-            break;
-        case 1: // source out, then in before it is out
-            At(now, Make(TActionKind::SourceOut));
-            At(soon(), Make(TActionKind::SourceIn));
-            break;
-        case 2: // source in, then a SCRAM
-            At(now, Make(TActionKind::SourceIn));
-            At(soon(), Make(TActionKind::Scram));
-            break;
-        case 3: { // a SCRAM with the source in, a reset and the source in again while it waits
-            At(now, Make(TActionKind::Scram));
-            const std::int64_t reset = now + FRandom.Between(150, 1'200);
-            At(reset, Make(TActionKind::Reset));
-            At(reset + FRandom.Between(100, 1'200), Make(TActionKind::SourceIn));
-            break;
-        }
-        case 4: { // the close request while a command waits
-            At(now, Make(FDesk->SourcePos > 0 ? TActionKind::SourceIn : TActionKind::SourceOut));
-            TScriptAction close = Make(TActionKind::Close);
-            close.Answer = TCloseAnswer::Cancel;
-            At(soon(), close);
-            break;
-        }
-        default: // the same source button twice
-            At(now, Make(TActionKind::SourceIn));
-            At(soon(), Make(TActionKind::SourceIn));
-            break;
-        }
-    }
-
     void Finish() {
-        TScriptAction close = Make(TActionKind::Close);
+        TScriptAction close = TSoakOperator::Make(TActionKind::Close);
         close.Answer = TCloseAnswer::Yes;
         close.TimeMs = FEndMs;
-        // What the file must hold is what the desk holds at its close.
-        FExpectedRecords = static_cast<std::int64_t>(HistoryList.size());
-        std::vector<std::string> lines;
-        for (const QString& line : FDesk->MessageLines()) lines.push_back(line.toStdString());
-        FExpectedMessages = static_cast<std::int64_t>(lines.size() - FirstCopiedMessage(lines));
-        FHeadings = ResultsHeadingsFromLanguage();
+        FChecks->ExpectResults();
         Do(close);
         FReport.SaveFailed = !FDriver->Saved();
         if (FReport.SaveFailed)
             Break("the results file " + FDriver->ResultsPath() +
                   " could not be written: " + FDriver->SaveError());
-    }
-
-    // ---- The checks after every tick ----
-
-    void Check() {
-        if (!FReport.Broken.empty()) return;
-        ++FReport.Ticks;
-        const TForm1& d = *FDesk;
-        const auto finite = [this](double v, const char* what) {
-            if (!std::isfinite(v)) Break(std::string(what) + " is not finite");
-        };
-        const auto readOut = [this](const QLineEdit* edit, const char* what) {
-            const std::string text = edit->text().toStdString();
-            const std::optional<double> v = TextToReal(text);
-            if (!v) Break(std::string(what) + " reads \"" + text + "\", not a finite number");
-        };
-        readOut(d.Edit3, "the set-point read-out");
-        readOut(d.Edit4, "the fuel temperature read-out");
-        readOut(d.Edit5, "the cladding temperature read-out");
-        readOut(d.Edit6, "the coolant temperature read-out");
-        readOut(d.Edit7, "the inlet temperature read-out");
-        for (const TCntrlRod* rod : {d.BV1, d.BV2, d.ManRod, d.AutoRod}) {
-            readOut(rod->Edit1, "a rod's position read-out");
-            finite(rod->Ertekesseg(), "a rod's worth");
-        }
-        const QString rho = d.Label10->text();
-        if (!rho.startsWith(QStringLiteral("rho=")) || !TextToReal(rho.mid(4).toStdString()))
-            Break("the reactivity label reads \"" + rho.toStdString() + "\"");
-        for (const TMuszer* meter : {d.Muszer1, d.Muszer2}) {
-            finite(meter->Value(), "a meter's value");
-            finite(meter->Mant(), "a meter's mantissa");
-        }
-        for (int k = 1; k <= 10; ++k) finite(LastState[k], "the reactor state");
-        finite(RhoTotal, "the total reactivity");
-        finite(Period, "the period");
-        finite(SetPoint, "the set-point");
-
-        // One record per second of the time of day, each stamped with it.
-        const std::int64_t now = FClock->Now();
-        for (; FCheckedRecords < HistoryList.size(); ++FCheckedRecords) {
-            const THistoryRec& r = HistoryList[FCheckedRecords];
-            const std::string want =
-                TimeOfDayText(FStartOfDayMs + static_cast<std::int64_t>(FCheckedRecords) * 1000);
-            if (r.TimeText != want) {
-                Break("history record " + std::to_string(FCheckedRecords + 1) + " is stamped " + r.TimeText +
-                      ", not " + want);
-                return;
-            }
-            for (double v : {r.SourcePos, r.WorthBV1, r.WorthBV2, r.WorthMan, r.WorthAuto, r.Pump, r.Power,
-                             r.Period, r.TFuel, r.TClad, r.TCool, r.TInlet})
-                finite(v, "a history value");
-        }
-        const std::size_t wantRecords = static_cast<std::size_t>(now / 1000 + 1);
-        if (HistoryList.size() != wantRecords)
-            Break("the history holds " + std::to_string(HistoryList.size()) + " records after " +
-                  std::to_string(now / 1000) + " whole seconds, not " + std::to_string(wantRecords));
-
-        for (const TWaitRecord& w : FWatched->Active)
-            if (now - w.StartMs > w.LimitMs)
-                Break("a wait has run " + DeskTime(now - w.StartMs) + ", past its limit of " +
-                      DeskTime(w.LimitMs));
-
-        if (d.Tripped() && d.SourceIn && d.Timer2->Enabled() && d.SourcePos > 0)
-            Break("the desk is tripped and drives its source in");
-
-        // The new message lines: SCRAM reasons and resets.
-        const QTextDocument* doc = d.Memo1->document();
-        const int lines = doc->blockCount();
-        for (; FSeenLines < lines; ++FSeenLines) {
-            const QString text = doc->findBlockByNumber(FSeenLines).text().mid(11);
-            for (int reason = 0; reason < 4; ++reason)
-                if (text == ReasonText(reason)) ++FReport.Trips[reason];
-            if (text == QString::fromStdString(LangText(TextScramReset))) ++FReport.Resets;
-        }
-
-        const std::int64_t bound = FMemoryBaseKb + MemorySlackKb +
-                                   RecordKb * static_cast<std::int64_t>(HistoryList.size()) +
-                                   MessageLineKb * lines;
-        FReport.MemoryBoundKb = bound;
-        const std::int64_t peak = PeakMemoryKb();
-        if (peak > bound)
-            Break("memory grew to " + std::to_string(peak / 1024) + " MB, past its bound of " +
-                  std::to_string(bound / 1024) + " MB");
-    }
-
-    QString ReasonText(int reason) {
-        static constexpr int texts[] = {TextScramByHand, TextScramPeriod, TextScramCoolant,
-                                        TextScramOverload};
-        if (FReasonTexts[reason].isNull())
-            FReasonTexts[reason] = QString::fromStdString(LangText(texts[reason]));
-        return FReasonTexts[reason];
-    }
-
-    void CheckResultsFile(const std::string& path) {
-        const TReadTextResult read = ReadTextFile(path);
-        if (!read.Ok) {
-            Break("the results file " + path + " cannot be read: " + read.Error);
-            return;
-        }
-        std::int64_t lines = 0;
-        for (std::size_t at = read.Text.find("\r\n"); at != std::string::npos;
-             at = read.Text.find("\r\n", at + 2))
-            ++lines;
-        FReport.ResultsLines = lines;
-        const std::int64_t want = 2 + FExpectedRecords + 1 + FExpectedMessages;
-        if (lines != want) {
-            Break("the results file has " + std::to_string(lines) + " lines, not " + std::to_string(want));
-            return;
-        }
-        const TResultsParse parse = ParseResultsText(read.Text, {FHeadings.Title});
-        if (!parse.Ok) Break("the results file " + path + " breaks its layout: " + parse.Error);
     }
 
     const TSoakOptions& FOptions;
@@ -612,45 +246,16 @@ private:
     TWatchedClock* FWatched = nullptr;
     TForm1* FDesk = nullptr;
     TDeskDriver* FDriver = nullptr;
-    TActionQueue* FQueue = nullptr;
+    TSoakChecks* FChecks = nullptr;
     TSoakReport FReport;
-    std::size_t FCheckedRecords = 0;
-    int FSeenLines = 0;
-    std::int64_t FMemoryBaseKb = 0;
-    std::int64_t FExpectedRecords = 0, FExpectedMessages = 0;
-    double FGoalPower = 1.0;
     std::vector<bool> FLiveInAtTick;
-    TResultsHeadings FHeadings;
-    QString FReasonTexts[4];
 };
 
 } // namespace
 
 TSoakReport Soak(const TSoakOptions& options, std::ostream& out, std::ostream& err) {
-    TSoakReport report = TSoak(options, err).Run();
-    const auto& r = report;
-    out << "desk-run: soak of " << FormatReal(options.Hours) << " h of desk time, seed " << options.Seed
-        << ", " << r.Language << ", starting " << TimeOfDayText(r.StartOfDayMs) << ": "
-        << (r.Passed ? "passed" : "FAILED") << '\n'
-        << "  checked after each of " << r.Ticks
-        << " desk ticks: every read-out, meter and history value finite; one history record per second of "
-           "the "
-           "time of day; no wait past its limit; no tripped desk driving its source in; memory within its "
-           "bound\n"
-        << "  history records " << r.Records << ", message lines " << r.MessageLines << '\n'
-        << "  actions " << r.Actions << " (" << r.Ignored << " met a disabled or hidden control)\n"
-        << "  SCRAMs: hand " << r.Trips[0] << ", period " << r.Trips[1] << ", coolant " << r.Trips[2]
-        << ", overload " << r.Trips[3] << "; resets " << r.Resets << '\n'
-        << "  waits superseded: source in by source out " << r.InByOut << ", source out by source in "
-        << r.OutByIn << ", source in by a SCRAM " << r.InByScram << ", a SCRAM's by a reset and source in "
-        << r.ScramByResetIn << "; close requests during a wait " << r.CloseInWait << '\n'
-        << "  longest wait " << DeskTime(r.LongestWaitMs) << ", waits that ran out their limit "
-        << r.WaitsTimedOut << '\n'
-        << "  peak memory " << r.PeakMemoryKb / 1024 << " MB (bound " << r.MemoryBoundKb / 1024 << " MB)\n";
-    if (r.ResultsLines > 0) out << "  results file: " << r.ResultsLines << " lines, as the run holds\n";
-    if (!r.Passed)
-        err << "desk-run: soak seed " << options.Seed << ": broken at desk time " << DeskTime(r.BrokenAtMs)
-            << " (" << TimeOfDayText(r.StartOfDayMs + r.BrokenAtMs) << "): " << r.Broken << '\n';
+    const TSoakReport report = TSoak(options, err).Run();
+    PrintSoakReport(options, report, out, err);
     return report;
 }
 

@@ -1,6 +1,9 @@
 #include "trends/TrendPlot.h"
 
 #include "model/LangText.h"
+#include "trends/TrendColumns.h"
+#include "trends/TrendPlotPieces.h"
+#include "trends/TrendStyles.h"
 #include "trends/TrendTexts.h"
 
 #include <algorithm>
@@ -20,54 +23,6 @@ constexpr double PeriodTripLimit = 10.0;
 // Rescaled axes never shrink below these spans, so noise does not fill a plot.
 constexpr double ReactivityMinimumSpan = 0.2;  // $
 constexpr double TemperatureMinimumSpan = 2.0; // °C
-
-struct TLineStyle {
-    QColor Colour;
-    Qt::PenStyle Style;
-};
-
-// One run: a colour per quantity; dashes part the lines that share a plot and
-// could meet.
-TLineStyle SingleRunStyle(TTrendChannel channel) {
-    using namespace TrendColours;
-    switch (channel) {
-    case TTrendChannel::Power:
-        return {Blue, Qt::SolidLine};
-    case TTrendChannel::Period:
-        return {ReddishPurple, Qt::SolidLine};
-    case TTrendChannel::Rbes:
-        return {Orange, Qt::SolidLine};
-    case TTrendChannel::RhoTotal:
-        return {Blue, Qt::DashLine};
-    case TTrendChannel::TFuel:
-        return {Vermillion, Qt::SolidLine};
-    case TTrendChannel::TClad:
-        return {Orange, Qt::DashLine};
-    case TTrendChannel::TCool:
-        return {Blue, Qt::SolidLine};
-    case TTrendChannel::TInlet:
-        return {SkyBlue, Qt::DashLine};
-    }
-    return {Black, Qt::SolidLine};
-}
-
-// Several runs: a colour per run, a line style per quantity of a plot.
-TLineStyle RunStyle(int run, TTrendChannel channel) {
-    using namespace TrendColours;
-    static const QColor colours[] = {Blue, Vermillion, BluishGreen, ReddishPurple, Orange, SkyBlue, Black};
-    const QColor colour = colours[run % static_cast<int>(std::size(colours))];
-    switch (channel) {
-    case TTrendChannel::RhoTotal:
-    case TTrendChannel::TClad:
-        return {colour, Qt::DashLine};
-    case TTrendChannel::TCool:
-        return {colour, Qt::DotLine};
-    case TTrendChannel::TInlet:
-        return {colour, Qt::DashDotLine};
-    default:
-        return {colour, Qt::SolidLine};
-    }
-}
 
 // 1, 2 or 5 times a power of ten, at least value.
 double NiceStep(double value) {
@@ -96,183 +51,6 @@ QCPRange RoundedRange(double low, double high, double minimumSpan, const QCPRang
 
 } // namespace
 
-QPen TTrendPlot::MarkPen(TTrendMarkKind kind) {
-    const bool strong = kind == TTrendMarkKind::Trip || kind == TTrendMarkKind::Reset;
-    QPen pen(MarkColour(kind), strong ? 2 : 1);
-    pen.setStyle(strong ? Qt::SolidLine : Qt::DashLine);
-    return pen;
-}
-
-// A legend entry for a kind of mark: its line, upright, and its name.
-class TMarkLegendItem : public QCPAbstractLegendItem {
-public:
-    TMarkLegendItem(QCPLegend* legend, TTrendMarkKind kind)
-        : QCPAbstractLegendItem(legend)
-        , FKind(kind) {}
-    void SetText(const QString& text) { FText = text; }
-
-protected:
-    void draw(QCPPainter* painter) override {
-        const QSize icon = mParentLegend->iconSize();
-        const QRect text = QFontMetrics(mFont).boundingRect(0, 0, 0, icon.height(), Qt::TextDontClip, FText);
-        const int height = std::max(text.height(), icon.height());
-        painter->setFont(mFont);
-        painter->setPen(QPen(mTextColor));
-        painter->drawText(mRect.x() + icon.width() + mParentLegend->iconTextPadding(), mRect.y(),
-                          text.width(), height, Qt::TextDontClip, FText);
-        painter->setPen(TTrendPlot::MarkPen(FKind));
-        const double x = mRect.x() + icon.width() / 2.0;
-        painter->drawLine(QLineF(x, mRect.y() + 1, x, mRect.y() + height - 1));
-    }
-    QSize minimumOuterSizeHint() const override {
-        const QSize icon = mParentLegend->iconSize();
-        const QRect text = QFontMetrics(mFont).boundingRect(0, 0, 0, icon.height(), Qt::TextDontClip, FText);
-        return QSize(icon.width() + mParentLegend->iconTextPadding() + text.width() + mMargins.left() +
-                         mMargins.right(),
-                     std::max(text.height(), icon.height()) + mMargins.top() + mMargins.bottom());
-    }
-
-private:
-    TTrendMarkKind FKind;
-    QString FText;
-};
-
-// A trend line drawn as whole polylines between its gaps: one call per piece
-// instead of one per segment, and a dashed pen's pattern runs on along the
-// line instead of starting again at every point.
-class TTrendGraph : public QCPGraph {
-public:
-    using QCPGraph::QCPGraph;
-
-protected:
-    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
-        if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0) return;
-        applyDefaultAntialiasingHint(painter);
-        const int count = static_cast<int>(lines.size());
-        int start = 0;
-        while (start < count) {
-            while (start < count && !Finite(lines[start])) ++start;
-            int end = start;
-            while (end < count && Finite(lines[end])) ++end;
-            if (end - start > 1) painter->drawPolyline(lines.constData() + start, end - start);
-            start = end;
-        }
-    }
-
-private:
-    static bool Finite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
-};
-
-// Marks of one plot as vertical lines; on the top plot also a small flag at
-// the top edge, so that a mark is found at a glance.
-class TTrendMarkLayer : public QCPLayerable {
-public:
-    TTrendMarkLayer(TTrendPlot* plot, QCPAxisRect* rect, bool flags)
-        : QCPLayerable(plot, QStringLiteral("marks"))
-        , FPlot(plot)
-        , FRect(rect)
-        , FFlags(flags) {}
-
-protected:
-    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
-    QRect clipRect() const override { return FRect->rect(); }
-    void draw(QCPPainter* painter) override {
-        const QCPAxis* axis = FRect->axis(QCPAxis::atBottom);
-        const QRect area = FRect->rect();
-        const QCPRange range = axis->range();
-        for (const TTrendRun& run : FPlot->Runs()) {
-            const auto& marks = run.Store->Marks();
-            int lastX = std::numeric_limits<int>::min();
-            TTrendMarkKind lastKind = TTrendMarkKind::Other;
-            for (std::size_t i = run.Store->LowerBoundMark(range.lower);
-                 i < marks.size() && marks[i].Time <= range.upper; ++i) {
-                const int x = static_cast<int>(std::lround(axis->coordToPixel(marks[i].Time)));
-                // Many marks on one pixel column: draw the most telling once.
-                if (x == lastX && Rank(marks[i].Kind) <= Rank(lastKind)) continue;
-                lastX = x;
-                lastKind = marks[i].Kind;
-                painter->setPen(TTrendPlot::MarkPen(marks[i].Kind));
-                painter->drawLine(QLineF(x, area.top(), x, area.bottom()));
-                if (FFlags) {
-                    painter->setPen(Qt::NoPen);
-                    painter->setBrush(TTrendPlot::MarkColour(marks[i].Kind));
-                    const QPointF flag[] = {{x - 5.0, area.top() + 0.0},
-                                            {x + 5.0, area.top() + 0.0},
-                                            {x + 0.0, area.top() + 8.0}};
-                    painter->setAntialiasing(true);
-                    painter->drawPolygon(flag, 3);
-                    painter->setAntialiasing(false);
-                }
-            }
-        }
-    }
-
-private:
-    static int Rank(TTrendMarkKind kind) {
-        switch (kind) {
-        case TTrendMarkKind::Trip:
-            return 3;
-        case TTrendMarkKind::Reset:
-            return 2;
-        case TTrendMarkKind::Command:
-            return 1;
-        case TTrendMarkKind::Other:
-            return 0;
-        }
-        return 0;
-    }
-    TTrendPlot* FPlot;
-    QCPAxisRect* FRect;
-    bool FFlags;
-};
-
-// The reading line under the mouse, with the lines, so that moving the mouse
-// redraws only their layer.
-class TTrendCursorLayer : public QCPLayerable {
-public:
-    explicit TTrendCursorLayer(TTrendPlot* plot)
-        : QCPLayerable(plot, QStringLiteral("main"))
-        , FPlot(plot) {}
-
-protected:
-    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
-    QRect clipRect() const override { return FPlot->viewport(); }
-    void draw(QCPPainter* painter) override {
-        if (!std::isfinite(FPlot->CursorTime())) return;
-        QPen pen(QColor(40, 40, 40, 170), 1, Qt::SolidLine);
-        painter->setPen(pen);
-        for (int p = 0; p < TrendPlotCount; ++p) {
-            const QRect area = FPlot->PlotRect(p)->rect();
-            const double x = std::round(FPlot->PixelOfTime(FPlot->CursorTime()));
-            if (x < area.left() || x > area.right()) continue;
-            painter->drawLine(QLineF(x, area.top(), x, area.bottom()));
-        }
-    }
-
-private:
-    TTrendPlot* FPlot;
-};
-
-// Decades of a logarithmic axis: sub ticks at 2 to 9 times a power of ten
-// between labels a decade apart, and at each decade between labels further
-// apart, so the sub grid always marks real values.
-class TDecadeTicker : public QCPAxisTickerLog {
-protected:
-    QVector<double> createSubTickVector(int, const QVector<double>& ticks) override {
-        QVector<double> subs;
-        for (int i = 0; i + 1 < ticks.size(); ++i) {
-            const double a = ticks[i];
-            const int decades = static_cast<int>(std::lround(std::log10(ticks[i + 1] / a)));
-            if (decades <= 1) {
-                for (int m = 2; m <= 9; ++m) subs.append(a * m);
-            } else {
-                for (int k = 1; k < decades; ++k) subs.append(a * std::pow(10.0, k));
-            }
-        }
-        return subs;
-    }
-};
-
 int TrendPlotOf(TTrendChannel channel) {
     switch (channel) {
     case TTrendChannel::Power:
@@ -299,53 +77,6 @@ TTrendPlotTexts TrendPlotTextsFromLanguage() {
     t.TripLimit = QString::fromStdString(LangText(TextTrendTripLimit));
     for (int k = 0; k < 4; ++k) t.Marks[k] = QString::fromStdString(LangText(TextTrendFirstMark + k));
     return t;
-}
-
-double TTimeOfDayTicker::getTickStep(const QCPRange& range) {
-    static const double steps[] = {0.1,  0.2,   0.5,   1,     2,     5,      10,     15,
-                                   30,   60,    120,   300,   600,   900,    1800,   3600,
-                                   7200, 10800, 21600, 43200, 86400, 172800, 432000, 864000};
-    const double wanted = range.size() / std::max(1, tickCount());
-    FStep = steps[std::size(steps) - 1];
-    for (double s : steps) {
-        if (s >= wanted) {
-            FStep = s;
-            break;
-        }
-    }
-    return FStep;
-}
-
-int TTimeOfDayTicker::getSubTickCount(double tickStep) {
-    static const struct {
-        double Step;
-        int Sub;
-    } subs[] = {{0.2, 1}, {2, 1},    {15, 2},   {30, 2},    {120, 1},
-                {900, 2}, {1800, 2}, {7200, 1}, {10800, 2}, {21600, 5}};
-    for (const auto& s : subs) {
-        if (std::abs(s.Step - tickStep) < 1e-9) return s.Sub;
-    }
-    return 4;
-}
-
-QString TTimeOfDayTicker::getTickLabel(double tick, const QLocale&, QChar, int) {
-    std::string text = TrendTimeText(tick, FStep < 1.0);
-    if (FStep >= 60.0) text.resize(5); // hh:mm
-    return QString::fromStdString(text);
-}
-
-QColor TTrendPlot::MarkColour(TTrendMarkKind kind) {
-    switch (kind) {
-    case TTrendMarkKind::Trip:
-        return TrendColours::Vermillion;
-    case TTrendMarkKind::Reset:
-        return TrendColours::BluishGreen;
-    case TTrendMarkKind::Command:
-        return QColor(110, 110, 110);
-    case TTrendMarkKind::Other:
-        return QColor(150, 150, 150);
-    }
-    return TrendColours::Black;
 }
 
 TTrendPlot::TTrendPlot(QWidget* parent)
@@ -596,17 +327,16 @@ bool TTrendPlot::FillLine(int run, TTrendChannel channel, double& low, double& h
     const bool logarithmic = TrendPlotOf(channel) < 2;
     const QCPRange range = TimeRange();
     const int columns = std::max(1, FRects[TrendPlotOf(channel)]->width());
-    const std::size_t count = store.PointCount();
 
-    auto value = [&](const TTrendPoint& p) {
-        if (logarithmic && !(p.Value > 0)) return NaN;
-        return p.Value;
-    };
-    auto keep = [&](const TTrendPoint& p, double v) {
-        FBuffer.append(QCPGraphData(p.Time, v));
-        if (std::isfinite(v)) {
-            state.Low = std::min(state.Low, v);
-            state.High = std::max(state.High, v);
+    // Hands the points over, and notes the extremes of their finite values.
+    auto handOver = [&] {
+        FBuffer.resize(0);
+        for (const TTrendPoint& p : FPoints) {
+            FBuffer.append(QCPGraphData(p.Time, p.Value));
+            if (std::isfinite(p.Value)) {
+                state.Low = std::min(state.Low, p.Value);
+                state.High = std::max(state.High, p.Value);
+            }
         }
     };
     auto finish = [&] {
@@ -631,13 +361,8 @@ bool TTrendPlot::FillLine(int run, TTrendChannel channel, double& low, double& h
                 from = (recent->data()->constEnd() - 1)->key;
                 recent->data()->removeAfter(std::nextafter(from, -INFINITY));
             }
-            std::size_t end = store.LowerBound(channel, range.upper);
-            if (end < count) ++end;
-            FBuffer.resize(0);
-            for (std::size_t i = store.LowerBound(channel, from); i < end; ++i) {
-                const TTrendPoint p = store.Point(channel, i);
-                keep(p, value(p));
-            }
+            PointsFrom(store, channel, from, range.upper, logarithmic, FPoints);
+            handOver();
             recent->data()->add(FBuffer, true);
             // The first point was there already.
             if (!FBuffer.isEmpty()) state.Added += static_cast<std::size_t>(FBuffer.size() - 1);
@@ -647,62 +372,8 @@ bool TTrendPlot::FillLine(int run, TTrendChannel channel, double& low, double& h
     }
 
     state = TLineState{true, range, columns, store.Generation(), 0.0, INFINITY, -INFINITY, 0};
-    std::size_t begin = store.LowerBound(channel, range.lower);
-    if (begin > 0) --begin; // one point before the span, so the line reaches its edge
-    std::size_t end = store.LowerBound(channel, range.upper);
-    if (end < count) ++end;
-
-    FBuffer.resize(0);
-    if (end - begin <= static_cast<std::size_t>(2 * columns)) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const TTrendPoint p = store.Point(channel, i);
-            keep(p, value(p));
-        }
-    } else {
-        // Per pixel column the lowest and the highest value in time order, and
-        // where a gap begins: the line covers in each column what it would
-        // cover with every point, and between columns it joins them as the
-        // points would, to within a pixel.
-        const double columnWidth = range.size() / columns;
-        std::size_t i = begin;
-        while (i < end) {
-            const TTrendPoint start = store.Point(channel, i);
-            const double column = std::floor((start.Time - range.lower) / columnWidth);
-            const double columnEnd = range.lower + (column + 1) * columnWidth;
-            std::size_t lowest = end, highest = end, gap = end;
-            double lowValue = 0, highValue = 0;
-            // The column's first point always counts, whatever the rounding
-            // of columnEnd, so the loop always moves on.
-            for (const std::size_t columnStart = i; i < end; ++i) {
-                const TTrendPoint p = store.Point(channel, i);
-                if (i > columnStart && p.Time >= columnEnd) break;
-                const double v = value(p);
-                if (std::isnan(v)) {
-                    if (gap == end) gap = i;
-                    continue;
-                }
-                if (lowest == end || v < lowValue) {
-                    lowest = i;
-                    lowValue = v;
-                }
-                if (highest == end || v > highValue) {
-                    highest = i;
-                    highValue = v;
-                }
-            }
-            std::size_t picks[3];
-            int picked = 0;
-            for (std::size_t k : {lowest, highest, gap}) {
-                if (k != end) picks[picked++] = k;
-            }
-            std::sort(picks, picks + picked);
-            picked = static_cast<int>(std::unique(picks, picks + picked) - picks);
-            for (int k = 0; k < picked; ++k) {
-                const TTrendPoint p = store.Point(channel, picks[k]);
-                keep(p, value(p));
-            }
-        }
-    }
+    ThinToColumns(store, channel, range.lower, range.upper, columns, logarithmic, FPoints);
+    handOver();
     graph->data()->set(FBuffer, true);
     recent->data()->clear();
     finish();

@@ -10,7 +10,6 @@
 
 #include <qcustomplot.h>
 
-#include <QColor>
 #include <QString>
 
 #include <array>
@@ -35,33 +34,9 @@ struct TTrendPlotTexts {
 // The texts of the plots from the chosen language.
 TTrendPlotTexts TrendPlotTextsFromLanguage();
 
-// Colours that stay apart for colour-blind readers (Okabe and Ito).
-namespace TrendColours {
-inline const QColor Black{0, 0, 0};
-inline const QColor Orange{230, 159, 0};
-inline const QColor SkyBlue{86, 180, 233};
-inline const QColor BluishGreen{0, 158, 115};
-inline const QColor Yellow{240, 228, 66};
-inline const QColor Blue{0, 114, 178};
-inline const QColor Vermillion{213, 94, 0};
-inline const QColor ReddishPurple{204, 121, 167};
-} // namespace TrendColours
-
 // Which plot shows a channel: 0 power, 1 period, 2 reactivity, 3 temperatures.
 int TrendPlotOf(TTrendChannel channel);
 inline constexpr int TrendPlotCount = 4;
-
-// The time axis of the time of day: hh:mm, hh:mm:ss or hh:mm:ss.t by zoom,
-// past midnight from 00:00 again.
-class TTimeOfDayTicker : public QCPAxisTicker {
-protected:
-    double getTickStep(const QCPRange& range) override;
-    int getSubTickCount(double tickStep) override;
-    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
-
-private:
-    double FStep = 1.0;
-};
 
 class TTrendMarkLayer;
 class TMarkLegendItem;
@@ -126,9 +101,6 @@ public:
     void SetCursorTime(double time);
     double CursorTime() const { return FCursorTime; }
 
-    static QColor MarkColour(TTrendMarkKind kind);
-    static QPen MarkPen(TTrendMarkKind kind);
-
 signals:
     // The operator dragged the time axis.
     void TimeRangeChangedByUser(const QCPRange& range);
@@ -165,6 +137,7 @@ private:
     TTrendPlotTexts FTexts;
     QString FTimeAxisLabel;
     double FLineWidth = 1.0;
+    std::vector<TTrendPoint> FPoints; // a line's points before they are handed over
     QVector<QCPGraphData> FBuffer;
     bool FSettingRange = false;
     bool FSyncing = false;

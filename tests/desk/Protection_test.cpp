@@ -1,5 +1,5 @@
-// Interlocks, trips, SCRAM and reset, and the operator's commands, in virtual
-// time, with the message list checked line by line.
+// Interlocks, trips, SCRAM and reset, in virtual time, with the message list
+// checked line by line.
 
 #include "DeskFixture.h"
 
@@ -14,33 +14,6 @@
 #include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-// Runs f once, after ms of virtual time, from the clock: as an operator's
-// click that falls inside whatever wait is running then.
-class Later {
-public:
-    Later(VirtualClock& clock, std::int64_t ms, std::function<void()> f)
-        : FTimer(clock.CreateTimer()) {
-        FTimer->SetInterval(static_cast<int>(ms));
-        FTimer->SetOnTimer([this, f = std::move(f)] {
-            FTimer->Stop();
-            f();
-        });
-        FTimer->Start();
-    }
-
-private:
-    std::unique_ptr<TTimer> FTimer;
-};
-
-// The seconds of a message line's time stamp, counted from 10:00:00.
-int SecondsOf(const QString& line) {
-    return line.mid(3, 2).toInt() * 60 + line.mid(6, 2).toInt();
-}
-
-} // namespace
 
 // The power after the step set by hand, with no rate, so no period trip.
 class InterlockTest : public DeskTest {
@@ -127,8 +100,7 @@ TEST_F(InterlockTest, ResetWithTheCoolantStillHotTripsAgain) {
     EXPECT_FALSE(desk->Tripped());
     Step(0.0);
     EXPECT_TRUE(desk->Tripped()) << "a reset must not leave the desk running hot with no trip";
-    EXPECT_EQ(NewLines(),
-              QStringList({Text(TextScramCoolant), Text(TextScramReset), Text(TextScramCoolant)}));
+    EXPECT_EQ(NewLines(), QStringList({Text(TextScramCoolant), Text(TextScramReset), Text(TextScramCoolant)}));
 }
 
 TEST_F(InterlockTest, OverloadTripsInManualRangeAboveElevenEveryTick) {
@@ -155,9 +127,7 @@ TEST_F(DeskTest, ScramWithAutomaticControlOnSwitchesItOffFirst) {
     EXPECT_FALSE(desk->UpDown1->isEnabled());
     EXPECT_TRUE(desk->Tripped());
     EXPECT_EQ(desk->SourcePos, 100);
-    EXPECT_EQ(NewLines(),
-              QStringList({Text(TextAutoControlOn), Text(TextSourceMovingIn), Text(TextSourceIsIn),
-                           Text(TextAutoControlOff), Text(TextScramByHand)}));
+    EXPECT_EQ(NewLines(), QStringList({Text(TextAutoControlOn), Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextAutoControlOff), Text(TextScramByHand)}));
 }
 
 TEST_F(DeskTest, ScramWithTheSourceInLogsItsReasonOnceTheSourceIsOut) {
@@ -195,8 +165,7 @@ TEST_F(DeskTest, ResetPressedJustAfterAScramWaitsForTheRods) {
     // the last rod's arrival comes after it.
     Ticks(1);
     EXPECT_EQ(NewLines().mid(NewLines().size() - 4),
-              QStringList({Text(TextScramByHand), Text(TextSafetyRod) + "1 " + Text(TextRodMovingDown),
-                           Text(TextScramReset), Text(TextSafetyRod) + "1 " + Text(TextRodIn)}));
+              QStringList({Text(TextScramByHand), Text(TextSafetyRod) + "1 " + Text(TextRodMovingDown), Text(TextScramReset), Text(TextSafetyRod) + "1 " + Text(TextRodIn)}));
     EXPECT_TRUE(desk->BitBtn1->isEnabled());
     EXPECT_FALSE(desk->BitBtn8->isEnabled());
 }
@@ -233,151 +202,4 @@ TEST_F(DeskTest, FiftyNestedOverloadTripsUnwindWithNoWaitLeft) {
     EXPECT_GE(lines.count(Text(TextScramOverload)), 50);
     EXPECT_EQ(lines.count(Text(TextScramByHand)), 0);
     EXPECT_EQ(desk->SourcePos, 100);
-}
-
-TEST_F(DeskTest, SetPointFollowsItsSpinBox) {
-    LastState[1] = 120.0;
-    desk->BitBtn2Click();
-    EXPECT_DOUBLE_EQ(SetPoint, 120.0);
-    EXPECT_EQ(desk->Edit3->text(), "120.0");
-    EXPECT_TRUE(desk->UpDown1->isEnabled());
-    const std::pair<int, const char*> cases[] = {{60, "121.2"}, {0, "114.0"}, {100, "126.0"}, {50, "120.0"}};
-    for (const auto& [position, shown] : cases) {
-        desk->UpDown1->SetPosition(position);
-        EXPECT_EQ(desk->Edit3->text(), shown) << position;
-    }
-    EXPECT_EQ(desk->BitBtn2->text(), Text(TextMan));
-    EXPECT_EQ(desk->AutoRod->Caption(), Text(TextAuto));
-    desk->BitBtn2Click();
-    EXPECT_EQ(desk->BitBtn2->text(), Text(TextAuto).toUpper());
-    EXPECT_EQ(desk->AutoRod->Caption(), Text(TextMan));
-    EXPECT_FALSE(desk->UpDown1->isEnabled());
-}
-
-TEST_F(DeskTest, AutomaticControlCannotBeSwitchedOnWhileTripped) {
-    desk->BitBtn1Click();
-    desk->BitBtn2Click();
-    EXPECT_FALSE(desk->AutoRod->Auto());
-    EXPECT_EQ(NewLines(), QStringList({Text(TextScramByHand)}));
-}
-
-TEST_F(DeskTest, RangeLinesNameTheExponent) {
-    desk->BitBtn5Click(); // automatic
-    desk->Muszer2->SetValue(0.005);
-    ASSERT_EQ(desk->Muszer2->XExp(), -3);
-    desk->BitBtn5Click(); // manual, from the decade the automatic range chose
-    EXPECT_TRUE(desk->BitBtn3->isVisibleTo(desk.get()));
-    desk->BitBtn3Click();
-    desk->BitBtn4Click();
-    EXPECT_EQ(NewLines(),
-              QStringList({Text(TextRangeAutomatic), Text(TextRangeManual), Text(TextRangeChanged) + " E-3",
-                           Text(TextRangeChanged) + " E-4", Text(TextRangeChanged) + " E-3"}));
-    EXPECT_EQ(desk->Edit1->text(), Text(TextRangeManual));
-    EXPECT_EQ(desk->BitBtn5->text(), Text(TextAuto));
-}
-
-TEST_F(DeskTest, PumpSwitchesItsLampAndLabelAndCaptionNextTick) {
-    desk->Button1Click();
-    EXPECT_TRUE(PumpOn);
-    EXPECT_EQ(desk->Shape4->Brush(), DeskColour::Lime);
-    EXPECT_EQ(desk->Label19->text(), Text(TextPumpRunning));
-    Ticks(1);
-    EXPECT_EQ(desk->Button1->text(), Text(TextPumpStop));
-    desk->Button1Click();
-    Ticks(1);
-    EXPECT_EQ(desk->Button1->text(), Text(TextPumpStart));
-    EXPECT_EQ(desk->Shape4->Brush(), DeskColour::Red);
-    EXPECT_EQ(NewLines(), QStringList({Text(TextPumpOn), Text(TextPumpOff)}));
-}
-
-TEST_F(DeskTest, SourceInAndOutWriteTheirLinesAndLamps) {
-    desk->BitBtn6Click();
-    EXPECT_EQ(desk->SourcePos, 0);
-    EXPECT_EQ(desk->Shape1->Brush(), DeskColour::Lime);
-    desk->BitBtn6Click(); // already in: nothing
-    desk->BitBtn7Click(true);
-    EXPECT_EQ(desk->SourcePos, 100);
-    EXPECT_EQ(NewLines(), QStringList({Text(TextSourceMovingIn), Text(TextSourceIsIn),
-                                       Text(TextSourceMovingOut), Text(TextSourceIsOut)}));
-    EXPECT_EQ(SecondsOf(desk->MessageLines()[2]) - SecondsOf(desk->MessageLines()[1]), 3);
-}
-
-TEST_F(DeskTest, SecondClickOfTheSameSourceButtonWaitsForTheSameEnd) {
-    Later again(*clock, 600, [&] { desk->BitBtn6Click(); });
-    desk->BitBtn6Click();
-    EXPECT_EQ(NewLines(), QStringList({Text(TextSourceMovingIn), Text(TextSourceMovingIn),
-                                       Text(TextSourceIsIn), Text(TextSourceIsIn)}));
-    EXPECT_EQ(neues, 0);
-}
-
-// A command whose wait can no longer end stops waiting, writes no closing
-// line and leaves the lamps and neues to the command that superseded it.
-TEST_F(DeskTest, SourceInSupersededBySourceOut) {
-    Later out(*clock, 500, [&] { desk->BitBtn7Click(true); });
-    desk->BitBtn6Click();
-    EXPECT_EQ(desk->SourcePos, 100);
-    EXPECT_EQ(desk->WaitsRunning(), 0);
-    EXPECT_EQ(NewLines(),
-              QStringList({Text(TextSourceMovingIn), Text(TextSourceMovingOut), Text(TextSourceIsOut)}));
-    EXPECT_EQ(desk->Shape1->Brush(), DeskColour::Black);
-    EXPECT_EQ(desk->Shape2->Brush(), DeskColour::Lime);
-    EXPECT_EQ(neues, 0);
-}
-
-TEST_F(DeskTest, SourceOutSupersededBySourceIn) {
-    SourceIn();
-    Later in(*clock, 500, [&] { desk->BitBtn6Click(); });
-    desk->BitBtn7Click(true);
-    EXPECT_EQ(desk->SourcePos, 0);
-    EXPECT_EQ(NewLines(),
-              QStringList({Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextSourceMovingOut),
-                           Text(TextSourceMovingIn), Text(TextSourceIsIn)}));
-    EXPECT_EQ(desk->Shape1->Brush(), DeskColour::Lime);
-    EXPECT_EQ(desk->Shape2->Brush(), DeskColour::Black);
-}
-
-TEST_F(DeskTest, SourceInSupersededByAScram) {
-    Later scram(*clock, 500, [&] { desk->BitBtn1Click(); });
-    desk->BitBtn6Click();
-    EXPECT_EQ(desk->SourcePos, 100);
-    EXPECT_TRUE(desk->Tripped());
-    EXPECT_EQ(NewLines(), QStringList({Text(TextSourceMovingIn), Text(TextScramByHand)}));
-    EXPECT_EQ(neues, 0);
-}
-
-TEST_F(DeskTest, ScramBeforeTheSourcesFirstStepTurnsItBack) {
-    Later scram(*clock, 10, [&] { desk->BitBtn1Click(); });
-    desk->BitBtn6Click();
-    EXPECT_TRUE(desk->Tripped());
-    EXPECT_EQ(desk->SourcePos, 100);
-    EXPECT_FALSE(desk->Timer2->Enabled());
-    EXPECT_EQ(desk->Shape2->Brush(), DeskColour::Lime);
-    EXPECT_EQ(neues, 0);
-    EXPECT_EQ(NewLines(), QStringList({Text(TextSourceMovingIn), Text(TextScramByHand)}));
-    Ticks(10);
-    EXPECT_EQ(desk->SourcePos, 100) << "the tripped desk never takes its source in";
-}
-
-TEST_F(DeskTest, ScramWaitSupersededByAResetAndANewSourceIn) {
-    SourceIn();
-    Later reset(*clock, 500, [&] { desk->BitBtn8Click(); });
-    Later in(*clock, 800, [&] { desk->BitBtn6Click(); });
-    desk->BitBtn1Click();
-    EXPECT_EQ(desk->WaitsRunning(), 0);
-    EXPECT_FALSE(desk->Tripped());
-    EXPECT_EQ(desk->SourcePos, 0);
-    EXPECT_EQ(NewLines(),
-              QStringList({Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextScramReset),
-                           Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextScramByHand)}));
-}
-
-TEST_F(DeskTest, ClosingWhileACommandWaitsEndsEveryWaitAtOnce) {
-    SourceIn();
-    Later scram(*clock, 300, [&] { desk->BitBtn1Click(); });
-    Later quit(*clock, 600, [&] { clock->SetQuitting(true); });
-    const std::int64_t start = clock->Now();
-    desk->BitBtn7Click(true);
-    EXPECT_LE(clock->Now() - start, 700);
-    EXPECT_EQ(desk->WaitsRunning(), 0);
-    EXPECT_EQ(NewLines().mid(2), QStringList({Text(TextSourceMovingOut), Text(TextScramByHand)}));
 }

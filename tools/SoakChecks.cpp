@@ -1,0 +1,158 @@
+#include "tools/SoakChecks.h"
+
+#include "controls/CntRod.h"
+#include "controls/UMuszr.h"
+#include "desk/Main.h"
+#include "model/Futas.h"
+#include "dialogs/ResultsTexts.h"
+#include "model/LangText.h"
+#include "model/ReData.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/TextToNumber.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cmath>
+#include <sys/resource.h>
+
+std::int64_t PeakMemoryKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer holds freed memory back (its quarantine) and adds
+// shadow memory: the bound is not what a sanitized run measures.
+constexpr std::int64_t MemorySlackKb = 1024 * 1024;
+#else
+constexpr std::int64_t MemorySlackKb = 64 * 1024;
+#endif
+// What a record and a message line may take at most, with room to spare.
+constexpr std::int64_t RecordKb = 1;
+constexpr std::int64_t MessageLineKb = 2;
+
+} // namespace
+
+void TSoakChecks::AfterTick(std::int64_t now, const std::vector<TWaitRecord>& activeWaits) {
+    if (!FReport.Broken.empty()) return;
+    ++FReport.Ticks;
+    const TForm1& d = *FDesk;
+    const auto finite = [this](double v, const char* what) {
+        if (!std::isfinite(v)) Break(std::string(what) + " is not finite");
+    };
+    const auto readOut = [this](const QLineEdit* edit, const char* what) {
+        const std::string text = edit->text().toStdString();
+        const std::optional<double> v = TextToReal(text);
+        if (!v) Break(std::string(what) + " reads \"" + text + "\", not a finite number");
+    };
+    readOut(d.Edit3, "the set-point read-out");
+    readOut(d.Edit4, "the fuel temperature read-out");
+    readOut(d.Edit5, "the cladding temperature read-out");
+    readOut(d.Edit6, "the coolant temperature read-out");
+    readOut(d.Edit7, "the inlet temperature read-out");
+    for (const TCntrlRod* rod : {d.BV1, d.BV2, d.ManRod, d.AutoRod}) {
+        readOut(rod->Edit1, "a rod's position read-out");
+        finite(rod->Ertekesseg(), "a rod's worth");
+    }
+    const QString rho = d.Label10->text();
+    if (!rho.startsWith(QStringLiteral("rho=")) || !TextToReal(rho.mid(4).toStdString()))
+        Break("the reactivity label reads \"" + rho.toStdString() + "\"");
+    for (const TMuszer* meter : {d.Muszer1, d.Muszer2}) {
+        finite(meter->Value(), "a meter's value");
+        finite(meter->Mant(), "a meter's mantissa");
+    }
+    for (int k = 1; k <= 10; ++k) finite(LastState[k], "the reactor state");
+    finite(RhoTotal, "the total reactivity");
+    finite(Period, "the period");
+    finite(SetPoint, "the set-point");
+
+    // One record per second of the time of day, each stamped with it.
+    for (; FCheckedRecords < HistoryList.size(); ++FCheckedRecords) {
+        const THistoryRec& r = HistoryList[FCheckedRecords];
+        const std::string want =
+            TimeOfDayText(FStartOfDayMs + static_cast<std::int64_t>(FCheckedRecords) * 1000);
+        if (r.TimeText != want) {
+            Break("history record " + std::to_string(FCheckedRecords + 1) + " is stamped " + r.TimeText +
+                  ", not " + want);
+            return;
+        }
+        for (double v : {r.SourcePos, r.WorthBV1, r.WorthBV2, r.WorthMan, r.WorthAuto, r.Pump, r.Power,
+                         r.Period, r.TFuel, r.TClad, r.TCool, r.TInlet})
+            finite(v, "a history value");
+    }
+    const std::size_t wantRecords = static_cast<std::size_t>(now / 1000 + 1);
+    if (HistoryList.size() != wantRecords)
+        Break("the history holds " + std::to_string(HistoryList.size()) + " records after " +
+              std::to_string(now / 1000) + " whole seconds, not " + std::to_string(wantRecords));
+
+    for (const TWaitRecord& w : activeWaits)
+        if (now - w.StartMs > w.LimitMs)
+            Break("a wait has run " + DeskTime(now - w.StartMs) + ", past its limit of " +
+                  DeskTime(w.LimitMs));
+
+    if (d.Tripped() && d.SourceIn && d.Timer2->Enabled() && d.SourcePos > 0)
+        Break("the desk is tripped and drives its source in");
+
+    // The new message lines: SCRAM reasons and resets.
+    const QTextDocument* doc = d.Memo1->document();
+    const int lines = doc->blockCount();
+    for (; FSeenLines < lines; ++FSeenLines) {
+        const QString text = doc->findBlockByNumber(FSeenLines).text().mid(11);
+        for (int reason = 0; reason < 4; ++reason)
+            if (text == ReasonText(reason)) ++FReport.Trips[reason];
+        if (text == QString::fromStdString(LangText(TextScramReset))) ++FReport.Resets;
+    }
+
+    const std::int64_t bound = FMemoryBaseKb + MemorySlackKb +
+                               RecordKb * static_cast<std::int64_t>(HistoryList.size()) +
+                               MessageLineKb * lines;
+    FReport.MemoryBoundKb = bound;
+    const std::int64_t peak = PeakMemoryKb();
+    if (peak > bound)
+        Break("memory grew to " + std::to_string(peak / 1024) + " MB, past its bound of " +
+              std::to_string(bound / 1024) + " MB");
+}
+
+void TSoakChecks::ExpectResults() {
+    FExpectedRecords = static_cast<std::int64_t>(HistoryList.size());
+    std::vector<std::string> lines;
+    for (const QString& line : FDesk->MessageLines()) lines.push_back(line.toStdString());
+    FExpectedMessages = static_cast<std::int64_t>(lines.size() - FirstCopiedMessage(lines));
+    FHeadings = ResultsHeadingsFromLanguage();
+}
+
+QString TSoakChecks::ReasonText(int reason) {
+    static constexpr int texts[] = {TextScramByHand, TextScramPeriod, TextScramCoolant,
+                                        TextScramOverload};
+    if (FReasonTexts[reason].isNull())
+        FReasonTexts[reason] = QString::fromStdString(LangText(texts[reason]));
+    return FReasonTexts[reason];
+}
+
+void TSoakChecks::CheckResultsFile(const std::string& path) {
+    const TReadTextResult read = ReadTextFile(path);
+    if (!read.Ok) {
+        Break("the results file " + path + " cannot be read: " + read.Error);
+        return;
+    }
+    std::int64_t lines = 0;
+    for (std::size_t at = read.Text.find("\r\n"); at != std::string::npos;
+         at = read.Text.find("\r\n", at + 2))
+        ++lines;
+    FReport.ResultsLines = lines;
+    const std::int64_t want = 2 + FExpectedRecords + 1 + FExpectedMessages;
+    if (lines != want) {
+        Break("the results file has " + std::to_string(lines) + " lines, not " + std::to_string(want));
+        return;
+    }
+    const TResultsParse parse = ParseResultsText(read.Text, {FHeadings.Title});
+    if (!parse.Ok) Break("the results file " + path + " breaks its layout: " + parse.Error);
+}
