@@ -3,13 +3,13 @@
 
 #include "controls/CntRod.h"
 #include "controls/UMuszr.h"
-#include "desk/DeskLook.h"
 #include "desk/Main.h"
 #include "model/Futas.h"
-#include "model/LangText.h"
 #include "model/ReData.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
+#include "platform/qt/DeskLook.h"
+#include "texts/LangText.h"
 #include "trends/DeskTrends.h"
 
 #include <QLabel>

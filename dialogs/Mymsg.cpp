@@ -1,7 +1,7 @@
 #include "dialogs/Mymsg.h"
 
-#include "model/LangText.h"
 #include "platform/qt/DeskFonts.h"
+#include "platform/qt/DeskLook.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -60,10 +60,8 @@ void TMsgImage::paintEvent(QPaintEvent*) {
 TSMsg::TSMsg(QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("Dialog"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0, 128, 128)); // teal
-    pal.setColor(QPalette::WindowText, Qt::black);
-    setPalette(pal);
+    SetColour(this, QPalette::Window, DeskColour::Teal);
+    SetColour(this, QPalette::WindowText, DeskColour::Black);
     setAutoFillBackground(true);
     setFont(DeskFont(TDeskFace::MsSansSerif, 11, QFont::Bold));
 
@@ -80,9 +78,7 @@ TSMsg::TSMsg(QWidget* parent)
         auto* button = new QPushButton(Glyph(style(), b), QString::fromUtf8(DesignCaption[b]), this);
         button->resize(MsgButtonDesignWidth[b], MsgButtonDesignHeight);
         button->setAutoDefault(true); // Enter presses the button that holds the focus
-        QPalette bp = button->palette();
-        bp.setColor(QPalette::ButtonText, Qt::black);
-        button->setPalette(bp);
+        SetColour(button, QPalette::ButtonText, DeskColour::Black);
         connect(button, &QPushButton::clicked, this, [this, b] { done(MsgButtonResult[b]); });
         FButtons[b] = button;
         *fields[b] = button;
@@ -92,13 +88,13 @@ TSMsg::TSMsg(QWidget* parent)
 }
 
 void TSMsg::SetTexts() {
-    OKBtn->setText(QString::fromStdString(LangText(1)));
-    CancelBtn->setText(QString::fromStdString(LangText(2)));
-    YesBtn->setText(QString::fromStdString(LangText(15)));
-    NoBtn->setText(QString::fromStdString(LangText(17)));
-    AbortBtn->setText(QString::fromStdString(LangText(14)));
-    IgnoreBtn->setText(QString::fromStdString(LangText(16)));
-    RetryBtn->setText(QString::fromStdString(LangText(18)));
+    OKBtn->setText(DeskText(1));
+    CancelBtn->setText(DeskText(2));
+    YesBtn->setText(DeskText(15));
+    NoBtn->setText(DeskText(17));
+    AbortBtn->setText(DeskText(14));
+    IgnoreBtn->setText(DeskText(16));
+    RetryBtn->setText(DeskText(18));
 }
 
 void TSMsg::Prepare(std::string_view text, std::string_view caption, std::uint16_t flags) {
@@ -170,7 +166,7 @@ void TSMsg::Draw() {
     p.fillRect(0, 0, FLayout.Image.Width, FLayout.Image.Height,
                QApplication::palette().color(QPalette::Base));
     p.setFont(font());
-    p.setPen(Qt::black);
+    p.setPen(DeskColour::Black);
     const int ascent = QFontMetrics(font()).ascent();
     for (int i = 0; i < FLines.size(); ++i)
         p.drawText(FLayout.LineX[i], FLayout.LineY[i] + ascent, FLines[i]);

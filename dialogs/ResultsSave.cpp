@@ -1,29 +1,21 @@
 #include "dialogs/ResultsSave.h"
 
-#include "dialogs/ResultsFile.h"
-#include "model/LangText.h"
+#include "platform/qt/DeskLook.h"
+#include "results/ResultsFile.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
-
-QString Text(int n) {
-    return QString::fromStdString(LangText(n));
-}
-
-} // namespace
-
 bool ShowResultsError(QWidget* parent, const std::string& path, const TWriteTextResult& error) {
-    QMessageBox box(QMessageBox::Critical, Text(220),
-                    Text(221) + QStringLiteral("\n") + QString::fromStdString(path) + QStringLiteral("\n\n") +
+    QMessageBox box(QMessageBox::Critical, DeskText(220),
+                    DeskText(221) + QStringLiteral("\n") + QString::fromStdString(path) + QStringLiteral("\n\n") +
                         QString::fromStdString(error.Error),
                     QMessageBox::NoButton, parent);
-    box.setInformativeText(Text(222));
-    QPushButton* elsewhere = box.addButton(Text(223), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(Text(2), QMessageBox::RejectRole);
+    box.setInformativeText(DeskText(222));
+    QPushButton* elsewhere = box.addButton(DeskText(223), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(DeskText(2), QMessageBox::RejectRole);
     box.setDefaultButton(elsewhere);
     box.setEscapeButton(cancel);
     box.exec();
@@ -31,10 +23,10 @@ bool ShowResultsError(QWidget* parent, const std::string& path, const TWriteText
 }
 
 std::string ChooseResultsElsewhere(QWidget* parent, const std::string& suggested) {
-    QFileDialog dlg(parent, Text(224));
+    QFileDialog dlg(parent, DeskText(224));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setNameFilter(Text(225));
+    dlg.setNameFilter(DeskText(225));
     dlg.setDefaultSuffix(QStringLiteral("txt"));
     dlg.selectFile(QString::fromStdString(suggested));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};

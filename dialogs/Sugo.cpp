@@ -1,10 +1,11 @@
 #include "dialogs/Sugo.h"
 
-#include "platform/qt/DeskFonts.h"
-#include "model/LangText.h"
 #include "platform/Files.h"
 #include "platform/TextEncoding.h"
+#include "platform/qt/DeskFonts.h"
+#include "platform/qt/DeskLook.h"
 #include "platform/qt/RichText.h"
+#include "texts/LangText.h"
 
 #include <QPushButton>
 #include <QShowEvent>
@@ -27,9 +28,7 @@ TSugoForm::TSugoForm(QWidget* parent)
     setMinimumSize(320, 200);
     setSizeGripEnabled(true);
     move(192, 107);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0, 128, 128)); // teal
-    setPalette(pal);
+    SetColour(this, QPalette::Window, DeskColour::Teal);
     setAutoFillBackground(true);
     setFont(DeskFont(TDeskFace::MsSansSerif, 11));
 
@@ -48,8 +47,8 @@ TSugoForm::TSugoForm(QWidget* parent)
 }
 
 void TSugoForm::SetTexts() {
-    setWindowTitle(QString::fromStdString(LangText(4)));
-    Button1->setText(QString::fromStdString(LangText(25)));
+    setWindowTitle(DeskText(4));
+    Button1->setText(DeskText(25));
 }
 
 std::string TSugoForm::HelpFilePath() {

@@ -2,7 +2,7 @@
 // An earlier run from its results file, as trends: one sample per history
 // record and one mark per message line. Qt-free.
 
-#include "dialogs/ResultsFile.h"
+#include "results/ResultsFile.h"
 #include "trends/TrendStore.h"
 
 #include <limits>

@@ -3,7 +3,7 @@
 
 #include "DeskFixture.h"
 
-#include "desk/UpDown.h"
+#include "controls/UpDown.h"
 #include "platform/NumberFormat.h"
 
 #include <QLabel>

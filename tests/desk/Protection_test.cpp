@@ -4,8 +4,8 @@
 #include "DeskFixture.h"
 
 #include "controls/ControlParts.h"
-#include "desk/DeskLook.h"
-#include "desk/UpDown.h"
+#include "controls/UpDown.h"
+#include "platform/qt/DeskLook.h"
 
 #include <QLabel>
 #include <QTest>

@@ -3,7 +3,7 @@
 
 #include "DeskFixture.h"
 
-#include "dialogs/ResultsFile.h"
+#include "results/ResultsFile.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

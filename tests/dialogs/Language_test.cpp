@@ -1,10 +1,10 @@
 #include "dialogs/Language.h"
 
 #include "TempFolder.h"
-#include "model/LangText.h"
 #include "model/ReData.h"
 #include "platform/Profile.h"
 #include "platform/qt/DeskFonts.h"
+#include "texts/LangText.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // be looked at as the operator sees them.
 #include "dialogs/Language.h"
 #include "dialogs/Mymsg.h"
-#include "model/LangText.h"
 #include "model/ReData.h"
+#include "texts/LangText.h"
 
 #include <QComboBox>
 #include <QDir>

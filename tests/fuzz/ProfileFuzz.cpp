@@ -1,9 +1,9 @@
 #include "FuzzTargets.h"
 
 #include "FuzzFile.h"
-#include "model/LangText.h"
 #include "platform/Profile.h"
 #include "platform/TextEncoding.h"
+#include "texts/LangText.h"
 
 #include <cstring>
 

@@ -3,14 +3,14 @@
 // the close request and the end go through the desk's own code.
 
 #include "controls/CntRod.h"
+#include "controls/UpDown.h"
 #include "desk/Main.h"
-#include "desk/UpDown.h"
-#include "dialogs/ResultsFile.h"
-#include "model/LangText.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
+#include "platform/VirtualClock.h"
+#include "results/ResultsFile.h"
 #include "tests/support/TestFolder.h"
-#include "tests/support/VirtualClock.h"
+#include "texts/LangText.h"
 #include "tools/DeskDriver.h"
 #include "tools/DeskScript.h"
 #include "tools/DeskSession.h"

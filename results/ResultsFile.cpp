@@ -1,9 +1,9 @@
-#include "dialogs/ResultsFile.h"
+#include "results/ResultsFile.h"
 
-#include "model/LangText.h"
 #include "platform/Files.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
+#include "texts/LangText.h"
 
 #include <array>
 #include <cmath>
