@@ -8,10 +8,10 @@
 #include "dialogs/Mymsg.h"
 #include "dialogs/Sugo.h"
 #include "model/Futas.h"
-#include "model/LangText.h"
 #include "model/Outputfv.h"
 #include "model/ReData.h"
 #include "platform/qt/QtClock.h"
+#include "texts/LangText.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -4,11 +4,11 @@
 #include "controls/UMuszr.h"
 #include "desk/Main.h"
 #include "model/Futas.h"
-#include "model/LangText.h"
 #include "model/Outputfv.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
-#include "tests/support/VirtualClock.h"
+#include "platform/VirtualClock.h"
+#include "texts/LangText.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "desk/Main.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
-#include "tests/support/VirtualClock.h"
+#include "platform/VirtualClock.h"
 #include "tools/DeskDriver.h"
 #include "tools/DeskScript.h"
 #include "tools/DeskSession.h"

@@ -3,12 +3,12 @@
 // clock and the virtual one, heap allocations counted), and the memory that a
 // day's history takes.
 
-#include "dialogs/ResultsFile.h"
 #include "model/Outputfv.h"
 #include "model/ReData.h"
 #include "platform/Clock.h"
+#include "platform/VirtualClock.h"
 #include "platform/qt/QtClock.h"
-#include "tests/support/VirtualClock.h"
+#include "results/ResultsFile.h"
 
 #include <QCoreApplication>
 #include "bench/CountingNew.h"

@@ -3,9 +3,9 @@
 // the present and looking at the whole day; the memory that the day takes;
 // and results-plot drawing a day's results file to PNG.
 
-#include "dialogs/ResultsFile.h"
-#include "tests/support/VirtualClock.h"
-#include "tests/trends/TrendRuns.h"
+#include "bench/SyntheticDay.h"
+#include "platform/VirtualClock.h"
+#include "results/ResultsFile.h"
 #include "trends/TrendForm.h"
 
 #include <QApplication>

@@ -1,5 +1,23 @@
-# Checks shared by the scripts that run a tool on one case folder of expected
-# results. Each stops the test with a message that says what differed.
+# What the scripts that run a tool on one case folder of expected results
+# share: the tool's arguments of a case, and the checks, each of which stops
+# the test with a message that says what differed.
+
+# The tool's arguments of a case into var: the case's args file, one line, in
+# which @CASE@ and @WORK@ stand for the case and work folders; without one,
+# --data and the case's ReakData.ini where it holds one; otherwise none.
+function(case_arguments var case work)
+  set(args "")
+  if(EXISTS ${case}/args)
+    file(READ ${case}/args raw)
+    string(STRIP "${raw}" raw)
+    string(REPLACE "@CASE@" "${case}" raw "${raw}")
+    string(REPLACE "@WORK@" "${work}" raw "${raw}")
+    separate_arguments(args UNIX_COMMAND "${raw}")
+  elseif(EXISTS ${case}/ReakData.ini)
+    set(args --data ${case}/ReakData.ini)
+  endif()
+  set(${var} "${args}" PARENT_SCOPE)
+endfunction()
 
 # The exit status against the case's expected.status (default 0), which is
 # left in case_expected_status.

@@ -24,16 +24,7 @@ if(EXISTS ${SCRIPT})
   file(COPY ${SCRIPT} DESTINATION ${WORK})
 endif()
 
-set(args "")
-if(EXISTS ${CASE}/args)
-  file(READ ${CASE}/args raw)
-  string(STRIP "${raw}" raw)
-  string(REPLACE "@CASE@" "${CASE}" raw "${raw}")
-  string(REPLACE "@WORK@" "${WORK}" raw "${raw}")
-  separate_arguments(args UNIX_COMMAND "${raw}")
-elseif(EXISTS ${CASE}/ReakData.ini)
-  set(args --data ${CASE}/ReakData.ini)
-endif()
+case_arguments(args ${CASE} ${WORK})
 
 execute_process(
   COMMAND ${TOOL} ${run_script} ${args}

@@ -15,9 +15,7 @@ if(inputs)
   file(COPY ${inputs} DESTINATION ${WORK})
 endif()
 
-file(READ ${CASE}/args raw)
-string(STRIP "${raw}" raw)
-separate_arguments(args UNIX_COMMAND "${raw}")
+case_arguments(args ${CASE} ${WORK})
 execute_process(
   COMMAND ${TOOL} ${args}
   WORKING_DIRECTORY ${WORK}

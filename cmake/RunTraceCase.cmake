@@ -2,21 +2,14 @@
 # expects:
 #   input.steps       standard input
 #   ReakData.ini      optional: passed as --data
-#   args              optional: extra arguments, one line (overrides --data)
+#   args              optional: extra arguments, one line (overrides --data);
+#                     @CASE@ and @WORK@ stand for the folders
 #   expected.out      optional: standard output, compared exactly
 #   expected.status   optional: exit status (default 0)
 #   expected.err      optional: text that standard error must contain
 # Called as: cmake -DTOOL=... -DCASE=... -DWORK=... -P RunTraceCase.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/CaseChecks.cmake)
-set(args "")
-if(EXISTS ${CASE}/args)
-  file(READ ${CASE}/args raw)
-  string(STRIP "${raw}" raw)
-  string(REPLACE "@CASE@" "${CASE}" raw "${raw}")
-  separate_arguments(args UNIX_COMMAND "${raw}")
-elseif(EXISTS ${CASE}/ReakData.ini)
-  set(args --data ${CASE}/ReakData.ini)
-endif()
+case_arguments(args ${CASE} ${WORK})
 
 execute_process(
   COMMAND ${TOOL} ${args}

@@ -2,6 +2,7 @@
 
 #include "controls/ControlParts.h"
 #include "platform/qt/DeskFonts.h"
+#include "platform/qt/DeskLook.h"
 
 #include <QLineEdit>
 

@@ -1,5 +1,7 @@
 #include "controls/ControlParts.h"
 
+#include "platform/qt/DeskLook.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QToolButton>

@@ -1,6 +1,7 @@
 #pragma once
 // Small building blocks of the desk instruments: a plain panel, a filled
-// shape and a two-way spin button. Their fonts come from platform/qt/DeskFonts.h.
+// shape and a two-way spin button. Their fonts come from platform/qt/DeskFonts.h,
+// their colours from platform/qt/DeskLook.h.
 
 #include "platform/Clock.h"
 
@@ -10,21 +11,6 @@
 #include <memory>
 
 class QToolButton;
-
-// The desk's colours, for the instruments and the desk alike.
-namespace DeskColour {
-inline const QColor Black{0, 0, 0};
-inline const QColor White{255, 255, 255};
-inline const QColor Red{255, 0, 0};
-inline const QColor Lime{0, 255, 0};
-inline const QColor Silver{192, 192, 192};
-inline const QColor Grey{128, 128, 128};
-inline const QColor Teal{0, 128, 128};
-inline const QColor Maroon{128, 0, 0};
-inline const QColor Aqua{0, 255, 255};
-inline const QColor MoneyGreen{192, 220, 192};
-inline const QColor ButtonFace{240, 240, 240};
-} // namespace DeskColour
 
 // A flat coloured panel with a one-pixel raised bevel.
 class TPanel : public QWidget {

@@ -4,6 +4,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
 #include "platform/qt/DeskFonts.h"
+#include "platform/qt/DeskLook.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,16 +4,17 @@
 #include "controls/CntRod.h"
 #include "controls/ControlParts.h"
 #include "controls/UMuszr.h"
-#include "desk/DeskLook.h"
+#include "controls/UpDown.h"
 #include "desk/DeskTexts.h"
+#include "platform/qt/DeskLook.h"
 #include "desk/Main.h"
-#include "desk/UpDown.h"
 #include "dialogs/Language.h"
-#include "dialogs/ResultsTexts.h"
+#include "results/ResultsTexts.h"
 #include "model/Futas.h"
-#include "model/LangText.h"
 #include "model/ReData.h"
 #include "platform/NumberFormat.h"
+#include "platform/qt/DeskLook.h"
+#include "texts/LangText.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,16 +3,18 @@
 
 #include "controls/CntRod.h"
 #include "controls/UMuszr.h"
-#include "desk/DeskLook.h"
 #include "desk/DeskTexts.h"
+#include "platform/qt/DeskLook.h"
 #include "desk/Main.h"
-#include "dialogs/ResultsTexts.h"
+#include "results/ResultsTexts.h"
 #include "model/Futas.h"
-#include "model/LangText.h"
 #include "model/Period.h"
+#include "texts/LangText.h"
 #include "model/ReData.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
+#include "platform/qt/DeskLook.h"
+#include "texts/LangText.h"
 #include "trends/DeskTrends.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 // Text numbers of the desk window's captions, menu and closing question. Its
-// operator messages are in dialogs/ResultsTexts.h (a results file copies them
+// operator messages are in results/ResultsTexts.h (a results file copies them
 // and the plot tool reads them back); the help item's in dialogs/DialogTexts.h,
 // the trends item's in trends/TrendTexts.h.
 

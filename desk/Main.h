@@ -4,9 +4,16 @@
 // message list; the 100 ms desk cycle that joins them to the reactor model;
 // the operator's commands; and the protection logic with SCRAM and reset.
 //
-// The members are defined in files of one idea each: MainLayout.cpp (the
-// controls, FormCreate, SetTexts), DeskCycle.cpp (the tick), Commands.cpp (the
-// operator's handlers), Protection.cpp (interlocks, trips, DoScram, reset).
+// The members are defined in files of one idea each, and these are all the
+// desk's files:
+//   MainLayout.cpp     the controls, FormCreate, SetTexts, the window's place
+//   DeskCycle.cpp      the tick, the period and the message list
+//   Commands.cpp       the operator's handlers
+//   Protection.cpp     interlocks, trips, DoScram, reset
+//   StartAndClose.cpp  the start with the identifier, the help and trend
+//                      windows, the close request and saving the results
+// The desk's look (colours, faces, texts) is platform/qt/DeskLook.h; the
+// up-down spin boxes are controls/UpDown.h.
 
 #include "dialogs/MsgResult.h"
 #include "dialogs/ResultsSave.h"

@@ -4,13 +4,13 @@
 #include "controls/CntRod.h"
 #include "controls/ControlParts.h"
 #include "controls/UMuszr.h"
-#include "desk/DeskLook.h"
 #include "desk/Main.h"
-#include "dialogs/ResultsTexts.h"
+#include "results/ResultsTexts.h"
 #include "model/Futas.h"
-#include "model/LangText.h"
 #include "model/ReData.h"
 #include "platform/TextToNumber.h"
+#include "platform/qt/DeskLook.h"
+#include "texts/LangText.h"
 
 #include <QLineEdit>
 #include <QPushButton>

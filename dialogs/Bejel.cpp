@@ -1,9 +1,10 @@
 #include "dialogs/Bejel.h"
 
 #include "dialogs/DialogTexts.h"
-#include "model/LangText.h"
 #include "model/ReData.h"
 #include "platform/qt/DeskFonts.h"
+#include "platform/qt/DeskLook.h"
+#include "texts/LangText.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,29 +12,17 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace {
-
-QString Text(int n) {
-    return QString::fromStdString(LangText(n));
-}
-
-} // namespace
-
 TBejelentkez::TBejelentkez(QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("Bejelentkezés"));
     setFixedSize(233, 93); // the client area; the frame comes on top
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0, 128, 128)); // teal
-    setPalette(pal);
+    SetColour(this, QPalette::Window, DeskColour::Teal);
     setAutoFillBackground(true);
     setFont(DeskFont(TDeskFace::MsSansSerif, 11));
 
     Label1 = new QLabel(QStringLiteral("Add meg az azonosítódat"), this);
     Label1->setFont(DeskFont(TDeskFace::MsSansSerif, 11, QFont::Bold));
-    QPalette white = Label1->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    Label1->setPalette(white);
+    SetColour(Label1, QPalette::WindowText, DeskColour::White);
     Label1->setGeometry(8, 9, 144, 13);
 
     Password = new QLineEdit(this);
@@ -51,12 +40,11 @@ TBejelentkez::TBejelentkez(QWidget* parent)
 }
 
 void TBejelentkez::FormActivate() {
-    setWindowTitle(Text(TextLoginCaption));
-    Label1->setText(Text(TextLoginPrompt));
+    setWindowTitle(DeskText(TextLoginCaption));
     // The label sizes itself to its caption, as a label of the desk does.
-    Label1->resize(Label1->sizeHint().width(), Label1->height());
-    OKBtn->setText(Text(TextOK));
-    CancelBtn->setText(Text(TextCancel));
+    SetCaption(Label1, DeskText(TextLoginPrompt));
+    OKBtn->setText(DeskText(TextOK));
+    CancelBtn->setText(DeskText(TextCancel));
     Password->setFocus(Qt::OtherFocusReason);
 }
 

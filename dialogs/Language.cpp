@@ -1,9 +1,10 @@
 #include "dialogs/Language.h"
 
-#include "model/LangText.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
 #include "platform/qt/DeskFonts.h"
+#include "platform/qt/DeskLook.h"
+#include "texts/LangText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,9 +27,7 @@ TLanguageDlg::TLanguageDlg(QWidget* parent)
     setWindowTitle(QStringLiteral("Select language"));
     setFixedSize(324, 184); // the client area; the window frame comes on top, as for every window here
     move(739, 355);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 220, 192)); // money green
-    setPalette(pal);
+    SetColour(this, QPalette::Window, DeskColour::MoneyGreen);
     setAutoFillBackground(true);
     setFont(DeskFont(TDeskFace::MsSansSerif, 11));
 

@@ -1,8 +1,9 @@
 #include "dialogs/Mymsg.h"
 
 #include "dialogs/DialogTexts.h"
-#include "model/LangText.h"
+#include "texts/LangText.h"
 #include "platform/qt/DeskFonts.h"
+#include "platform/qt/DeskLook.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -61,10 +62,8 @@ void TMsgImage::paintEvent(QPaintEvent*) {
 TSMsg::TSMsg(QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("Dialog"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0, 128, 128)); // teal
-    pal.setColor(QPalette::WindowText, Qt::black);
-    setPalette(pal);
+    SetColour(this, QPalette::Window, DeskColour::Teal);
+    SetColour(this, QPalette::WindowText, DeskColour::Black);
     setAutoFillBackground(true);
     setFont(DeskFont(TDeskFace::MsSansSerif, 11, QFont::Bold));
 
@@ -81,11 +80,8 @@ TSMsg::TSMsg(QWidget* parent)
         auto* button = new QPushButton(Glyph(style(), b), QString::fromUtf8(DesignCaption[b]), this);
         button->resize(MsgButtonDesignWidth[b], MsgButtonDesignHeight);
         button->setAutoDefault(true); // Enter presses the button that holds the focus
-        QPalette bp = button->palette();
-        bp.setColor(QPalette::ButtonText, Qt::black);
-        button->setPalette(bp);
-        connect(button, &QPushButton::clicked, this,
-                [this, b] { done(static_cast<int>(MsgButtonResult[b])); });
+        SetColour(button, QPalette::ButtonText, DeskColour::Black);
+        connect(button, &QPushButton::clicked, this, [this, b] { done(static_cast<int>(MsgButtonResult[b])); });
         FButtons[b] = button;
         *fields[b] = button;
         FTabOrder[b] = b;
@@ -94,13 +90,13 @@ TSMsg::TSMsg(QWidget* parent)
 }
 
 void TSMsg::SetTexts() {
-    OKBtn->setText(QString::fromStdString(LangText(TextOK)));
-    CancelBtn->setText(QString::fromStdString(LangText(TextCancel)));
-    YesBtn->setText(QString::fromStdString(LangText(TextYes)));
-    NoBtn->setText(QString::fromStdString(LangText(TextNo)));
-    AbortBtn->setText(QString::fromStdString(LangText(TextAbort)));
-    IgnoreBtn->setText(QString::fromStdString(LangText(TextIgnore)));
-    RetryBtn->setText(QString::fromStdString(LangText(TextRetry)));
+    OKBtn->setText(DeskText(TextOK));
+    CancelBtn->setText(DeskText(TextCancel));
+    YesBtn->setText(DeskText(TextYes));
+    NoBtn->setText(DeskText(TextNo));
+    AbortBtn->setText(DeskText(TextAbort));
+    IgnoreBtn->setText(DeskText(TextIgnore));
+    RetryBtn->setText(DeskText(TextRetry));
 }
 
 void TSMsg::Prepare(std::string_view text, std::string_view caption, std::uint16_t flags) {
@@ -172,7 +168,7 @@ void TSMsg::Draw() {
     p.fillRect(0, 0, FLayout.Image.Width, FLayout.Image.Height,
                QApplication::palette().color(QPalette::Base));
     p.setFont(font());
-    p.setPen(Qt::black);
+    p.setPen(DeskColour::Black);
     const int ascent = QFontMetrics(font()).ascent();
     for (int i = 0; i < FLines.size(); ++i)
         p.drawText(FLayout.LineX[i], FLayout.LineY[i] + ascent, FLines[i]);

@@ -1,30 +1,23 @@
 #include "dialogs/ResultsSave.h"
 
 #include "dialogs/DialogTexts.h"
-#include "dialogs/ResultsFile.h"
-#include "model/LangText.h"
+#include "platform/qt/DeskLook.h"
+#include "results/ResultsFile.h"
+#include "texts/LangText.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
-
-QString Text(int n) {
-    return QString::fromStdString(LangText(n));
-}
-
-} // namespace
-
 bool ShowResultsError(QWidget* parent, const std::string& path, const TWriteTextResult& error) {
-    QMessageBox box(QMessageBox::Critical, Text(TextSaveFailedCaption),
-                    Text(TextSaveFailed) + QStringLiteral("\n") + QString::fromStdString(path) +
-                        QStringLiteral("\n\n") + QString::fromStdString(error.Error),
+    QMessageBox box(QMessageBox::Critical, DeskText(TextSaveFailedCaption),
+                    DeskText(TextSaveFailed) + QStringLiteral("\n") + QString::fromStdString(path) + QStringLiteral("\n\n") +
+                        QString::fromStdString(error.Error),
                     QMessageBox::NoButton, parent);
-    box.setInformativeText(Text(TextSaveElsewhereQuestion));
-    QPushButton* elsewhere = box.addButton(Text(TextSaveElsewhereButton), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(Text(TextCancel), QMessageBox::RejectRole);
+    box.setInformativeText(DeskText(TextSaveElsewhereQuestion));
+    QPushButton* elsewhere = box.addButton(DeskText(TextSaveElsewhereButton), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(DeskText(TextCancel), QMessageBox::RejectRole);
     box.setDefaultButton(elsewhere);
     box.setEscapeButton(cancel);
     box.exec();
@@ -32,10 +25,10 @@ bool ShowResultsError(QWidget* parent, const std::string& path, const TWriteText
 }
 
 std::string ChooseResultsElsewhere(QWidget* parent, const std::string& suggested) {
-    QFileDialog dlg(parent, Text(TextSaveElsewhereCaption));
+    QFileDialog dlg(parent, DeskText(TextSaveElsewhereCaption));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setNameFilter(Text(TextSaveFileFilter));
+    dlg.setNameFilter(DeskText(TextSaveFileFilter));
     dlg.setDefaultSuffix(QStringLiteral("txt"));
     dlg.selectFile(QString::fromStdString(suggested));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};

@@ -1,11 +1,13 @@
 #include "dialogs/Sugo.h"
 
 #include "dialogs/DialogTexts.h"
-#include "model/LangText.h"
 #include "platform/Files.h"
 #include "platform/TextEncoding.h"
 #include "platform/qt/DeskFonts.h"
+#include "platform/qt/DeskLook.h"
+#include "texts/LangText.h"
 #include "platform/qt/RichText.h"
+#include "texts/LangText.h"
 
 #include <QPushButton>
 #include <QShowEvent>
@@ -28,9 +30,7 @@ TSugoForm::TSugoForm(QWidget* parent)
     setMinimumSize(320, 200);
     setSizeGripEnabled(true);
     move(192, 107);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0, 128, 128)); // teal
-    setPalette(pal);
+    SetColour(this, QPalette::Window, DeskColour::Teal);
     setAutoFillBackground(true);
     setFont(DeskFont(TDeskFace::MsSansSerif, 11));
 
@@ -49,8 +49,8 @@ TSugoForm::TSugoForm(QWidget* parent)
 }
 
 void TSugoForm::SetTexts() {
-    setWindowTitle(QString::fromStdString(LangText(TextHelp)));
-    Button1->setText(QString::fromStdString(LangText(TextHelpClose)));
+    setWindowTitle(DeskText(TextHelp));
+    Button1->setText(DeskText(TextHelpClose));
 }
 
 std::string TSugoForm::HelpFilePath() {

@@ -11,6 +11,10 @@ inline bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+inline bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 // A blank between words: a space or a tab.
 inline bool IsBlank(char c) {
     return c == ' ' || c == '\t';

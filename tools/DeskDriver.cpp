@@ -2,12 +2,12 @@
 
 #include "controls/CntRod.h"
 #include "controls/ControlParts.h"
+#include "controls/UpDown.h"
 #include "desk/Main.h"
-#include "desk/UpDown.h"
-#include "dialogs/ResultsFile.h"
 #include "dialogs/ResultsSave.h"
 #include "model/ReData.h"
-#include "tests/support/VirtualClock.h"
+#include "platform/VirtualClock.h"
+#include "results/ResultsFile.h"
 
 #include <QAction>
 #include <QPushButton>

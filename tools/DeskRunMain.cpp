@@ -8,12 +8,12 @@
 // 3 the results file could not be written, 4 a soak found a broken invariant.
 
 #include "desk/Main.h"
-#include "dialogs/ResultsFile.h"
-#include "model/LangText.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
 #include "platform/TextToNumber.h"
-#include "tests/support/VirtualClock.h"
+#include "platform/VirtualClock.h"
+#include "results/ResultsFile.h"
+#include "texts/LangText.h"
 #include "tools/DeskDriver.h"
 #include "tools/DeskScript.h"
 #include "tools/DeskSession.h"

@@ -4,9 +4,9 @@
 #include "dialogs/Bejel.h"
 #include "dialogs/Language.h"
 #include "model/Futas.h"
-#include "model/LangText.h"
 #include "model/Outputfv.h"
 #include "model/ReData.h"
+#include "texts/LangText.h"
 
 #include <QComboBox>
 #include <QLineEdit>

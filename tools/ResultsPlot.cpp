@@ -16,9 +16,10 @@
 // does not follow the results layout (the file, the line and what was
 // expected are named), or bad usage.
 
-#include "model/LangText.h"
 #include "platform/AsciiText.h"
+#include "texts/LangText.h"
 #include "platform/Files.h"
+#include "texts/LangText.h"
 #include "trends/ResultsCsv.h"
 #include "trends/ResultsTrends.h"
 #include "trends/TrendPlot.h"

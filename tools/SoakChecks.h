@@ -5,7 +5,7 @@
 // never drives its source in, and that memory stays bounded; at the end,
 // that the results file holds what the desk held at its close.
 
-#include "dialogs/ResultsFile.h"
+#include "results/ResultsFile.h"
 #include "tools/DeskSoak.h"
 #include "tools/SoakParts.h"
 

@@ -6,7 +6,7 @@
 #include "model/Futas.h"
 #include "model/Period.h"
 #include "model/ReData.h"
-#include "tests/support/VirtualClock.h"
+#include "platform/VirtualClock.h"
 #include "tools/DeskDriver.h"
 
 #include <cmath>

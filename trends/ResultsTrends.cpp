@@ -1,8 +1,8 @@
 #include "trends/ResultsTrends.h"
 
-#include "model/LangText.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
+#include "texts/LangText.h"
 
 #include <cmath>
 #include <limits>

@@ -2,8 +2,8 @@
 // An earlier run from its results file, as trends: one sample per history
 // record and one mark per message line. Qt-free.
 
-#include "dialogs/ResultsFile.h"
-#include "dialogs/ResultsTexts.h"
+#include "results/ResultsFile.h"
+#include "results/ResultsTexts.h"
 #include "trends/TrendStore.h"
 
 #include <limits>

@@ -1,10 +1,11 @@
 #include "trends/TrendForm.h"
 
 #include "dialogs/Mymsg.h"
-#include "model/LangText.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/NumberFormat.h"
+#include "platform/qt/DeskLook.h"
+#include "texts/LangText.h"
 #include "trends/ResultsTrends.h"
 
 #include <QFileDialog>
@@ -27,10 +28,6 @@ constexpr double ZoomPerNotch = 0.8;
 constexpr double WidestSpan = 26 * 3600.0;
 // A mark answers the mouse within this many pixels.
 constexpr double MarkReach = 4.0;
-
-QString Text(int number) {
-    return QString::fromStdString(LangText(number));
-}
 
 const char* UnitOf(TTrendChannel channel) {
     switch (channel) {
@@ -123,11 +120,11 @@ TTrendForm::TTrendForm(TClock& clock, const TTrendStore& live, QWidget* parent)
 TTrendForm::~TTrendForm() = default;
 
 void TTrendForm::SetTexts() {
-    setWindowTitle(Text(TextTrendTitle));
-    FPresent->setText(Text(TextTrendPresent));
-    FWholeRun->setText(Text(TextTrendWholeRun));
-    FOpen->setText(Text(TextTrendOpen));
-    FLiveButton->setText(Text(TextTrendLive));
+    setWindowTitle(DeskText(TextTrendTitle));
+    FPresent->setText(DeskText(TextTrendPresent));
+    FWholeRun->setText(DeskText(TextTrendWholeRun));
+    FOpen->setText(DeskText(TextTrendOpen));
+    FLiveButton->setText(DeskText(TextTrendLive));
     FPlot->SetTexts(TrendPlotTextsFromLanguage());
     FMsg->SetTexts();
     UpdateHeading();
@@ -139,9 +136,9 @@ void TTrendForm::SetTexts() {
 
 void TTrendForm::UpdateHeading() {
     if (ShowingLive()) {
-        FHeading->setText(Text(TextTrendLive));
+        FHeading->setText(DeskText(TextTrendLive));
     } else {
-        QString text = Text(TextTrendFileShown) + QString::fromStdString(FFileName);
+        QString text = DeskText(TextTrendFileShown) + QString::fromStdString(FFileName);
         if (!FFileIdentifier.empty())
             text += QStringLiteral("  \u2014  ") + QString::fromStdString(FFileIdentifier);
         FHeading->setText(text);
@@ -201,8 +198,8 @@ void TTrendForm::ShowLive() {
 }
 
 void TTrendForm::OpenClicked() {
-    const QString filter = Text(TextTrendFileFilter) + QStringLiteral(" (*.txt)");
-    const QString path = QFileDialog::getOpenFileName(this, Text(TextTrendOpen),
+    const QString filter = DeskText(TextTrendFileFilter) + QStringLiteral(" (*.txt)");
+    const QString path = QFileDialog::getOpenFileName(this, DeskText(TextTrendOpen),
                                                       QString::fromStdString(ExecutableDir()), filter);
     if (path.isEmpty()) return;
     std::string error;
@@ -303,7 +300,7 @@ void TTrendForm::ReadAt(double x) {
         const QChar keep(0x00A0);
         text += QStringLiteral("   ") + texts.Lines[static_cast<int>(channel)] + keep;
         if (std::isnan(point.Value)) {
-            text += channel == TTrendChannel::Period ? Text(TextTrendNoPeriod) : QStringLiteral("\u2013");
+            text += channel == TTrendChannel::Period ? DeskText(TextTrendNoPeriod) : QStringLiteral("\u2013");
         } else {
             text += QString::fromStdString(FormatGeneral(point.Value, 1, 4)) + keep +
                     QString::fromUtf8(UnitOf(channel));
@@ -315,7 +312,7 @@ void TTrendForm::ReadAt(double x) {
 void TTrendForm::ClearReading() {
     FReadingX = NaN;
     FPlot->SetCursorTime(NaN);
-    FReading->setText(Text(TextTrendHint));
+    FReading->setText(DeskText(TextTrendHint));
 }
 
 QString TTrendForm::Reading() const {

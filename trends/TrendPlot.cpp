@@ -1,6 +1,6 @@
 #include "trends/TrendPlot.h"
 
-#include "model/LangText.h"
+#include "texts/LangText.h"
 #include "trends/TrendColumns.h"
 #include "trends/TrendPlotPieces.h"
 #include "trends/TrendStyles.h"

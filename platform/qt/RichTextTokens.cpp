@@ -1,5 +1,7 @@
 #include "platform/qt/RichTextTokens.h"
 
+#include "platform/AsciiText.h"
+
 #include <algorithm>
 
 namespace Rtf {
@@ -11,14 +13,6 @@ int HexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "controls/CntRod.h"
 #include "controls/ControlParts.h"
-#include "tests/support/VirtualClock.h"
+#include "platform/VirtualClock.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 #include "controls/CntRod.h"
 #include "controls/ControlParts.h"
 #include "controls/UMuszr.h"
-#include "tests/support/VirtualClock.h"
+#include "platform/VirtualClock.h"
 
 #include <QApplication>
 #include <QDir>

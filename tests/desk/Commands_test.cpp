@@ -6,8 +6,8 @@
 
 #include "controls/ControlParts.h"
 #include "desk/DeskTexts.h"
-#include "desk/UpDown.h"
-#include "dialogs/ResultsTexts.h"
+#include "controls/UpDown.h"
+#include "results/ResultsTexts.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,9 +3,9 @@
 
 #include "DeskFixture.h"
 
+#include "controls/UpDown.h"
 #include "desk/DeskTexts.h"
-#include "desk/UpDown.h"
-#include "dialogs/ResultsTexts.h"
+#include "results/ResultsTexts.h"
 #include "platform/NumberFormat.h"
 
 #include <QLabel>

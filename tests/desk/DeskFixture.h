@@ -7,10 +7,11 @@
 #include "controls/UMuszr.h"
 #include "desk/Main.h"
 #include "model/Futas.h"
-#include "model/LangText.h"
 #include "model/Outputfv.h"
 #include "model/ReData.h"
-#include "tests/support/VirtualClock.h"
+#include "platform/VirtualClock.h"
+#include "platform/qt/DeskLook.h"
+#include "texts/LangText.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ protected:
         return lines;
     }
 
-    static QString Text(int n) { return QString::fromStdString(LangText(n)); }
+    static QString Text(int n) { return DeskText(n); }
 
     std::filesystem::path dir;
     std::unique_ptr<VirtualClock> clock;

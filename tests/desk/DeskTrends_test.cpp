@@ -2,7 +2,7 @@
 
 #include "DeskFixture.h"
 
-#include "dialogs/ResultsTexts.h"
+#include "results/ResultsTexts.h"
 #include "trends/TrendForm.h"
 
 #include <QDir>

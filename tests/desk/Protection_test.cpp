@@ -4,10 +4,10 @@
 #include "DeskFixture.h"
 
 #include "controls/ControlParts.h"
-#include "desk/DeskLook.h"
+#include "controls/UpDown.h"
 #include "desk/DeskTexts.h"
-#include "desk/UpDown.h"
-#include "dialogs/ResultsTexts.h"
+#include "platform/qt/DeskLook.h"
+#include "results/ResultsTexts.h"
 
 #include <QLabel>
 #include <QTest>

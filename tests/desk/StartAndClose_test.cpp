@@ -4,7 +4,7 @@
 #include "DeskFixture.h"
 
 #include "desk/DeskTexts.h"
-#include "dialogs/ResultsFile.h"
+#include "results/ResultsFile.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "dialogs/Bejel.h"
 
 #include "TempFolder.h"
-#include "model/LangText.h"
 #include "model/ReData.h"
+#include "texts/LangText.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 // The language files that ship with the desk: complete, well-formed, and worded
 // so that each caption fits the control that shows it.
-#include "model/LangText.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "platform/TextEncoding.h"
 #include "platform/qt/DeskFonts.h"
 #include "tests/support/NamedTexts.h"
+#include "texts/LangText.h"
 
 #include <QFontMetrics>
 #include <QString>

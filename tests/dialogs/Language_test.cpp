@@ -2,10 +2,11 @@
 
 #include "TempFolder.h"
 #include "dialogs/DialogTexts.h"
-#include "model/LangText.h"
+#include "texts/LangText.h"
 #include "model/ReData.h"
 #include "platform/Profile.h"
 #include "platform/qt/DeskFonts.h"
+#include "texts/LangText.h"
 
 #include <QComboBox>
 #include <QLabel>

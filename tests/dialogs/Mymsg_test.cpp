@@ -1,7 +1,7 @@
 #include "dialogs/Mymsg.h"
 
 #include "TempFolder.h"
-#include "model/LangText.h"
+#include "texts/LangText.h"
 
 #include <QApplication>
 #include <QFrame>

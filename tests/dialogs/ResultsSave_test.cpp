@@ -2,12 +2,13 @@
 
 #include "TempFolder.h"
 #include "dialogs/DialogTexts.h"
-#include "dialogs/ResultsFile.h"
+#include "results/ResultsFile.h"
 #include "model/Futas.h"
-#include "model/LangText.h"
 #include "model/Outputfv.h"
+#include "platform/VirtualClock.h"
+#include "results/ResultsFile.h"
 #include "tests/support/FakeDeskReadings.h"
-#include "tests/support/VirtualClock.h"
+#include "texts/LangText.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "desk/DeskTexts.h"
 #include "dialogs/Language.h"
 #include "dialogs/Mymsg.h"
-#include "model/LangText.h"
 #include "model/ReData.h"
+#include "texts/LangText.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "dialogs/Sugo.h"
 
 #include "TempFolder.h"
-#include "model/LangText.h"
 #include "platform/Files.h"
 #include "platform/qt/RichText.h"
+#include "texts/LangText.h"
 
 #include <QDir>
 #include <QPainter>

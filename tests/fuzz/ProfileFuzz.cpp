@@ -1,10 +1,10 @@
 #include "FuzzTargets.h"
 
 #include "FuzzFile.h"
-#include "model/LangText.h"
 #include "platform/Profile.h"
 #include "platform/TextEncoding.h"
 #include "tests/support/NamedTexts.h"
+#include "texts/LangText.h"
 
 #include <cstring>
 

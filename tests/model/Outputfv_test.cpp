@@ -1,8 +1,8 @@
 #include "ModelFixture.h"
 
 #include "model/Outputfv.h"
+#include "platform/VirtualClock.h"
 #include "tests/support/FakeDeskReadings.h"
-#include "tests/support/VirtualClock.h"
 
 #include <array>
 

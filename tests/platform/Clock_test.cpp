@@ -1,6 +1,6 @@
 #include "platform/Clock.h"
+#include "platform/VirtualClock.h"
 #include "platform/qt/QtClock.h"
-#include "tests/support/VirtualClock.h"
 
 #include <QCoreApplication>
 #include <QTime>

@@ -4,7 +4,7 @@
 
 #include "desk/DeskTexts.h"
 #include "dialogs/DialogTexts.h"
-#include "dialogs/ResultsTexts.h"
+#include "results/ResultsTexts.h"
 #include "trends/TrendTexts.h"
 
 #include <cstdint>

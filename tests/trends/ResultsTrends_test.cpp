@@ -1,6 +1,6 @@
 // Results files as trends: the kind of each message's mark in any shipped
 // language, and the timing of a run from its start.
-#include "dialogs/ResultsFile.h"
+#include "results/ResultsFile.h"
 #include "trends/ResultsTrends.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The trend window in virtual time: following the present, repainting at
 // most ten times a second, zoom and drag, the reading under the mouse, the
 // marks' messages, the lines it hands the plots, and results files.
-#include "dialogs/ResultsFile.h"
-#include "model/LangText.h"
 #include "platform/NumberFormat.h"
-#include "tests/support/VirtualClock.h"
+#include "platform/VirtualClock.h"
+#include "results/ResultsFile.h"
 #include "tests/trends/TrendRuns.h"
+#include "texts/LangText.h"
 #include "trends/TrendForm.h"
 
 #include <QApplication>

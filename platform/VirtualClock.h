@@ -1,7 +1,8 @@
 #pragma once
-// A clock in virtual time for tests: nothing happens until the test advances
-// time; then due timers fire in time order (timers due at the same moment in
-// the order they were scheduled), and waits advance time until they end.
+// A clock in virtual time, for tests, desk-run and the benchmarks: nothing
+// happens until its owner advances time; then due timers fire in time order
+// (timers due at the same moment in the order they were scheduled), and waits
+// advance time until they end.
 
 #include "platform/Clock.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/VirtualClock.h"
+#include "platform/VirtualClock.h"
 
 #include <algorithm>
 #include <cassert>

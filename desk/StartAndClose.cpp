@@ -1,14 +1,14 @@
-// The desk's activation with the identifier, the help window, the close
-// request and the results file.
+// The desk's start (its activation with the identifier), the help and trend
+// windows, the close request and saving the results file.
 
 #include "controls/ControlParts.h"
 #include "desk/DeskTexts.h"
 #include "desk/Main.h"
 #include "dialogs/Mymsg.h"
-#include "dialogs/ResultsFile.h"
 #include "dialogs/ResultsSave.h"
-#include "model/LangText.h"
 #include "model/ReData.h"
+#include "results/ResultsFile.h"
+#include "texts/LangText.h"
 #include "trends/TrendForm.h"
 
 #include <QCloseEvent>

@@ -1,11 +1,12 @@
-#include "dialogs/ResultsFile.h"
+#include "results/ResultsFile.h"
 
-#include "dialogs/ResultsTexts.h"
-#include "model/LangText.h"
 #include "platform/AsciiText.h"
+#include "results/ResultsTexts.h"
+#include "texts/LangText.h"
 #include "platform/Files.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
+#include "texts/LangText.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "desk/UpDown.h"
+#include "controls/UpDown.h"
 
 #include <QEvent>
 #include <QLineEdit>

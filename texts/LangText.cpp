@@ -1,4 +1,4 @@
-#include "model/LangText.h"
+#include "texts/LangText.h"
 
 #include "platform/AsciiText.h"
 #include "platform/Files.h"

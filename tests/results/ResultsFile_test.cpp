@@ -1,10 +1,12 @@
-#include "dialogs/ResultsFile.h"
+#include "results/ResultsFile.h"
 
 #include "TempFolder.h"
-#include "dialogs/ResultsTexts.h"
-#include "model/LangText.h"
+#include "results/ResultsTexts.h"
+#include "texts/LangText.h"
 #include "platform/Clock.h"
 #include "platform/NumberFormat.h"
+#include "tests/support/TestFolder.h"
+#include "texts/LangText.h"
 
 #include <gtest/gtest.h>
 
@@ -298,7 +300,7 @@ TEST(ResultsFileRead, RefusesWhatBreaksTheLayout) {
 }
 
 TEST(ResultsFileRead, FileThatCannotBeRead) {
-    TTempFolder dir;
+    TTestFolder dir;
     const TResultsParse missing = ReadResultsFile(dir.Dir() + "none.txt", {});
     EXPECT_FALSE(missing.Ok);
     EXPECT_EQ(missing.Line, 0);

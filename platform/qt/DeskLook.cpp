@@ -1,6 +1,6 @@
-#include "desk/DeskLook.h"
+#include "platform/qt/DeskLook.h"
 
-#include "model/LangText.h"
+#include "texts/LangText.h"
 
 #include <algorithm>
 

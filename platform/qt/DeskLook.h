@@ -1,0 +1,39 @@
+#pragma once
+// The desk's look, for the instruments, the desk and its dialogs alike: its
+// colours, a widget's colour of its palette or another face, its texts and a
+// label's caption. The fonts themselves come from DeskFonts.h.
+
+#include "platform/qt/DeskFonts.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QString>
+#include <QFont>
+#include <QPalette>
+#include <QWidget>
+
+// The desk's colours.
+namespace DeskColour {
+inline const QColor Black{0, 0, 0};
+inline const QColor White{255, 255, 255};
+inline const QColor Red{255, 0, 0};
+inline const QColor Lime{0, 255, 0};
+inline const QColor Silver{192, 192, 192};
+inline const QColor Grey{128, 128, 128};
+inline const QColor Teal{0, 128, 128};
+inline const QColor Maroon{128, 0, 0};
+inline const QColor Aqua{0, 255, 255};
+inline const QColor MoneyGreen{192, 220, 192};
+inline const QColor ButtonFace{240, 240, 240};
+} // namespace DeskColour
+
+// Changes a widget's font face, keeping its size and weight.
+void SetFace(QWidget* widget, TDeskFace face);
+// One colour of a widget's palette (WindowText for a label's text, Base for
+// an edit's background, ...).
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
+
+// Text n of the chosen language.
+QString DeskText(int n);
+// A label sizes itself to its caption, keeping its place and height.
+void SetCaption(QLabel* label, const QString& caption);
