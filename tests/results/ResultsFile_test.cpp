@@ -1,6 +1,5 @@
 #include "results/ResultsFile.h"
 
-#include "TempFolder.h"
 #include "results/ResultsTexts.h"
 #include "texts/LangText.h"
 #include "platform/Clock.h"
