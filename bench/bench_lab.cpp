@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -64,11 +65,12 @@ void WriteDay(const std::filesystem::path& dir, std::string& results) {
         history.push_back(r);
         lab.Rho.push_back({r.TimeText, out ? 0.1 : 0.0});
     }
-    const TResultsHeadings headings{"Training reactor run of operator ",
-                                    "Time; Source position; SR1 worth [$]; SR2 worth [$]; MAN worth [$]; "
-                                    "AUTO worth [$]; ",
-                                    "Pump; Power [W]; Period [s]; Fuel [°C]; Cladding [°C]; Coolant [°C]; Inlet [°C]",
-                                    "Messages to the operator:"};
+    const TResultsHeadings headings{
+        "Training reactor run of operator ",
+        "Time; Source position; SR1 worth [$]; SR2 worth [$]; MAN worth [$]; "
+        "AUTO worth [$]; ",
+        "Pump; Power [W]; Period [s]; Fuel [°C]; Cladding [°C]; Coolant [°C]; Inlet [°C]",
+        "Messages to the operator:"};
     results = (dir / "day.txt").string();
     std::ofstream(results, std::ios::binary) << ResultsFileText(headings, "day", history, {""});
     WriteLabFile(LabFilePath(results), lab);
@@ -81,12 +83,23 @@ void RunLabReport(benchmark::State& state, const char* extension) {
     WriteDay(dir, results);
     const std::string command = std::string("'" LAB_REPORT "' '") + results + "' --out '" +
                                 (dir / "day").string() + extension + "' > /dev/null";
+    // The tool's own processor time as well as the wall clock's: on a shared
+    // machine the wall clock also counts the time others take.
+    auto childCpuMs = [] {
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    };
+    const double cpuBefore = childCpuMs();
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0) state.SkipWithError("lab-report failed");
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
+    state.counters["tool_cpu_ms"] = (childCpuMs() - cpuBefore) / static_cast<double>(ms.size());
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["max_ms"] = ms.back();

@@ -46,8 +46,8 @@ TCriticalExtrapolation ExtrapolateCritical(std::span<const TMultiplicationReadin
     return result;
 }
 
-std::vector<TCriticalExtrapolation> ExtrapolationsAfterEachReading(std::span<const TMultiplicationReading> readings,
-                                                                   int count) {
+std::vector<TCriticalExtrapolation>
+ExtrapolationsAfterEachReading(std::span<const TMultiplicationReading> readings, int count) {
     std::vector<TCriticalExtrapolation> all;
     all.reserve(readings.size());
     for (std::size_t k = 0; k < readings.size(); ++k) {

@@ -32,5 +32,5 @@ TCriticalExtrapolation ExtrapolateCritical(std::span<const TMultiplicationReadin
 // The extrapolation after each reading, as the lab draws it: from the last
 // count readings up to that one (entry k for readings 0..k; the first is
 // never Ok).
-std::vector<TCriticalExtrapolation> ExtrapolationsAfterEachReading(std::span<const TMultiplicationReading> readings,
-                                                                   int count);
+std::vector<TCriticalExtrapolation>
+ExtrapolationsAfterEachReading(std::span<const TMultiplicationReading> readings, int count);

@@ -122,7 +122,8 @@ TLabAnalysis AnalyseRun(const TResultsFile& results, const TLabFile* lab, const 
             if (analysis.ApproachRod >= 0) {
                 for (std::size_t r = 0; r < firstFit; ++r)
                     analysis.Approach.push_back(
-                        {static_cast<double>(readings[r].Positions[analysis.ApproachRod]), readings[r].Power});
+                        {static_cast<double>(readings[r].Positions[analysis.ApproachRod]),
+                         readings[r].Power});
                 analysis.ApproachByTwo = ExtrapolationsAfterEachReading(analysis.Approach, 2);
                 analysis.ApproachByThree = ExtrapolationsAfterEachReading(analysis.Approach, 3);
             }
@@ -134,7 +135,8 @@ TLabAnalysis AnalyseRun(const TResultsFile& results, const TLabFile* lab, const 
             if (analysis.CalibratedRod < 0) analysis.CalibratedRod = rod;
             if (rod != analysis.CalibratedRod) continue;
             analysis.WorthSteps.push_back({static_cast<double>(readings[r - 1].Positions[rod]),
-                                           static_cast<double>(readings[r].Positions[rod]), *readings[r].Rho});
+                                           static_cast<double>(readings[r].Positions[rod]),
+                                           *readings[r].Rho});
         }
         analysis.Worth = WorthCurves(analysis.WorthSteps);
     }

@@ -33,8 +33,8 @@ struct TStableStretch {
     std::size_t First = 0, Last = 0; // record indices, inclusive
     std::string Start, End;          // their times of day
     TPeriodFit Fit;
-    double RhoInhour = 0.0;          // $
-    std::optional<double> RhoTrue;   // $, the lab file's mean over the stretch
+    double RhoInhour = 0.0;        // $
+    std::optional<double> RhoTrue; // $, the lab file's mean over the stretch
 };
 
 struct TLabAnalysis {

@@ -200,7 +200,8 @@ TLabParse ParseLabText(std::string_view text) {
             return false;
         };
         if (number == 1) {
-            if (line != "lab file,1") return refuse(1, "expected \"lab file,1\" (not a lab file of this version)");
+            if (line != "lab file,1")
+                return refuse(1, "expected \"lab file,1\" (not a lab file of this version)");
             continue;
         }
         if (kind == "delayed neutrons") {

@@ -33,12 +33,12 @@ struct TLabRho {
 };
 
 struct TLabReading {
-    std::string Time;                 // hh:mm:ss
-    std::array<int, 4> Positions{};   // SR1, SR2, MAN, AUTO, steps
-    double Power = 0.0;               // W, averaged
-    int AverageSeconds = 0;           // over the last so many seconds
-    std::optional<double> Period;     // s, of the marked fit
-    std::optional<double> Rho;        // $, of the marked fit
+    std::string Time;               // hh:mm:ss
+    std::array<int, 4> Positions{}; // SR1, SR2, MAN, AUTO, steps
+    double Power = 0.0;             // W, averaged
+    int AverageSeconds = 0;         // over the last so many seconds
+    std::optional<double> Period;   // s, of the marked fit
+    std::optional<double> Rho;      // $, of the marked fit
     std::string Note;
 };
 

@@ -25,11 +25,20 @@ std::string Html(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -71,8 +80,8 @@ void AppendLabCsv(std::string& out, const std::string& fileName, const TLabAnaly
     }
 }
 
-TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& results, const TLabAnalysis& analysis,
-                             const std::string& plotPrefix) {
+TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& results,
+                             const TLabAnalysis& analysis, const std::string& plotPrefix) {
     TLabReportDocument doc;
     std::string& h = doc.Html;
     h += "<h1>Lab report: " + Html(results.Identifier) + "</h1>\n";
@@ -135,13 +144,15 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
         plot.XLabel = std::string(RodNames[analysis.ApproachRod]) + " position, steps";
         plot.YLabel = "1/M";
         TPlotSeries points{"1/M", {}, {}, true, 0};
-        h += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>position</th><th>power, W</th>"
-             "<th>1/M</th><th>critical from the last two</th><th>from the last three</th></tr>\n";
+        h +=
+            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>position</th><th>power, W</th>"
+            "<th>1/M</th><th>critical from the last two</th><th>from the last three</th></tr>\n";
         for (std::size_t k = 0; k < analysis.Approach.size(); ++k) {
             const TCriticalExtrapolation& two = analysis.ApproachByTwo[k];
             const TCriticalExtrapolation& three = analysis.ApproachByThree[k];
-            h += "<tr><td>" + Num(analysis.Approach[k].Position) + "</td><td>" + Num(analysis.Approach[k].Power) +
-                 "</td><td>" + Num(inverse[k]) + "</td><td>" + (two.Ok ? Num(two.Position) : "") + "</td><td>" +
+            h += "<tr><td>" + Num(analysis.Approach[k].Position) + "</td><td>" +
+                 Num(analysis.Approach[k].Power) + "</td><td>" + Num(inverse[k]) + "</td><td>" +
+                 (two.Ok ? Num(two.Position) : "") + "</td><td>" +
                  (three.Ok && three.Readings == 3 ? Num(three.Position) : "") + "</td></tr>\n";
             points.X.push_back(analysis.Approach[k].Position);
             points.Y.push_back(inverse[k]);
@@ -170,16 +181,22 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
         for (const TWorthStep& step : analysis.WorthSteps)
             h += "<tr><td>" + Num(step.From) + "</td><td>" + Num(step.To) + "</td><td>" + Fixed(step.Rho, 4) +
                  "</td></tr>\n";
-        h += "</table>\n<p>Integral worth over the travel covered: " + Fixed(analysis.Worth.Total, 4) + " $.</p>\n";
-        TPlotSpec differential{plotPrefix + "-differential.png", "Differential worth of " + rod, rod + " position",
-                               "$ per step", false, {}};
+        h += "</table>\n<p>Integral worth over the travel covered: " + Fixed(analysis.Worth.Total, 4) +
+             " $.</p>\n";
+        TPlotSpec differential{plotPrefix + "-differential.png",
+                               "Differential worth of " + rod,
+                               rod + " position",
+                               "$ per step",
+                               false,
+                               {}};
         TPlotSeries d{"measured", {}, {}, true, 0};
         for (const TWorthPoint& p : analysis.Worth.Differential) {
             d.X.push_back(p.Position);
             d.Y.push_back(p.Worth);
         }
         differential.Series.push_back(std::move(d));
-        TPlotSpec integral{plotPrefix + "-integral.png", "Integral worth of " + rod, rod + " position", "$", false, {}};
+        TPlotSpec integral{
+            plotPrefix + "-integral.png", "Integral worth of " + rod, rod + " position", "$", false, {}};
         TPlotSeries i{"measured", {}, {}, false, 0};
         for (const TWorthPoint& p : analysis.Worth.Integral) {
             i.X.push_back(p.Position);
@@ -216,9 +233,10 @@ TDeviation DeviationOf(const TLabAnalysis& analysis) {
 } // namespace
 
 std::string LabSummaryHtml(const std::vector<TLabRunSummary>& runs) {
-    std::string h = "<h1>Lab reports: summary</h1>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
-                    "<tr><th>file</th><th>identifier</th><th>stable stretches</th><th>rho by inhour, $</th>"
-                    "<th>true rho, $</th><th>mean |measured - true|, $</th><th>worst, $</th></tr>\n";
+    std::string h =
+        "<h1>Lab reports: summary</h1>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
+        "<tr><th>file</th><th>identifier</th><th>stable stretches</th><th>rho by inhour, $</th>"
+        "<th>true rho, $</th><th>mean |measured - true|, $</th><th>worst, $</th></tr>\n";
     for (const TLabRunSummary& run : runs) {
         const TDeviation d = DeviationOf(*run.Analysis);
         std::string measured, truth;
@@ -228,8 +246,8 @@ std::string LabSummaryHtml(const std::vector<TLabRunSummary>& runs) {
         }
         h += "<tr><td>" + Html(run.FileName) + "</td><td>" + Html(run.Identifier) + "</td><td>" +
              std::to_string(run.Analysis->Stretches.size()) + "</td><td>" + measured + "</td><td>" + truth +
-             "</td><td>" + (d.Compared ? Fixed(d.Mean, 4) : "") + "</td><td>" + (d.Compared ? Fixed(d.Worst, 4) : "") +
-             "</td></tr>\n";
+             "</td><td>" + (d.Compared ? Fixed(d.Mean, 4) : "") + "</td><td>" +
+             (d.Compared ? Fixed(d.Worst, 4) : "") + "</td></tr>\n";
     }
     return h + "</table>\n";
 }
@@ -239,7 +257,8 @@ std::string LabSummaryText(const std::vector<TLabRunSummary>& runs) {
     for (const TLabRunSummary& run : runs) {
         const TDeviation d = DeviationOf(*run.Analysis);
         out += run.FileName + ": " + std::to_string(run.Analysis->Stretches.size()) + " stable stretches";
-        if (d.Compared) out += ", measured - true: mean " + Fixed(d.Mean, 4) + " $, worst " + Fixed(d.Worst, 4) + " $";
+        if (d.Compared)
+            out += ", measured - true: mean " + Fixed(d.Mean, 4) + " $, worst " + Fixed(d.Worst, 4) + " $";
         out += '\n';
     }
     return out;

@@ -34,8 +34,8 @@ struct TLabReportDocument {
 
 // One run's report. fileName names the results file; plotPrefix makes the
 // plots' names unique within a document.
-TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& results, const TLabAnalysis& analysis,
-                             const std::string& plotPrefix = "plot");
+TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& results,
+                             const TLabAnalysis& analysis, const std::string& plotPrefix = "plot");
 
 // The summary of several runs: per file, the stretches and how far the
 // measured reactivity lies from the true one.

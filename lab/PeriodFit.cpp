@@ -14,7 +14,8 @@ struct TLine {
 };
 
 // The least-squares line of ln P over samples [first, last) with positive power.
-TLine FitLine(std::span<const double> times, std::span<const double> powers, std::size_t first, std::size_t last) {
+TLine FitLine(std::span<const double> times, std::span<const double> powers, std::size_t first,
+              std::size_t last) {
     TLine line;
     // Centred on the first time for accuracy with times of day.
     double t0 = 0;

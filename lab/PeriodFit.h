@@ -12,9 +12,9 @@
 #include <span>
 
 struct TPeriodFit {
-    bool Ok = false;     // at least four samples with positive power, times not all equal
-    int Samples = 0;     // the samples that entered the fit
-    double Slope = 0.0;  // d ln P / dt, 1/s
+    bool Ok = false;    // at least four samples with positive power, times not all equal
+    int Samples = 0;    // the samples that entered the fit
+    double Slope = 0.0; // d ln P / dt, 1/s
     double SlopeUncertainty = 0.0;
     double Period = 0.0; // e-folding, s (infinite for a slope of 0)
     double PeriodUncertainty = 0.0;
@@ -33,4 +33,5 @@ inline constexpr double StableSlopeChange = 0.01;
 // times (s) and powers (W), of equal length; samples whose power is not
 // positive are left out. rodsStill: whether the rods stood still over the
 // window (the fit cannot see it).
-TPeriodFit FitStablePeriod(std::span<const double> times, std::span<const double> powers, bool rodsStill = true);
+TPeriodFit FitStablePeriod(std::span<const double> times, std::span<const double> powers,
+                           bool rodsStill = true);

@@ -10,7 +10,10 @@ constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
 } // namespace
 
 TReactivityMeter::TReactivityMeter(const TDelayedData& data, double interval)
-    : FData(data), FInterval(interval), FPromptRatio(data.Generation / data.BetaSum), FReactivity(NotANumber) {
+    : FData(data)
+    , FInterval(interval)
+    , FPromptRatio(data.Generation / data.BetaSum)
+    , FReactivity(NotANumber) {
     for (int i = 1; i <= 6; ++i) {
         FDecayExponent[i] = data.Lambda[i] * interval;
         FDecay[i] = std::exp(-FDecayExponent[i]);

@@ -65,12 +65,12 @@ public:
 private:
     TDelayedData FData;
     double FInterval;
-    double FPromptRatio; // Generation / BetaSum, s
-    std::array<double, 7> FDecayExponent{};            // Lambda_i * interval
-    std::array<double, 7> FDecay{};                    // exp(-Lambda_i * interval)
-    std::array<double, 7> FBetaRate{};                 // Beta_i / Generation, 1/s
-    std::array<double, 7> FPrecursor{};                // C_i, W
-    double FPower = 0.0;                               // the latest sample, W
+    double FPromptRatio;                    // Generation / BetaSum, s
+    std::array<double, 7> FDecayExponent{}; // Lambda_i * interval
+    std::array<double, 7> FDecay{};         // exp(-Lambda_i * interval)
+    std::array<double, 7> FBetaRate{};      // Beta_i / Generation, 1/s
+    std::array<double, 7> FPrecursor{};     // C_i, W
+    double FPower = 0.0;                    // the latest sample, W
     double FSource = 0.0;
     double FReactivity;
     int FSamples = 0;

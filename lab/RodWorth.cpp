@@ -31,7 +31,8 @@ TWorthCurves WorthCurves(std::span<const TWorthStep> steps) {
             at = span.Low;
         }
         // Overlapping steps count for the travel that is new.
-        const double share = span.High > at ? (span.High - std::max(at, span.Low)) / (span.High - span.Low) : 0.0;
+        const double share =
+            span.High > at ? (span.High - std::max(at, span.Low)) / (span.High - span.Low) : 0.0;
         if (share <= 0) continue;
         sum += span.Worth * share;
         at = span.High;

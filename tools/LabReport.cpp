@@ -46,7 +46,8 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: lab-report RESULTS... [--lab READINGS.csv] [--out REPORT.pdf|REPORT.html|REPORT.csv]\n";
+    std::cerr
+        << "usage: lab-report RESULTS... [--lab READINGS.csv] [--out REPORT.pdf|REPORT.html|REPORT.csv]\n";
     return 2;
 }
 
@@ -82,7 +83,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // ---- Plots ----
 
-const QColor Palette[] = {QColor(20, 60, 160), QColor(200, 40, 30), QColor(30, 140, 60), QColor(120, 60, 160)};
+const QColor Palette[] = {QColor(20, 60, 160), QColor(200, 40, 30), QColor(30, 140, 60),
+                          QColor(120, 60, 160)};
 
 QImage DrawPlot(const TPlotSpec& spec) {
     constexpr int W = 900, H = 420, Left = 80, Right = 20, Top = 36, Bottom = 50;
@@ -127,7 +129,8 @@ QImage DrawPlot(const TPlotSpec& spec) {
         p.drawText(QRectF(0, py - 8, Left - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
                    QString::number(shown, 'g', 3));
     }
-    p.drawText(QRectF(area.left(), H - 22, area.width(), 18), Qt::AlignCenter, QString::fromStdString(spec.XLabel));
+    p.drawText(QRectF(area.left(), H - 22, area.width(), 18), Qt::AlignCenter,
+               QString::fromStdString(spec.XLabel));
     p.save();
     p.translate(14, area.center().y());
     p.rotate(-90);
@@ -178,7 +181,8 @@ std::string PngDataUri(const QImage& image) {
 
 std::string HtmlPage(const std::string& body) {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Lab report</title>\n"
-           "<style>body{font-family:sans-serif} td,th{padding:2px 6px} img{max-width:100%}</style></head><body>\n" +
+           "<style>body{font-family:sans-serif} td,th{padding:2px 6px} "
+           "img{max-width:100%}</style></head><body>\n" +
            body + "</body></html>\n";
 }
 
@@ -304,7 +308,8 @@ int main(int argc, char** argv) {
     }
 
     std::vector<TLabRunSummary> summary;
-    for (const TRun& run : runs) summary.push_back({FileNameOf(run.Path), run.Results.Identifier, &run.Analysis});
+    for (const TRun& run : runs)
+        summary.push_back({FileNameOf(run.Path), run.Results.Identifier, &run.Analysis});
 
     if (kind == ".csv") {
         std::string table = LabCsvHeader();
@@ -321,8 +326,8 @@ int main(int argc, char** argv) {
         if (!Render(LabSummaryHtml(summary), {}, pdf, text) || !Write(out, text)) return 1;
     }
     for (std::size_t f = 0; f < runs.size(); ++f) {
-        const TLabReportDocument doc =
-            LabReport(FileNameOf(runs[f].Path), runs[f].Results, runs[f].Analysis, "plot" + std::to_string(f));
+        const TLabReportDocument doc = LabReport(FileNameOf(runs[f].Path), runs[f].Results, runs[f].Analysis,
+                                                 "plot" + std::to_string(f));
         const std::string path = out.empty() ? outputs[f] : files.size() == 1 ? out : outputs[next++];
         std::string text;
         if (!Render(doc.Html, doc.Plots, pdf, text) || !Write(path, text)) return 1;

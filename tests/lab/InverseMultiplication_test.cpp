@@ -39,7 +39,9 @@ TEST(InverseMultiplication, ALinearWorthExtrapolatesToTheCriticalPosition) {
 // 600-step travel.
 TEST(InverseMultiplication, ABentCurveClosesIn) {
     std::vector<TMultiplicationReading> readings;
-    auto rho = [](double x) { return -2.0 * (1.0 - x / 450.0) * (1.0 - x / 450.0) - 0.5 * (1.0 - x / 450.0); };
+    auto rho = [](double x) {
+        return -2.0 * (1.0 - x / 450.0) * (1.0 - x / 450.0) - 0.5 * (1.0 - x / 450.0);
+    };
     for (double x : {150.0, 250.0, 330.0, 380.0, 410.0, 430.0}) readings.push_back({x, 0.01 / -rho(x)});
     const auto after = ExtrapolationsAfterEachReading(readings, 3);
     double previousError = 1e9;

@@ -87,7 +87,8 @@ TEST(LabAnalysis, ReadingsGiveTheApproachAndTheCalibration) {
         return r;
     };
     // 1/M falls linearly to 0 at 420; then two steps of 20 from 400.
-    for (int man : {100, 200, 300, 380}) lab.Readings.push_back(reading(man, 1.0 / (420 - man), std::nullopt));
+    for (int man : {100, 200, 300, 380})
+        lab.Readings.push_back(reading(man, 1.0 / (420 - man), std::nullopt));
     lab.Readings.push_back(reading(400, 1.0, std::nullopt));
     lab.Readings.push_back(reading(420, 1.0, 0.095));
     lab.Readings.push_back(reading(440, 1.0, 0.095));

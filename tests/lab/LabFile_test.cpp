@@ -109,7 +109,8 @@ TEST(LabFile, ReadsRegularFilesOnlyAndNamesThemBesideTheResults) {
     const TLabParse read = ReadLabFile(path);
     ASSERT_TRUE(read.Ok) << read.Error;
     EXPECT_EQ(read.File.Readings.size(), 2u);
-    EXPECT_NE(ReadLabFile((dir / "folder_lab.csv").string()).Error.find("not a regular file"), std::string::npos);
+    EXPECT_NE(ReadLabFile((dir / "folder_lab.csv").string()).Error.find("not a regular file"),
+              std::string::npos);
     EXPECT_NE(ReadLabFile((dir / "none.csv").string()).Error.find("no such file"), std::string::npos);
     EXPECT_FALSE(ReadLabFile("/dev/null").Ok);
     {

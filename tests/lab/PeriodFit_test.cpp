@@ -16,9 +16,9 @@
 namespace {
 
 struct TPeriodCase {
-    double Step;     // $
-    double Wait;     // s after the step before the window starts
-    double Window;   // s
+    double Step;       // $
+    double Wait;       // s after the step before the window starts
+    double Window;     // s
     double StartPower; // W
 };
 

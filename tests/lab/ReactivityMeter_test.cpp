@@ -68,13 +68,25 @@ INSTANTIATE_TEST_SUITE_P(
         TMeterCase{"step_0p3", 0.001, 0.0, 0.0, [](int k) { return Step(k, 10, 0.0, 0.3); }, 600, {10}},
         TMeterCase{"step_down_1", 1.0, 0.0, 0.0, [](int k) { return Step(k, 10, 0.0, -1.0); }, 600, {10}},
         TMeterCase{"step_down_0p3", 1.0, 0.0, 0.0, [](int k) { return Step(k, 10, 0.0, -0.3); }, 600, {10}},
-        TMeterCase{"up_and_down", 0.01, 0.0, 0.0,
-                   [](int k) { return k < 10 ? 0.0 : k < 300 ? 0.2 : k < 600 ? -0.1 : 0.1; }, 900,
+        TMeterCase{"up_and_down",
+                   0.01,
+                   0.0,
+                   0.0,
+                   [](int k) { return k < 10    ? 0.0
+                                      : k < 300 ? 0.2
+                                      : k < 600 ? -0.1
+                                                : 0.1; },
+                   900,
                    {10, 300, 600}},
         TMeterCase{"ramp", 0.001, 0.0, 0.0, [](int k) { return std::min(k, 500) * 0.001; }, 700, {}},
         TMeterCase{"ramp_down", 10.0, 0.0, 0.0, [](int k) { return -std::min(k, 400) * 0.005; }, 700, {}},
-        TMeterCase{"source_subcritical", 7.5e-05 / 0.0069994 * 0.01 / 0.5, -0.5, 0.01,
-                   [](int k) { return Step(k, 10, -0.5, -0.2); }, 900, {10}}),
+        TMeterCase{"source_subcritical",
+                   7.5e-05 / 0.0069994 * 0.01 / 0.5,
+                   -0.5,
+                   0.01,
+                   [](int k) { return Step(k, 10, -0.5, -0.2); },
+                   900,
+                   {10}}),
     [](const auto& info) { return info.param.Name; });
 
 // Larger steps leave the precursors an error from the step's own interval
@@ -89,7 +101,8 @@ TEST(ReactivityMeter, LargeStepsSettleWithinASecond) {
         for (int k = 1; k <= 200; ++k) {
             run.Step(k < 10 ? 0.0 : step);
             const double reading = meter.Sample(run.Power());
-            if (k >= 20) ASSERT_NEAR(reading, run.TrueRho(), 0.003 * std::abs(step)) << "step " << step << " tick " << k;
+            if (k < 20) continue;
+            ASSERT_NEAR(reading, run.TrueRho(), 0.003 * std::abs(step)) << "step " << step << " tick " << k;
         }
     }
 }
