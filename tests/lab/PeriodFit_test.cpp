@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -21,6 +22,10 @@ struct TPeriodCase {
     double Window;     // s
     double StartPower; // W
 };
+
+void PrintTo(const TPeriodCase& c, std::ostream* os) {
+    *os << c.Step << " $";
+}
 
 class PeriodFitOnModel : public ::testing::TestWithParam<TPeriodCase> {};
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -32,6 +33,10 @@ struct TMeterCase {
     // samples after it may show the prompt jump).
     std::vector<int> Changes;
 };
+
+void PrintTo(const TMeterCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class ReactivityMeterOnModel : public ::testing::TestWithParam<TMeterCase> {};
 
@@ -136,7 +141,7 @@ TEST(ReactivityMeter, ReadsTheFeedbackOfAHeatingReactor) {
 // with it the meter reads the true reactivity.
 TEST(ReactivityMeter, EstimatesTheSourceFromAStillSubcriticalStretch) {
     const double source = 0.01, rho = -0.5;
-    const TDelayedData data = LoadedDelayedData();
+    const TDelayedData data = DelayedDataOf(1, 7.5e-05);
     TModelRun run(data.Generation / data.BetaSum * source / -rho, rho, source);
     TReactivityMeter meter(data);
     run.Step(rho);
@@ -164,7 +169,7 @@ TEST(ReactivityMeter, EstimatesTheSourceFromAStillSubcriticalStretch) {
 }
 
 TEST(ReactivityMeter, NeedsAChangingPowerToEstimateTheSource) {
-    TReactivityMeter meter(LoadedDelayedData());
+    TReactivityMeter meter(DelayedDataOf(1, 7.5e-05));
     meter.BeginSourceEstimate();
     for (int k = 0; k < 50; ++k) meter.Sample(1.0);
     EXPECT_FALSE(meter.SourceEstimate().Ok);
@@ -175,7 +180,7 @@ TEST(ReactivityMeter, NeedsAChangingPowerToEstimateTheSource) {
 // The model reads 0 below 1e-6 W: no reading then, and the precursors carry
 // on, so the reading comes back when the power does.
 TEST(ReactivityMeter, GivesNoReadingWithoutPower) {
-    TReactivityMeter meter(LoadedDelayedData());
+    TReactivityMeter meter(DelayedDataOf(1, 7.5e-05));
     EXPECT_TRUE(std::isnan(meter.Reactivity()));
     EXPECT_TRUE(std::isnan(meter.Sample(0.0)));
     EXPECT_TRUE(std::isnan(meter.Sample(0.0)));
