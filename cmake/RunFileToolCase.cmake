@@ -1,16 +1,18 @@
-# Runs results-plot on one case folder, in a fresh work folder that holds a
-# copy of the case's *.txt files, and compares with what the case expects:
+# Runs a file tool (results-plot, lab-report) on one case folder, in a fresh
+# work folder that holds a copy of the case's inputs (*.txt, and *.csv but the
+# expected ones), and compares with what the case expects:
 #   args              the arguments, one line (file names are the copies')
 #   expected.status   optional: exit status (default 0)
 #   expected.err      optional: text that standard error must contain
 #   expected.csv      optional: out.csv, compared exactly
 #   expected.files    optional: lines "name hexbytes": a file that must have
 #                     been written and begin with those bytes
-# Called as: cmake -DTOOL=... -DCASE=... -DWORK=... -P RunResultsPlotCase.cmake
+# Called as: cmake -DTOOL=... -DCASE=... -DWORK=... -P RunFileToolCase.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/CaseChecks.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(GLOB inputs ${CASE}/*.txt)
+file(GLOB inputs ${CASE}/*.txt ${CASE}/*.csv)
+list(FILTER inputs EXCLUDE REGEX "/expected\\.[^/]*$")
 if(inputs)
   file(COPY ${inputs} DESTINATION ${WORK})
 endif()

@@ -1,0 +1,278 @@
+#include "lab/LabFile.h"
+
+#include "platform/Files.h"
+#include "platform/NumberFormat.h"
+#include "platform/TextToNumber.h"
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr std::string_view Crlf = "\r\n";
+
+void AppendReal(std::string& out, double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendNote(std::string& out, std::string_view note) {
+    std::string text(note);
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    const bool quote = text.find_first_of(",\"") != std::string::npos ||
+                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quote) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+bool IsTime(std::string_view text) {
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
+    for (int k : {0, 1, 3, 4, 6, 7})
+        if (text[k] < '0' || text[k] > '9') return false;
+    const int h = (text[0] - '0') * 10 + text[1] - '0', m = (text[3] - '0') * 10 + text[4] - '0',
+              s = (text[6] - '0') * 10 + text[7] - '0';
+    return h < 24 && m < 60 && s < 60;
+}
+
+// Splits a line at its commas; a field may be quoted (quotes doubled inside).
+bool SplitFields(std::string_view line, std::vector<std::string>& fields, std::string& why) {
+    fields.clear();
+    std::size_t at = 0;
+    while (true) {
+        std::string field;
+        if (at < line.size() && line[at] == '"') {
+            ++at;
+            while (true) {
+                if (at >= line.size()) {
+                    why = "a quoted field is not closed";
+                    return false;
+                }
+                if (line[at] == '"') {
+                    if (at + 1 < line.size() && line[at + 1] == '"') {
+                        field += '"';
+                        at += 2;
+                        continue;
+                    }
+                    ++at;
+                    break;
+                }
+                field += line[at++];
+            }
+            if (at < line.size() && line[at] != ',') {
+                why = "text after a quoted field";
+                return false;
+            }
+        } else {
+            const std::size_t comma = line.find(',', at);
+            const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
+            field = std::string(line.substr(at, end - at));
+            if (field.find('"') != std::string::npos) {
+                why = "a quote inside an unquoted field";
+                return false;
+            }
+            at = end;
+        }
+        fields.push_back(std::move(field));
+        if (at >= line.size()) return true;
+        ++at; // the comma
+    }
+}
+
+} // namespace
+
+std::string LabFilePath(const std::string& resultsPath) {
+    constexpr std::string_view Txt = ".txt";
+    std::string base = resultsPath;
+    if (base.size() >= Txt.size() && base.compare(base.size() - Txt.size(), Txt.size(), Txt) == 0)
+        base.resize(base.size() - Txt.size());
+    return base + "_lab.csv";
+}
+
+std::string LabFileText(const TLabFile& file) {
+    std::string out;
+    out.reserve(64 + file.Rho.size() * 32 + file.Readings.size() * 96);
+    out += "lab file,1";
+    out += Crlf;
+    out += "delayed neutrons,";
+    out += std::to_string(file.DataSet);
+    out += ',';
+    AppendReal(out, file.Generation);
+    out += Crlf;
+    for (const TLabRho& rho : file.Rho) {
+        out += "rho,";
+        out += rho.Time;
+        out += ',';
+        AppendReal(out, rho.Rho);
+        out += Crlf;
+    }
+    for (const TLabReading& r : file.Readings) {
+        out += "reading,";
+        out += r.Time;
+        for (int p : r.Positions) {
+            out += ',';
+            out += std::to_string(p);
+        }
+        out += ',';
+        AppendReal(out, r.Power);
+        out += ',';
+        out += std::to_string(r.AverageSeconds);
+        out += ',';
+        if (r.Period) AppendReal(out, *r.Period);
+        out += ',';
+        if (r.Rho) AppendReal(out, *r.Rho);
+        out += ',';
+        AppendNote(out, r.Note);
+        out += Crlf;
+    }
+    return out;
+}
+
+TWriteTextResult WriteLabFile(const std::string& path, const TLabFile& file) {
+    return WriteTextFile(path, LabFileText(file));
+}
+
+TLabParse ParseLabText(std::string_view text) {
+    TLabParse parse;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    auto refuse = [&parse](int line, const std::string& why) {
+        parse.Ok = false;
+        parse.Line = line;
+        parse.Error = "line " + std::to_string(line) + ": " + why;
+        return parse;
+    };
+    if (text.empty()) return refuse(1, "the file is empty");
+    if (text.back() != '\n') {
+        int lines = 1;
+        for (char c : text) lines += c == '\n';
+        return refuse(lines, "the last line has no line end (the file is cut short)");
+    }
+    std::vector<std::string> fields;
+    bool haveData = false;
+    int number = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        ++number;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        std::string why;
+        if (!SplitFields(line, fields, why)) return refuse(number, why);
+        const std::string& kind = fields.front();
+        auto real = [&](std::size_t k, const char* what, double& value) {
+            const std::optional<double> v = TextToReal(fields[k]);
+            if (!v) {
+                why = std::string(what) + " \"" + fields[k] + "\" is not a number";
+                return false;
+            }
+            value = *v;
+            return true;
+        };
+        auto integer = [&](std::size_t k, const char* what, int& value) {
+            const std::optional<std::int32_t> v = TextToInt(fields[k]);
+            if (!v) {
+                why = std::string(what) + " \"" + fields[k] + "\" is not a whole number";
+                return false;
+            }
+            value = *v;
+            return true;
+        };
+        auto count = [&](std::size_t n) {
+            if (fields.size() == n) return true;
+            why = "a " + kind + " line has " + std::to_string(n) + " fields, this one " +
+                  std::to_string(fields.size());
+            return false;
+        };
+        auto time = [&](std::size_t k) {
+            if (IsTime(fields[k])) return true;
+            why = "the time \"" + fields[k] + "\" is not hh:mm:ss";
+            return false;
+        };
+        if (number == 1) {
+            if (line != "lab file,1")
+                return refuse(1, "expected \"lab file,1\" (not a lab file of this version)");
+            continue;
+        }
+        if (kind == "delayed neutrons") {
+            if (haveData) return refuse(number, "a second delayed neutrons line");
+            int set = 0;
+            double generation = 0;
+            if (!count(3) || !integer(1, "the data set", set) || !real(2, "the generation time", generation))
+                return refuse(number, why);
+            if (set < 1 || set > 3) return refuse(number, "the data set " + fields[1] + " is not 1, 2 or 3");
+            if (!(generation > 0)) return refuse(number, "the generation time must be positive");
+            parse.File.DataSet = set;
+            parse.File.Generation = generation;
+            haveData = true;
+        } else if (kind == "rho") {
+            TLabRho rho;
+            if (!count(3) || !time(1) || !real(2, "the reactivity", rho.Rho)) return refuse(number, why);
+            rho.Time = fields[1];
+            parse.File.Rho.push_back(std::move(rho));
+        } else if (kind == "reading") {
+            TLabReading r;
+            if (!count(11) || !time(1)) return refuse(number, why);
+            r.Time = fields[1];
+            static const char* const rods[4] = {"the SR1 position", "the SR2 position", "the MAN position",
+                                                "the AUTO position"};
+            for (int k = 0; k < 4; ++k)
+                if (!integer(2 + k, rods[k], r.Positions[k])) return refuse(number, why);
+            if (!real(6, "the power", r.Power) || !integer(7, "the averaging time", r.AverageSeconds))
+                return refuse(number, why);
+            if (!fields[8].empty()) {
+                double v = 0;
+                if (!real(8, "the period", v)) return refuse(number, why);
+                r.Period = v;
+            }
+            if (!fields[9].empty()) {
+                double v = 0;
+                if (!real(9, "the reactivity", v)) return refuse(number, why);
+                r.Rho = v;
+            }
+            r.Note = fields[10];
+            parse.File.Readings.push_back(std::move(r));
+        } else {
+            return refuse(number, "unknown kind of line \"" + kind + "\"");
+        }
+    }
+    parse.Ok = true;
+    return parse;
+}
+
+TLabParse ReadLabFile(const std::string& path) {
+    TLabParse parse;
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        parse.Error = path + ": no such file";
+        return parse;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        parse.Error = path + ": not a regular file";
+        return parse;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > MaxLabFileBytes) {
+        parse.Error = path + ": larger than " + std::to_string(MaxLabFileBytes >> 20) + " MiB";
+        return parse;
+    }
+    const TReadTextResult read = ReadTextFile(path);
+    if (!read.Ok) {
+        parse.Error = path + ": " + read.Error;
+        return parse;
+    }
+    parse = ParseLabText(read.Text);
+    if (!parse.Ok) parse.Error = path + ": " + parse.Error;
+    return parse;
+}

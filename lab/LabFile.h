@@ -1,0 +1,78 @@
+#pragma once
+// The lab file: what the lab report needs beyond the results file, written
+// beside it under the same name with "_lab.csv" in place of ".txt"
+// (docs/lab-file.md). Qt-free; UTF-8, CR LF line ends. Every line is a record
+// whose first field names its kind:
+//
+//   lab file,1                                  the format and its version (first line)
+//   delayed neutrons,SET,PNET                   the data set (1..3) and the generation time, s
+//   rho,hh:mm:ss,RHO                            the model's total reactivity at that second, $
+//   reading,hh:mm:ss,SR1,SR2,MAN,AUTO,POWER,SECONDS,PERIOD,RHO,NOTE
+//                                               a reading: the four rods' positions (steps),
+//                                               the power averaged over the last SECONDS s (W),
+//                                               the e-folding period (s) and the reactivity ($)
+//                                               of the marked fit, empty when there was none,
+//                                               and the student's note
+//
+// Fields are separated by commas; a note that holds a comma, a quote or a line
+// break, or begins or ends with a blank, is quoted, its quotes doubled, and a
+// line break in it is written as a blank. Reals are written with enough
+// digits to read back to the same double.
+
+#include "platform/Files.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TLabRho {
+    std::string Time; // hh:mm:ss
+    double Rho = 0.0; // $
+};
+
+struct TLabReading {
+    std::string Time;               // hh:mm:ss
+    std::array<int, 4> Positions{}; // SR1, SR2, MAN, AUTO, steps
+    double Power = 0.0;             // W, averaged
+    int AverageSeconds = 0;         // over the last so many seconds
+    std::optional<double> Period;   // s, of the marked fit
+    std::optional<double> Rho;      // $, of the marked fit
+    std::string Note;
+};
+
+struct TLabFile {
+    int DataSet = 1;
+    double Generation = 7.5e-05;
+    std::vector<TLabRho> Rho;
+    std::vector<TLabReading> Readings;
+};
+
+// The lab file's path for a results file's: "name.txt" -> "name_lab.csv"
+// (a name without ".txt" gets "_lab.csv" appended).
+std::string LabFilePath(const std::string& resultsPath);
+
+std::string LabFileText(const TLabFile& file);
+// Written through WriteTextFile: on failure the path keeps what it held.
+TWriteTextResult WriteLabFile(const std::string& path, const TLabFile& file);
+
+// Files larger than this are refused unread (a day's seconds take about 3 MB).
+inline constexpr std::size_t MaxLabFileBytes = 64u << 20;
+
+struct TLabParse {
+    bool Ok = false;
+    TLabFile File;
+    int Line = 0;      // the 1-based line that was refused; 0 when the file could not be read
+    std::string Error; // "line N: why", or the system's reason
+};
+
+// Parses a lab file's text; LF or CR LF line ends, a UTF-8 byte order mark
+// is dropped. Refuses, with the line and the reason, a first line that is not
+// "lab file,1", an unknown kind of record, a wrong number of fields, a time
+// that is not hh:mm:ss, a number that does not read, a data set outside 1..3,
+// a second "delayed neutrons" line, and a text cut short (no line end at the
+// end).
+TLabParse ParseLabText(std::string_view text);
+// Reads a regular file of at most MaxLabFileBytes and parses it.
+TLabParse ReadLabFile(const std::string& path);

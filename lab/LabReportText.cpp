@@ -1,0 +1,265 @@
+#include "lab/LabReportText.h"
+
+#include "platform/NumberFormat.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+const char* const RodNames[4] = {"SR1", "SR2", "MAN", "AUTO"};
+
+// A CSV field: quoted when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+std::string Html(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Significant digits for a table, no padding.
+std::string Num(double value, int digits = 4) {
+    if (!std::isfinite(value)) return value > 0 ? "inf" : value < 0 ? "-inf" : "";
+    std::string text = FormatGeneral(value, 1, digits);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
+std::string Fixed(double value, int decimals) {
+    if (!std::isfinite(value)) return "";
+    std::string text = FormatFixed(value, 1, decimals);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
+double Seconds(const TResultsFile& results, std::size_t k) {
+    return SecondsOfDay(results.Records[k].TimeText);
+}
+
+} // namespace
+
+std::string LabCsvHeader() {
+    return "file,start,end,samples,doubling_s,doubling_sd_s,period_s,period_sd_s,rho_inhour,rho_true\r\n";
+}
+
+void AppendLabCsv(std::string& out, const std::string& fileName, const TLabAnalysis& analysis) {
+    for (const TStableStretch& s : analysis.Stretches) {
+        out += CsvField(fileName) + ',' + s.Start + ',' + s.End + ',' + std::to_string(s.Fit.Samples) + ',';
+        out += Num(s.Fit.Doubling, 6) + ',' + Num(s.Fit.DoublingUncertainty, 3) + ',';
+        out += Num(s.Fit.Period, 6) + ',' + Num(s.Fit.PeriodUncertainty, 3) + ',';
+        out += Fixed(s.RhoInhour, 5) + ',';
+        if (s.RhoTrue) out += Fixed(*s.RhoTrue, 5);
+        out += "\r\n";
+    }
+}
+
+TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& results,
+                             const TLabAnalysis& analysis, const std::string& plotPrefix) {
+    TLabReportDocument doc;
+    std::string& h = doc.Html;
+    h += "<h1>Lab report: " + Html(results.Identifier) + "</h1>\n";
+    h += "<p>Results file " + Html(fileName) + ", " + std::to_string(results.Records.size()) + " records";
+    if (!results.Records.empty())
+        h += " from " + results.Records.front().TimeText + " to " + results.Records.back().TimeText;
+    h += ". Delayed-neutron data set " + std::to_string(analysis.Data.DataSet) + ", generation time " +
+         Num(analysis.Data.Generation) + " s";
+    h += analysis.HasLabFile ? "; the lab file gives the model's true reactivity.</p>\n"
+                             : "; no lab file, so the true reactivity is not known.</p>\n";
+
+    // The power over the run, with the stretches that were fitted.
+    TPlotSpec power;
+    power.Name = plotPrefix + "-power.png";
+    power.Title = "Power and the fitted stable stretches";
+    power.XLabel = "time of day, h";
+    power.YLabel = "power, W";
+    power.LogY = true;
+    TPlotSeries line{"power", {}, {}, false, 0};
+    for (std::size_t k = 0; k < results.Records.size(); ++k) {
+        if (!(results.Records[k].Power > 0)) continue;
+        line.X.push_back(Seconds(results, k) / 3600.0);
+        line.Y.push_back(results.Records[k].Power);
+    }
+    power.Series.push_back(std::move(line));
+    for (const TStableStretch& s : analysis.Stretches) {
+        TPlotSeries fit{"fit", {}, {}, false, 1};
+        for (std::size_t k = s.First; k <= s.Last; ++k) {
+            if (!(results.Records[k].Power > 0)) continue;
+            fit.X.push_back(Seconds(results, k) / 3600.0);
+            fit.Y.push_back(results.Records[k].Power);
+        }
+        power.Series.push_back(std::move(fit));
+    }
+    h += "<h2>Stable periods</h2>\n<p><img src=\"" + power.Name + "\"></p>\n";
+    doc.Plots.push_back(std::move(power));
+    if (analysis.Stretches.empty()) {
+        h += "<p>No stable stretch: nowhere did the rods stand still long enough with the power rising or "
+             "falling on one period below 100 W.</p>\n";
+    } else {
+        h += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>start</th><th>end</th>"
+             "<th>samples</th><th>doubling time, s</th><th>period, s</th><th>rho by inhour, $</th>"
+             "<th>true rho, $</th><th>measured - true, $</th></tr>\n";
+        for (const TStableStretch& s : analysis.Stretches) {
+            h += "<tr><td>" + s.Start + "</td><td>" + s.End + "</td><td>" + std::to_string(s.Fit.Samples) +
+                 "</td><td>" + Num(s.Fit.Doubling, 5) + " &plusmn; " + Num(s.Fit.DoublingUncertainty, 2) +
+                 "</td><td>" + Num(s.Fit.Period, 5) + " &plusmn; " + Num(s.Fit.PeriodUncertainty, 2) +
+                 "</td><td>" + Fixed(s.RhoInhour, 4) + "</td><td>" + (s.RhoTrue ? Fixed(*s.RhoTrue, 4) : "") +
+                 "</td><td>" + (s.RhoTrue ? Fixed(s.RhoInhour - *s.RhoTrue, 4) : "") + "</td></tr>\n";
+        }
+        h += "</table>\n";
+    }
+
+    if (!analysis.Approach.empty()) {
+        h += "<h2>Approach to critical</h2>\n";
+        const std::vector<double> inverse = InverseMultiplication(analysis.Approach);
+        TPlotSpec plot;
+        plot.Name = plotPrefix + "-approach.png";
+        plot.Title = "1/M against the position of " + std::string(RodNames[analysis.ApproachRod]);
+        plot.XLabel = std::string(RodNames[analysis.ApproachRod]) + " position, steps";
+        plot.YLabel = "1/M";
+        TPlotSeries points{"1/M", {}, {}, true, 0};
+        h +=
+            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>position</th><th>power, W</th>"
+            "<th>1/M</th><th>critical from the last two</th><th>from the last three</th></tr>\n";
+        for (std::size_t k = 0; k < analysis.Approach.size(); ++k) {
+            const TCriticalExtrapolation& two = analysis.ApproachByTwo[k];
+            const TCriticalExtrapolation& three = analysis.ApproachByThree[k];
+            h += "<tr><td>" + Num(analysis.Approach[k].Position) + "</td><td>" +
+                 Num(analysis.Approach[k].Power) + "</td><td>" + Num(inverse[k]) + "</td><td>" +
+                 (two.Ok ? Num(two.Position) : "") + "</td><td>" +
+                 (three.Ok && three.Readings == 3 ? Num(three.Position) : "") + "</td></tr>\n";
+            points.X.push_back(analysis.Approach[k].Position);
+            points.Y.push_back(inverse[k]);
+        }
+        h += "</table>\n";
+        plot.Series.push_back(std::move(points));
+        const TCriticalExtrapolation& last = analysis.ApproachByThree.back();
+        if (last.Ok) {
+            const std::size_t n = analysis.Approach.size();
+            const std::size_t from = n >= 3 ? n - 3 : 0;
+            plot.Series.push_back({"extrapolation",
+                                   {analysis.Approach[from].Position, last.Position},
+                                   {inverse[from], 0.0},
+                                   false,
+                                   1});
+        }
+        h += "<p><img src=\"" + plot.Name + "\"></p>\n";
+        doc.Plots.push_back(std::move(plot));
+    }
+
+    if (!analysis.WorthSteps.empty()) {
+        const std::string rod = RodNames[analysis.CalibratedRod];
+        h += "<h2>Calibration of " + rod + "</h2>\n";
+        h += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>from</th><th>to</th>"
+             "<th>rho, $</th></tr>\n";
+        for (const TWorthStep& step : analysis.WorthSteps)
+            h += "<tr><td>" + Num(step.From) + "</td><td>" + Num(step.To) + "</td><td>" + Fixed(step.Rho, 4) +
+                 "</td></tr>\n";
+        h += "</table>\n<p>Integral worth over the travel covered: " + Fixed(analysis.Worth.Total, 4) +
+             " $.</p>\n";
+        TPlotSpec differential{plotPrefix + "-differential.png",
+                               "Differential worth of " + rod,
+                               rod + " position",
+                               "$ per step",
+                               false,
+                               {}};
+        TPlotSeries d{"measured", {}, {}, true, 0};
+        for (const TWorthPoint& p : analysis.Worth.Differential) {
+            d.X.push_back(p.Position);
+            d.Y.push_back(p.Worth);
+        }
+        differential.Series.push_back(std::move(d));
+        TPlotSpec integral{
+            plotPrefix + "-integral.png", "Integral worth of " + rod, rod + " position", "$", false, {}};
+        TPlotSeries i{"measured", {}, {}, false, 0};
+        for (const TWorthPoint& p : analysis.Worth.Integral) {
+            i.X.push_back(p.Position);
+            i.Y.push_back(p.Worth);
+        }
+        integral.Series.push_back(std::move(i));
+        h += "<p><img src=\"" + differential.Name + "\"> <img src=\"" + integral.Name + "\"></p>\n";
+        doc.Plots.push_back(std::move(differential));
+        doc.Plots.push_back(std::move(integral));
+    }
+    return doc;
+}
+
+namespace {
+
+struct TDeviation {
+    int Compared = 0;
+    double Mean = 0, Worst = 0;
+};
+
+TDeviation DeviationOf(const TLabAnalysis& analysis) {
+    TDeviation d;
+    for (const TStableStretch& s : analysis.Stretches) {
+        if (!s.RhoTrue) continue;
+        const double e = std::abs(s.RhoInhour - *s.RhoTrue);
+        d.Mean += e;
+        d.Worst = std::max(d.Worst, e);
+        ++d.Compared;
+    }
+    if (d.Compared > 0) d.Mean /= d.Compared;
+    return d;
+}
+
+} // namespace
+
+std::string LabSummaryHtml(const std::vector<TLabRunSummary>& runs) {
+    std::string h =
+        "<h1>Lab reports: summary</h1>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
+        "<tr><th>file</th><th>identifier</th><th>stable stretches</th><th>rho by inhour, $</th>"
+        "<th>true rho, $</th><th>mean |measured - true|, $</th><th>worst, $</th></tr>\n";
+    for (const TLabRunSummary& run : runs) {
+        const TDeviation d = DeviationOf(*run.Analysis);
+        std::string measured, truth;
+        for (const TStableStretch& s : run.Analysis->Stretches) {
+            measured += (measured.empty() ? "" : ", ") + Fixed(s.RhoInhour, 4);
+            if (s.RhoTrue) truth += (truth.empty() ? "" : ", ") + Fixed(*s.RhoTrue, 4);
+        }
+        h += "<tr><td>" + Html(run.FileName) + "</td><td>" + Html(run.Identifier) + "</td><td>" +
+             std::to_string(run.Analysis->Stretches.size()) + "</td><td>" + measured + "</td><td>" + truth +
+             "</td><td>" + (d.Compared ? Fixed(d.Mean, 4) : "") + "</td><td>" +
+             (d.Compared ? Fixed(d.Worst, 4) : "") + "</td></tr>\n";
+    }
+    return h + "</table>\n";
+}
+
+std::string LabSummaryText(const std::vector<TLabRunSummary>& runs) {
+    std::string out;
+    for (const TLabRunSummary& run : runs) {
+        const TDeviation d = DeviationOf(*run.Analysis);
+        out += run.FileName + ": " + std::to_string(run.Analysis->Stretches.size()) + " stable stretches";
+        if (d.Compared)
+            out += ", measured - true: mean " + Fixed(d.Mean, 4) + " $, worst " + Fixed(d.Worst, 4) + " $";
+        out += '\n';
+    }
+    return out;
+}

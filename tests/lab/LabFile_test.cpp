@@ -1,0 +1,127 @@
+// The lab file: what is written reads back the same, and junk is refused
+// with its line and the reason.
+
+#include "lab/LabFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+TLabFile Sample() {
+    TLabFile file;
+    file.DataSet = 2;
+    file.Generation = 1e-4;
+    file.Rho = {{"10:00:00", -0.39}, {"10:00:01", 0.1 / 3}};
+    TLabReading first;
+    first.Time = "10:05:00";
+    first.Positions = {600, 600, 310, 0};
+    first.Power = 0.123456789;
+    first.AverageSeconds = 10;
+    first.Note = "after \"step\", 2";
+    TLabReading second = first;
+    second.Time = "10:09:59";
+    second.Period = 98.7;
+    second.Rho = 0.0951;
+    second.Note = " padded\r\nline ";
+    file.Readings = {first, second};
+    return file;
+}
+
+TEST(LabFile, ReadsBackWhatItWrites) {
+    const TLabFile file = Sample();
+    const std::string text = LabFileText(file);
+    EXPECT_TRUE(text.starts_with("lab file,1\r\ndelayed neutrons,2,1e-04\r\nrho,10:00:00,-0.39\r\n"));
+    EXPECT_NE(text.find(",\"after \"\"step\"\", 2\"\r\n"), std::string::npos);
+    const TLabParse parse = ParseLabText(text);
+    ASSERT_TRUE(parse.Ok) << parse.Error;
+    EXPECT_EQ(parse.File.DataSet, 2);
+    EXPECT_EQ(parse.File.Generation, 1e-4);
+    ASSERT_EQ(parse.File.Rho.size(), 2u);
+    EXPECT_EQ(parse.File.Rho[1].Rho, 0.1 / 3); // to the last bit
+    ASSERT_EQ(parse.File.Readings.size(), 2u);
+    const TLabReading& a = parse.File.Readings[0];
+    EXPECT_EQ(a.Positions, (std::array<int, 4>{600, 600, 310, 0}));
+    EXPECT_EQ(a.Power, 0.123456789);
+    EXPECT_FALSE(a.Period.has_value());
+    EXPECT_EQ(a.Note, "after \"step\", 2");
+    const TLabReading& b = parse.File.Readings[1];
+    EXPECT_EQ(b.Period.value(), 98.7);
+    EXPECT_EQ(b.Rho.value(), 0.0951);
+    EXPECT_EQ(b.Note, " padded  line ");
+    // LF line ends and a byte order mark read the same.
+    std::string lf;
+    for (char c : text)
+        if (c != '\r') lf += c;
+    EXPECT_TRUE(ParseLabText("\xEF\xBB\xBF" + lf).Ok);
+}
+
+TEST(LabFile, RefusesJunkWithItsLineAndReason) {
+    struct TJunk {
+        std::string Text;
+        int Line;
+        std::string Why;
+    };
+    const std::string head = "lab file,1\r\n";
+    const TJunk cases[] = {
+        {"", 1, "empty"},
+        {"lab file,2\r\n", 1, "not a lab file"},
+        {"Training reactor run\r\n", 1, "not a lab file"},
+        {head + "rho,10:00:00,0.1", 2, "cut short"},
+        {head + "rho,10:00:00\r\n", 2, "3 fields"},
+        {head + "rho,10:0:00,0.1\r\n", 2, "hh:mm:ss"},
+        {head + "rho,24:00:00,0.1\r\n", 2, "hh:mm:ss"},
+        {head + "rho,10:00:00,0,1\r\n", 2, "3 fields"},
+        {head + "rho,10:00:00,1e999\r\n", 2, "not a number"},
+        {head + "rho,10:00:00,nan\r\n", 2, "not a number"},
+        {head + "delayed neutrons,4,7.5e-05\r\n", 2, "1, 2 or 3"},
+        {head + "delayed neutrons,1,0\r\n", 2, "positive"},
+        {head + "delayed neutrons,1,7.5e-05\r\ndelayed neutrons,1,7.5e-05\r\n", 3, "second"},
+        {head + "reading,10:00:00,1,2,3,4,0.5,10,,,\"open\r\n", 2, "not closed"},
+        {head + "reading,10:00:00,1,2,3,4,0.5,10,,,a\"b\r\n", 2, "quote inside"},
+        {head + "reading,10:00:00,1,2,3.5,4,0.5,10,,,\r\n", 2, "MAN position"},
+        {head + "reading,10:00:00,1,2,3,4,0.5,10,x,,\r\n", 2, "period"},
+        {head + "\r\n", 2, "unknown kind"},
+        {head + "rods,1\r\n", 2, "unknown kind"},
+    };
+    for (const TJunk& junk : cases) {
+        const TLabParse parse = ParseLabText(junk.Text);
+        EXPECT_FALSE(parse.Ok) << junk.Text;
+        EXPECT_EQ(parse.Line, junk.Line) << junk.Text;
+        EXPECT_NE(parse.Error.find(junk.Why), std::string::npos) << parse.Error;
+        EXPECT_TRUE(parse.Error.starts_with("line " + std::to_string(junk.Line) + ": ")) << parse.Error;
+    }
+}
+
+TEST(LabFile, ReadsRegularFilesOnlyAndNamesThemBesideTheResults) {
+    EXPECT_EQ(LabFilePath("/x/Pelx2093.txt"), "/x/Pelx2093_lab.csv");
+    EXPECT_EQ(LabFilePath("/x/Pelx2093(2).txt"), "/x/Pelx2093(2)_lab.csv");
+    EXPECT_EQ(LabFilePath("run"), "run_lab.csv");
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lab_file_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder_lab.csv");
+    const std::string path = (dir / "a_lab.csv").string();
+    ASSERT_TRUE(WriteLabFile(path, Sample()).Ok);
+    const TLabParse read = ReadLabFile(path);
+    ASSERT_TRUE(read.Ok) << read.Error;
+    EXPECT_EQ(read.File.Readings.size(), 2u);
+    EXPECT_NE(ReadLabFile((dir / "folder_lab.csv").string()).Error.find("not a regular file"),
+              std::string::npos);
+    EXPECT_NE(ReadLabFile((dir / "none.csv").string()).Error.find("no such file"), std::string::npos);
+    EXPECT_FALSE(ReadLabFile("/dev/null").Ok);
+    {
+        std::ofstream big(dir / "big_lab.csv", std::ios::binary);
+        big.seekp(static_cast<std::streamoff>(MaxLabFileBytes));
+        big.put('\n');
+    }
+    EXPECT_NE(ReadLabFile((dir / "big_lab.csv").string()).Error.find("larger than"), std::string::npos);
+    const TLabParse junk = ReadLabFile((dir / "big_lab.csv").string());
+    EXPECT_EQ(junk.Line, 0);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
