@@ -3,6 +3,7 @@
 #include "model/LangText.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
+#include "platform/Locations.h"
 #include "platform/qt/DeskFonts.h"
 
 #include <QApplication>
@@ -69,7 +70,7 @@ void TLanguageDlg::FormActivate() {
     FEnd = TLanguageDlgEnd::Cancelled;
     LangFileName.clear();
     DiscardLangIni();
-    LangFolder = ExeDir + "Languages";
+    LangFolder = FindLocations(ExeDir).LanguageFolder;
     if (!DirectoryExists(LangFolder)) {
         FEnd = TLanguageDlgEnd::NoLanguagesFolder;
         // Closing from inside the show would come before the dialog's event

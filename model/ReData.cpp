@@ -3,6 +3,7 @@
 #include "model/Futas.h"
 #include "platform/AsciiCase.h"
 #include "platform/Files.h"
+#include "platform/Locations.h"
 #include "platform/TextToNumber.h"
 
 #include <clocale>
@@ -220,6 +221,6 @@ void InitReData(const std::string& exeDir, const std::string& dataFile) {
 }
 
 void InitReData() {
-    const std::string dir = ExecutableDir();
-    InitReData(dir, dir + "ReakData.ini");
+    const TLocations where = FindLocations(ExecutableDir());
+    InitReData(where.ExeDir, where.ReakDataFile);
 }
