@@ -4,7 +4,10 @@
 #include "model/LangText.h"
 #include "platform/Files.h"
 #include "platform/TextEncoding.h"
+#include "dialogs/InstallTexts.h"
 #include "platform/qt/RichText.h"
+
+#include "ReactorVersion.h"
 
 #include <QPushButton>
 #include <QShowEvent>
@@ -48,7 +51,11 @@ TSugoForm::TSugoForm(QWidget* parent)
 }
 
 void TSugoForm::SetTexts() {
-    setWindowTitle(QString::fromStdString(LangText(4)));
+    // The program's name (text 731; a language file without it: the English
+    // name) and its version follow the caption.
+    std::string name = LangText(TextProgramName);
+    if (name == "None") name = "Reactor Desk";
+    setWindowTitle(QString::fromStdString(LangText(4) + " \u2014 " + name + " " + ReactorVersion));
     Button1->setText(QString::fromStdString(LangText(25)));
 }
 
