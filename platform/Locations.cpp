@@ -131,16 +131,16 @@ bool FolderWritable(const std::string& folder) {
 TLocations FindLocations(const std::string& exeDir, const TEnvLookup& env) {
     TLocations where;
     where.ExeDir = WithSeparator(exeDir.empty() ? std::string(".") : exeDir);
-    const bool languagesBeside = DirectoryExists(where.ExeDir + "Languages");
-    where.Installed = !languagesBeside || !FolderWritable(where.ExeDir);
-
     where.DataDir = where.ExeDir;
-    if (!languagesBeside) {
+    if (!DirectoryExists(where.ExeDir + "Languages")) {
         const std::string shared = std::filesystem::path(where.ExeDir + "../share/" + DataFolderName + "/")
                                        .lexically_normal()
                                        .string();
         if (DirectoryExists(shared + "Languages")) where.DataDir = WithSeparator(shared);
     }
+    // With no data anywhere the folder stays a build tree's: the desk cannot
+    // start there, and what it would write stays where it always went.
+    where.Installed = where.DataDir != where.ExeDir || !FolderWritable(where.ExeDir);
     where.LanguageFolder = where.DataDir + "Languages";
 
     where.ReakDataFile = where.ExeDir + "ReakData.ini";

@@ -3,9 +3,9 @@
 //
 // A build tree runs as it is: the executable, Languages/ (with the help
 // files) and ReakData.ini lie in one folder, and results are written there.
-// An installed program is one whose executable's folder holds no Languages/
-// folder (the data lie in ../share/reactor-desk/, as a package puts them),
-// or whose folder it cannot write to. It reads its languages from the data
+// An installed program is one whose data lie in ../share/reactor-desk/
+// relative to its executable (no Languages/ beside it), as a package puts
+// them, or whose executable's folder it may not write to. It reads its languages from the data
 // folder, the reactor data file from beside the executable when one lies
 // there and otherwise from the user's configuration folder, and writes
 // results into the user's documents folder, never beside the executable.

@@ -123,12 +123,13 @@ TEST_F(LocationsTest, AnInstalledTreeReadsItsDataFolderAndWritesIntoDocuments) {
     EXPECT_EQ(FindLocations(Dir("usr/bin"), env).ReakDataFile, Dir("usr/bin") + "ReakData.ini");
 }
 
-TEST_F(LocationsTest, WithoutLanguagesAnywhereTheFolderBesideTheExecutableIsNamed) {
-    // The language dialog then reports that folder as missing.
+TEST_F(LocationsTest, WithoutLanguagesAnywhereTheFolderIsABuildTreesStill) {
+    // The language dialog then reports the folder beside the executable as
+    // missing; the results would go where they always went.
     const TLocations where = FindLocations(Dir("bare"), env);
-    EXPECT_TRUE(where.Installed);
+    EXPECT_FALSE(where.Installed);
     EXPECT_EQ(where.LanguageFolder, Dir("bare") + "Languages");
-    EXPECT_EQ(where.ResultsFolder, home + "/Documents/Reactor desk/");
+    EXPECT_EQ(where.ResultsFolder, Dir("bare"));
 }
 
 TEST_F(LocationsTest, AReadOnlyExecutableFolderCountsAsInstalled) {
