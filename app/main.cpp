@@ -2,6 +2,7 @@
 // five windows, the language, then the event loop with the desk, which asks
 // for the operator's identifier when it first comes up.
 
+#include "app/StartCheck.h"
 #include "desk/Main.h"
 #include "dialogs/Bejel.h"
 #include "dialogs/Language.h"
@@ -13,11 +14,15 @@
 #include "platform/qt/QtClock.h"
 #include "texts/LangText.h"
 
+#include "ReactorVersion.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -33,6 +38,22 @@ int StartFailed(const QString& title, const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The desk reads no command line but for these two, which the tests and
+    // the package's check use; Qt's own options still reach QApplication.
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--version") {
+        std::printf("ReactorDesk (Reactor Desk) %s\n", ReactorVersion);
+        return 0;
+    }
+    std::optional<TStartStage> check;
+    if (first == "--start-check") {
+        check = StartStageNamed(argc > 2 ? argv[2] : "");
+        if (!check) {
+            std::fprintf(stderr, "usage: ReactorDesk [--version | --start-check [language|desk]]\n");
+            return 2;
+        }
+    }
+
     QApplication app(argc, argv);
     try {
         InitReData();
@@ -53,6 +74,9 @@ int main(int argc, char** argv) {
     desk.MsgWindow = &msg;
     desk.Bejelentkez = &bejelentkez;
     desk.SugoForm = &sugo;
+    desk.TellResultsFolder = true;
+    std::unique_ptr<TStartCheck> startCheck;
+    if (check) startCheck = std::make_unique<TStartCheck>(*check, language, bejelentkez, desk);
 
     switch (language.Choose()) {
     case TLanguageDlgEnd::Chosen:

@@ -110,9 +110,13 @@ public:
     // Asks the closing question: the message box result (Cancel, Yes, No).
     // The program shows the desk's message box; a script answers.
     std::function<TMsgResult(const std::string& text, const std::string& caption, std::uint16_t flags)> Ask;
-    // Where Yes writes the results file; empty: beside the executable, named
-    // after the identifier, with the offer to save elsewhere when that fails.
+    // Where Yes writes the results file; empty: in FindLocations' results
+    // folder (beside the executable in a build tree), named after the
+    // identifier, with the offer to save elsewhere when that fails.
     std::string ResultsPath;
+    // When set (the program sets it) and the program is installed, the first
+    // activation writes a message line that names where the results file goes.
+    bool TellResultsFolder = false;
     // The error box and the chooser of a failed save; tests put in their own.
     TResultsSaveUi SaveUi = StandardResultsSaveUi();
     // Writes the results file of the run; false when it could not be written

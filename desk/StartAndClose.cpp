@@ -4,9 +4,11 @@
 #include "controls/ControlParts.h"
 #include "desk/DeskTexts.h"
 #include "desk/Main.h"
+#include "dialogs/InstallTexts.h"
 #include "dialogs/Mymsg.h"
 #include "dialogs/ResultsSave.h"
 #include "model/ReData.h"
+#include "platform/Locations.h"
 #include "results/ResultsFile.h"
 #include "texts/LangText.h"
 #include "trends/TrendForm.h"
@@ -42,6 +44,12 @@ void TForm1::FormActivate() {
             return;
         }
         ShowPanels(true);
+        if (TellResultsFolder && ResultsPath.empty()) {
+            const TLocations where = FindLocations(ExeDir);
+            if (where.Installed)
+                AddMessage(LangText(TextResultsGoTo) + " " + ResultsFilePath(where.ResultsFolder, Identifier),
+                           TTrendMarkKind::Other);
+        }
     }
     SetTexts();
 }
@@ -100,7 +108,14 @@ bool TForm1::FormCloseQuery() {
 
 bool TForm1::SaveResults() {
     const std::vector<std::string> lines = MessageListLines(Memo1->toPlainText());
-    if (ResultsPath.empty()) return ::SaveResults(this, ExeDir, Identifier, HistoryList, lines, SaveUi);
+    if (ResultsPath.empty()) {
+        // An installed program writes into the user's documents folder, made
+        // when needed; a folder that cannot be made fails the write, which
+        // offers to save elsewhere.
+        const TLocations where = FindLocations(ExeDir);
+        if (where.Installed) MakeFolders(where.ResultsFolder);
+        return ::SaveResults(this, where.ResultsFolder, Identifier, HistoryList, lines, SaveUi);
+    }
     // A path of the caller's own (a script's results): written there or not at all.
     const TWriteTextResult result =
         WriteResultsFile(ResultsPath, ResultsHeadingsFromLanguage(), Identifier, HistoryList, lines);

@@ -2,6 +2,7 @@
 
 #include "model/ReData.h"
 #include "platform/Files.h"
+#include "platform/Locations.h"
 #include "platform/qt/DeskFonts.h"
 #include "platform/qt/DeskLook.h"
 #include "texts/LangText.h"
@@ -68,7 +69,7 @@ void TLanguageDlg::FormActivate() {
     FEnd = TLanguageDlgEnd::Cancelled;
     LangFileName.clear();
     DiscardLangIni();
-    LangFolder = ExeDir + "Languages";
+    LangFolder = FindLocations(ExeDir).LanguageFolder;
     if (!DirectoryExists(LangFolder)) {
         FEnd = TLanguageDlgEnd::NoLanguagesFolder;
         // Closing from inside the show would come before the dialog's event

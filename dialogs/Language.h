@@ -25,7 +25,7 @@ enum class TLanguageDlgEnd {
 class TLanguageDlg : public QDialog {
     Q_OBJECT
 public:
-    // The dialog looks for its languages in ExeDir + "Languages" each time it
+    // The dialog looks for its languages in FindLocations(ExeDir) each time it
     // opens.
     explicit TLanguageDlg(QWidget* parent = nullptr);
 

@@ -3,11 +3,14 @@
 #include "dialogs/DialogTexts.h"
 #include "platform/Files.h"
 #include "platform/TextEncoding.h"
+#include "dialogs/InstallTexts.h"
 #include "platform/qt/DeskFonts.h"
 #include "platform/qt/DeskLook.h"
 #include "texts/LangText.h"
 #include "platform/qt/RichText.h"
 #include "texts/LangText.h"
+
+#include "ReactorVersion.h"
 
 #include <QPushButton>
 #include <QShowEvent>
@@ -49,7 +52,11 @@ TSugoForm::TSugoForm(QWidget* parent)
 }
 
 void TSugoForm::SetTexts() {
-    setWindowTitle(DeskText(TextHelp));
+    // The program's name (a language file without it: the English name) and
+    // its version follow the caption.
+    std::string name = LangText(TextProgramName);
+    if (name == "None") name = "Reactor Desk";
+    setWindowTitle(DeskText(TextHelp) + QString::fromStdString(" \u2014 " + name + " " + ReactorVersion));
     Button1->setText(DeskText(TextHelpClose));
 }
 

@@ -4,6 +4,7 @@
 #include "model/Period.h"
 #include "platform/AsciiText.h"
 #include "platform/Files.h"
+#include "platform/Locations.h"
 #include "platform/TextToNumber.h"
 
 #include <clocale>
@@ -221,6 +222,6 @@ void InitReData(const std::string& exeDir, const std::string& dataFile) {
 }
 
 void InitReData() {
-    const std::string dir = ExecutableDir();
-    InitReData(dir, dir + "ReakData.ini");
+    const TLocations where = FindLocations(ExecutableDir());
+    InitReData(where.ExeDir, where.ReakDataFile);
 }

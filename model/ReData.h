@@ -105,7 +105,9 @@ public:
 // fallback and the start values of the shared variables. It runs again on
 // fresh state, so tests can call it before each case. Throws TReakDataError.
 void InitReData(const std::string& exeDir, const std::string& dataFile);
-// The program's form: the executable's folder and ReakData.ini beside it.
+// The program's form: the executable's folder and the reactor data file that
+// FindLocations names (beside the executable, or for an installed program the
+// user's configuration folder when none lies there).
 void InitReData();
 
 // Reads the reactor data file at ExeDir + "ReakData.ini" (no file: silent).

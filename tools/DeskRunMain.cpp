@@ -3,6 +3,7 @@
 //
 //   desk-run SCRIPT [--data FILE] [--out RESULTS]
 //   desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]
+//   desk-run --version
 //
 // Exit status: 0 done, 1 reactor data file refused, 2 bad script or usage,
 // 3 the results file could not be written, 4 a soak found a broken invariant.
@@ -10,6 +11,7 @@
 #include "desk/Main.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
+#include "platform/Locations.h"
 #include "platform/TextToNumber.h"
 #include "platform/VirtualClock.h"
 #include "results/ResultsFile.h"
@@ -18,6 +20,8 @@
 #include "tools/DeskScript.h"
 #include "tools/DeskSession.h"
 #include "tools/DeskSoak.h"
+
+#include "ReactorVersion.h"
 
 #include <QApplication>
 
@@ -63,14 +67,14 @@ std::string FormatSeconds(std::int64_t ms) {
 // The model's start-up with the reactor data file, reported as reactor-trace
 // reports it; false when the file is refused.
 bool StartModel(const std::string& dataFile) {
-    const std::string exeDir = ExecutableDir();
+    const TLocations where = FindLocations(ExecutableDir());
     if (!dataFile.empty() && !FileExists(dataFile)) {
         std::cerr << "desk-run: reactor data file " << dataFile << " does not exist\n";
         return false;
     }
     try {
-        // Without --data, the file beside the executable, as the desk reads it.
-        InitReData(exeDir, dataFile.empty() ? exeDir + "ReakData.ini" : dataFile);
+        // Without --data, the file the desk reads.
+        InitReData(where.ExeDir, dataFile.empty() ? where.ReakDataFile : dataFile);
     } catch (const TReakDataError& e) {
         std::cerr << "desk-run: reactor data file refused: " << e.what() << '\n';
         return false;
@@ -96,16 +100,20 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
         std::string known;
         for (const std::string& name : LanguageChoices()) known += (known.empty() ? "" : ", ") + name;
         std::cerr << "desk-run: " << scriptPath << ": line " << script.LanguageLine << ": no language \""
-                  << script.Language << "\" in " << ExeDir
-                  << "Languages (there: " << (known.empty() ? "none" : known) << ")\n";
+                  << script.Language << "\" in " << FindLocations(ExeDir).LanguageFolder
+                  << " (there: " << (known.empty() ? "none" : known) << ")\n";
         return ExitUsage;
     }
     VirtualClock clock(script.StartOfDayMs);
     std::unique_ptr<TForm1> desk = StartDesk(clock, {language, script.IdentifierText});
     if (resultsPath.empty()) {
-        // Beside the script, named as the desk names it.
-        std::string folder = std::filesystem::path(scriptPath).parent_path().string();
-        if (!folder.empty()) folder += PathSeparator;
+        // Beside the script, named as the desk names it; a script of the
+        // installed exercises (or any read-only folder) writes into the
+        // user's documents folder instead.
+        const std::string scriptFolder = std::filesystem::path(scriptPath).parent_path().string();
+        const std::string folder = ScriptResultsFolder(scriptFolder, FindLocations(ExeDir));
+        if (const std::string failed = folder.empty() ? "" : MakeFolders(folder); !failed.empty())
+            std::cerr << "desk-run: cannot make " << folder << ": " << failed << '\n';
         resultsPath = ResultsFilePath(folder, Identifier);
     }
     TDeskDriver driver(*desk, clock, resultsPath);
@@ -143,6 +151,10 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::cout << "desk-run (Reactor Desk) " << ReactorVersion << '\n';
+        return 0;
+    }
     std::string script, dataFile, resultsPath, soakHours, seed;
     bool soak = false;
     for (int i = 1; i < argc; ++i) {

@@ -6,6 +6,7 @@
 #include "model/Futas.h"
 #include "model/Outputfv.h"
 #include "model/ReData.h"
+#include "platform/Locations.h"
 #include "texts/LangText.h"
 
 #include <QComboBox>
@@ -13,12 +14,12 @@
 
 std::vector<std::string> LanguageChoices() {
     std::vector<std::string> names;
-    for (const TLanguageEntry& entry : LanguageEntries(ExeDir + "Languages")) names.push_back(entry.Name);
+    for (const TLanguageEntry& entry : LanguageEntries(FindLocations(ExeDir).LanguageFolder)) names.push_back(entry.Name);
     return names;
 }
 
 std::string LanguageChoice(const std::string& name) {
-    for (const TLanguageEntry& entry : LanguageEntries(ExeDir + "Languages"))
+    for (const TLanguageEntry& entry : LanguageEntries(FindLocations(ExeDir).LanguageFolder))
         if (entry.Name == name || entry.FileName == name) return entry.Name;
     return std::string();
 }

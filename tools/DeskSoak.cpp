@@ -3,6 +3,8 @@
 #include "desk/Main.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
+#include "platform/Files.h"
+#include "platform/Locations.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
 #include "platform/VirtualClock.h"
@@ -89,7 +91,7 @@ public:
         // now and then just before midnight, so the history crosses it.
         const std::vector<std::string> languages = LanguageChoices();
         if (languages.empty()) {
-            FReport.Broken = "no language file in " + ExeDir + "Languages";
+            FReport.Broken = "no language file in " + FindLocations(ExeDir).LanguageFolder;
             return FReport;
         }
         FReport.Language = languages[static_cast<std::size_t>(FRandom.Between(0, languages.size() - 1))];

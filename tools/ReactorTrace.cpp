@@ -1,6 +1,7 @@
 // reactor-trace: runs the reactor model without a window.
 //
 //   reactor-trace [--data FILE] < steps
+//   reactor-trace --version
 //
 // Each input line is one 0.1 s step: "rbes SourceNow PumpOn [tin]" separated by
 // blanks; lines starting with '#' and blank lines are skipped. A tin that
@@ -14,6 +15,8 @@
 #include "platform/AsciiText.h"
 #include "platform/Files.h"
 #include "platform/TextToNumber.h"
+
+#include "ReactorVersion.h"
 
 #include <charconv>
 #include <cstdio>
@@ -83,6 +86,10 @@ const char* FaultWord(TModelFaultCode code) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::cout << "reactor-trace (Reactor Desk) " << ReactorVersion << '\n';
+        return 0;
+    }
     std::string dataFile;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

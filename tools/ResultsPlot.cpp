@@ -2,6 +2,7 @@
 // table.
 //
 //   results-plot FILE... [--out OUT.png|OUT.pdf|OUT.csv] [--from-start] [--language NAME]
+//   results-plot --version
 //
 // A picture holds the trend window's four plots on one time-of-day axis:
 // power, period, reactivity and temperatures, with the marks of the messages;
@@ -19,11 +20,14 @@
 #include "platform/AsciiText.h"
 #include "texts/LangText.h"
 #include "platform/Files.h"
+#include "platform/Locations.h"
 #include "texts/LangText.h"
 #include "trends/ResultsCsv.h"
 #include "trends/ResultsTrends.h"
 #include "trends/TrendPlot.h"
 #include "trends/TrendTexts.h"
+
+#include "ReactorVersion.h"
 
 #include <QApplication>
 
@@ -139,6 +143,10 @@ int Picture(int argc, char** argv, const std::vector<std::string>& files,
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::cout << "results-plot (Reactor Desk) " << ReactorVersion << '\n';
+        return 0;
+    }
     std::vector<std::string> files;
     std::string out, language = "English";
     bool fromStart = false;
@@ -167,7 +175,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const std::string languages = ExecutableDir() + "Languages";
+    const std::string languages = FindLocations(ExecutableDir()).LanguageFolder;
     std::string names;
     for (const TLanguageEntry& entry : LanguageEntries(languages)) {
         if (entry.Name == language || entry.FileName == language)

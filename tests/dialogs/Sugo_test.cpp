@@ -5,6 +5,8 @@
 #include "platform/qt/RichText.h"
 #include "texts/LangText.h"
 
+#include "ReactorVersion.h"
+
 #include <QDir>
 #include <QPainter>
 #include <QTextBlock>
@@ -58,7 +60,7 @@ TEST_F(SugoFormTest, WindowAndControlsStandWhereDesigned) {
     EXPECT_EQ(form.Button1->text(), "Vissza");
 
     Open(form);
-    EXPECT_EQ(form.windowTitle(), "Help window");
+    EXPECT_EQ(form.windowTitle(), QString("Help window \u2014 Reactor Desk ") + ReactorVersion);
     EXPECT_EQ(form.Button1->text(), "Back");
 
     // The window is sizeable: the view grows with it, the button stays below.

@@ -4,6 +4,7 @@
 
 #include "desk/DeskTexts.h"
 #include "dialogs/DialogTexts.h"
+#include "dialogs/InstallTexts.h"
 #include "results/ResultsTexts.h"
 #include "trends/TrendTexts.h"
 
@@ -18,6 +19,7 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
     };
     add(DeskTextNumbers);
     add(DialogTextNumbers);
+    add(InstallTextNumbers);
     add(ResultsTextNumbers);
     add(TrendTextNumbers);
     return numbers;
