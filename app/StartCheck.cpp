@@ -2,6 +2,7 @@
 
 #include "desk/Main.h"
 #include "dialogs/Bejel.h"
+#include "dialogs/DialogTexts.h"
 #include "dialogs/Language.h"
 #include "texts/LangText.h"
 #include "model/ReData.h"

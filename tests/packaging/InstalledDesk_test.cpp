@@ -3,7 +3,9 @@
 // the message list says where. Runs as an ordinary user (see as-user).
 
 #include "desk/Main.h"
+#include "dialogs/DialogTexts.h"
 #include "dialogs/InstallTexts.h"
+#include "results/ResultsTexts.h"
 #include "dialogs/Language.h"
 #include "model/Futas.h"
 #include "texts/LangText.h"
@@ -74,7 +76,7 @@ protected:
         }
         Identifier = "Pelx2093_anna";
         desk->TellResultsFolder = true;
-        desk->Ask = [](const std::string&, const std::string&, std::uint16_t) { return 6; }; // Yes
+        desk->Ask = [](const std::string&, const std::string&, std::uint16_t) { return TMsgResult::Yes; };
         desk->SaveUi.ShowError = [this](QWidget*, const std::string& path, const TWriteTextResult&) {
             failedPaths.push_back(path);
             return !elsewhere.empty();
