@@ -4,8 +4,8 @@
 #include "dialogs/Bejel.h"
 #include "dialogs/DialogTexts.h"
 #include "dialogs/Language.h"
-#include "texts/LangText.h"
 #include "model/ReData.h"
+#include "texts/LangText.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -53,7 +53,8 @@ bool TStartCheck::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TStartCheck::LanguageShown() {
-    Say("language dialog up: " + std::to_string(FLanguage.ComboBox1->count()) + " languages in " + LangFolder);
+    Say("language dialog up: " + std::to_string(FLanguage.ComboBox1->count()) + " languages in " +
+        LangFolder);
     if (FLast == TStartStage::Language || FLanguage.ComboBox1->count() == 0) {
         FLanguage.reject();
         return;

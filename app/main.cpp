@@ -2,8 +2,8 @@
 // five windows, the language, then the event loop with the desk, which asks
 // for the operator's identifier when it first comes up.
 
-#include "app/StartCheck.h"
 #include "desk/Main.h"
+#include "app/StartCheck.h"
 #include "dialogs/Bejel.h"
 #include "dialogs/Language.h"
 #include "dialogs/Mymsg.h"

@@ -3,10 +3,10 @@
 // and to HTML with its plots.
 
 #include "bench/CountingNew.h"
-#include "results/ResultsFile.h"
 #include "lab/LabAnalysis.h"
 #include "lab/LabFile.h"
 #include "lab/ReactivityMeter.h"
+#include "results/ResultsFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,8 +10,8 @@
 #include "platform/qt/QtClock.h"
 #include "results/ResultsFile.h"
 
-#include <QCoreApplication>
 #include "bench/CountingNew.h"
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <malloc.h>
 #include <unistd.h>
-
 
 namespace {
 

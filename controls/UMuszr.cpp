@@ -282,8 +282,10 @@ void TMuszer::DrawDial() {
     // Copied into the picture's own pixels: no new image on every value.
     QImage& image = Image1->Picture();
     if (image.size() == FBackground.size() && image.format() == FBackground.format() &&
-        image.devicePixelRatio() == FBackground.devicePixelRatio() && image.bytesPerLine() == FBackground.bytesPerLine())
-        std::memcpy(image.bits(), FBackground.constBits(), static_cast<std::size_t>(FBackground.sizeInBytes()));
+        image.devicePixelRatio() == FBackground.devicePixelRatio() &&
+        image.bytesPerLine() == FBackground.bytesPerLine())
+        std::memcpy(image.bits(), FBackground.constBits(),
+                    static_cast<std::size_t>(FBackground.sizeInBytes()));
     else
         image = FBackground.copy();
 

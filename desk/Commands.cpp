@@ -6,14 +6,13 @@
 #include "controls/UMuszr.h"
 #include "controls/UpDown.h"
 #include "desk/DeskTexts.h"
-#include "platform/qt/DeskLook.h"
 #include "desk/Main.h"
 #include "dialogs/Language.h"
-#include "results/ResultsTexts.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
 #include "platform/NumberFormat.h"
 #include "platform/qt/DeskLook.h"
+#include "results/ResultsTexts.h"
 #include "texts/LangText.h"
 
 #include <QLabel>

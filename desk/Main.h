@@ -18,8 +18,8 @@
 #include "dialogs/MsgResult.h"
 #include "dialogs/ResultsSave.h"
 #include "model/Outputfv.h"
-#include "trends/TrendStore.h"
 #include "platform/Clock.h"
+#include "trends/TrendStore.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -75,16 +75,16 @@ public:
     void AfterStep();
 
     // ---- Operator commands ----
-    void BitBtn6Click();                    // source in
-    void BitBtn7Click(bool fromOperator);   // source out; silent when not from the operator
-    void Timer2Timer();                     // one step of the source drive
-    void Button1Click();                    // pump on/off
-    void BitBtn5Click();                    // power range automatic/manual
-    void BitBtn3Click();                    // power range one decade down
-    void BitBtn4Click();                    // power range one decade up
-    void BitBtn2Click();                    // automatic control on/off
-    void Edit2Change();                     // the set-point from UpDown1
-    void Edit8Change();                     // the inlet read-out from UpDown2
+    void BitBtn6Click();                  // source in
+    void BitBtn7Click(bool fromOperator); // source out; silent when not from the operator
+    void Timer2Timer();                   // one step of the source drive
+    void Button1Click();                  // pump on/off
+    void BitBtn5Click();                  // power range automatic/manual
+    void BitBtn3Click();                  // power range one decade down
+    void BitBtn4Click();                  // power range one decade up
+    void BitBtn2Click();                  // automatic control on/off
+    void Edit2Change();                   // the set-point from UpDown1
+    void Edit8Change();                   // the inlet read-out from UpDown2
     void Exit1Click();
     void Help1Click();
     // Opens the trend window beside the desk (not modal).

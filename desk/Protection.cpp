@@ -5,11 +5,11 @@
 #include "controls/ControlParts.h"
 #include "controls/UMuszr.h"
 #include "desk/Main.h"
-#include "results/ResultsTexts.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
 #include "platform/TextToNumber.h"
 #include "platform/qt/DeskLook.h"
+#include "results/ResultsTexts.h"
 #include "texts/LangText.h"
 
 #include <QLineEdit>
@@ -80,7 +80,8 @@ void TForm1::DoScram() {
     if (AutoRod->Auto()) BitBtn2Click();
     ScramLight->SetBrush(DeskColour::Red);
     BitBtn7Click(false);
-    if (reason >= 0 && reason < static_cast<int>(std::size(ReasonText))) AddMessage(DeskText(ReasonText[reason]), TTrendMarkKind::Trip);
+    if (reason >= 0 && reason < static_cast<int>(std::size(ReasonText)))
+        AddMessage(DeskText(ReasonText[reason]), TTrendMarkKind::Trip);
     BitBtn1->setProperty("Tag", 0);
 }
 

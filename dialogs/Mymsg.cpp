@@ -1,9 +1,9 @@
 #include "dialogs/Mymsg.h"
 
 #include "dialogs/DialogTexts.h"
-#include "texts/LangText.h"
 #include "platform/qt/DeskFonts.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/LangText.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -81,7 +81,8 @@ TSMsg::TSMsg(QWidget* parent)
         button->resize(MsgButtonDesignWidth[b], MsgButtonDesignHeight);
         button->setAutoDefault(true); // Enter presses the button that holds the focus
         SetColour(button, QPalette::ButtonText, DeskColour::Black);
-        connect(button, &QPushButton::clicked, this, [this, b] { done(static_cast<int>(MsgButtonResult[b])); });
+        connect(button, &QPushButton::clicked, this,
+                [this, b] { done(static_cast<int>(MsgButtonResult[b])); });
         FButtons[b] = button;
         *fields[b] = button;
         FTabOrder[b] = b;

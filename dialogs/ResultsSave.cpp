@@ -12,8 +12,8 @@
 
 bool ShowResultsError(QWidget* parent, const std::string& path, const TWriteTextResult& error) {
     QMessageBox box(QMessageBox::Critical, DeskText(TextSaveFailedCaption),
-                    DeskText(TextSaveFailed) + QStringLiteral("\n") + QString::fromStdString(path) + QStringLiteral("\n\n") +
-                        QString::fromStdString(error.Error),
+                    DeskText(TextSaveFailed) + QStringLiteral("\n") + QString::fromStdString(path) +
+                        QStringLiteral("\n\n") + QString::fromStdString(error.Error),
                     QMessageBox::NoButton, parent);
     box.setInformativeText(DeskText(TextSaveElsewhereQuestion));
     QPushButton* elsewhere = box.addButton(DeskText(TextSaveElsewhereButton), QMessageBox::AcceptRole);

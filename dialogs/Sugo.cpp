@@ -1,12 +1,11 @@
 #include "dialogs/Sugo.h"
 
 #include "dialogs/DialogTexts.h"
+#include "dialogs/InstallTexts.h"
 #include "platform/Files.h"
 #include "platform/TextEncoding.h"
-#include "dialogs/InstallTexts.h"
 #include "platform/qt/DeskFonts.h"
 #include "platform/qt/DeskLook.h"
-#include "texts/LangText.h"
 #include "platform/qt/RichText.h"
 #include "texts/LangText.h"
 

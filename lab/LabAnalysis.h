@@ -5,12 +5,12 @@
 // the approach to critical by 1/M and the rod worth curves from the
 // readings. Qt-free.
 
-#include "results/ResultsFile.h"
 #include "lab/DelayedData.h"
 #include "lab/InverseMultiplication.h"
 #include "lab/LabFile.h"
 #include "lab/PeriodFit.h"
 #include "lab/RodWorth.h"
+#include "results/ResultsFile.h"
 
 #include <optional>
 #include <string>

@@ -96,8 +96,8 @@ std::optional<std::string> SystemEnvironment(const std::string& name) {
 std::string HomeFolder(const TEnvLookup& env) {
     const std::optional<std::string> home = env("HOME");
     if (Absolute(home)) return *home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr &&
-                                                      entry->pw_dir[0] == PathSeparator)
+    if (const passwd* entry = ::getpwuid(::getuid());
+        entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == PathSeparator)
         return entry->pw_dir;
     return {};
 }

@@ -1,11 +1,10 @@
 #include "results/ResultsFile.h"
 
 #include "platform/AsciiText.h"
-#include "results/ResultsTexts.h"
-#include "texts/LangText.h"
 #include "platform/Files.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
+#include "results/ResultsTexts.h"
 #include "texts/LangText.h"
 
 #include <array>

@@ -14,7 +14,8 @@
 
 std::vector<std::string> LanguageChoices() {
     std::vector<std::string> names;
-    for (const TLanguageEntry& entry : LanguageEntries(FindLocations(ExeDir).LanguageFolder)) names.push_back(entry.Name);
+    for (const TLanguageEntry& entry : LanguageEntries(FindLocations(ExeDir).LanguageFolder))
+        names.push_back(entry.Name);
     return names;
 }
 

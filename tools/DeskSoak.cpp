@@ -145,7 +145,8 @@ public:
         checks.NoteMemoryBase();
 
         TActionQueue queue(clock);
-        TSoakOperator student(*desk, clock, queue, FRandom, FEndMs, [this](const TScriptAction& a) { Do(a); });
+        TSoakOperator student(*desk, clock, queue, FRandom, FEndMs,
+                              [this](const TScriptAction& a) { Do(a); });
         student.NewGoal();
         queue.At(0, [&student] { student.Plan(); });
         queue.RunDue();

@@ -18,7 +18,6 @@
 // expected are named), or bad usage.
 
 #include "platform/AsciiText.h"
-#include "texts/LangText.h"
 #include "platform/Files.h"
 #include "platform/Locations.h"
 #include "texts/LangText.h"

@@ -4,12 +4,12 @@
 #include "controls/UMuszr.h"
 #include "desk/Main.h"
 #include "model/Futas.h"
-#include "results/ResultsTexts.h"
-#include "texts/LangText.h"
 #include "model/ReData.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/TextToNumber.h"
+#include "results/ResultsTexts.h"
+#include "texts/LangText.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -130,10 +130,8 @@ void TSoakChecks::ExpectResults() {
 }
 
 QString TSoakChecks::ReasonText(int reason) {
-    static constexpr int texts[] = {TextScramByHand, TextScramPeriod, TextScramCoolant,
-                                        TextScramOverload};
-    if (FReasonTexts[reason].isNull())
-        FReasonTexts[reason] = QString::fromStdString(LangText(texts[reason]));
+    static constexpr int texts[] = {TextScramByHand, TextScramPeriod, TextScramCoolant, TextScramOverload};
+    if (FReasonTexts[reason].isNull()) FReasonTexts[reason] = QString::fromStdString(LangText(texts[reason]));
     return FReasonTexts[reason];
 }
 

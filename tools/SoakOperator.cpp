@@ -112,8 +112,7 @@ void TSoakOperator::AtRandom(std::int64_t now) {
         constexpr TRodName rods[] = {TRodName::BV1, TRodName::BV2, TRodName::Man, TRodName::Auto};
         const TRodName rod = rods[FRandom.Between(0, 3)];
         const bool up = FRandom.Chance(60);
-        const std::int64_t count =
-            rod == TRodName::BV1 || rod == TRodName::BV2 ? 1 : FRandom.Between(1, 150);
+        const std::int64_t count = rod == TRodName::BV1 || rod == TRodName::BV2 ? 1 : FRandom.Between(1, 150);
         for (std::int64_t k = 0; k < count; ++k) At(now + k * RodRepeatMs, RodClick(rod, up));
     } else if (pick <= 42) {
         At(now, Make(FRandom.Chance(75) ? TActionKind::SourceIn : TActionKind::SourceOut));

@@ -22,7 +22,8 @@ std::string DeskTime(std::int64_t ms, bool milliseconds) {
     return out;
 }
 
-void PrintSoakReport(const TSoakOptions& options, const TSoakReport& r, std::ostream& out, std::ostream& err) {
+void PrintSoakReport(const TSoakOptions& options, const TSoakReport& r, std::ostream& out,
+                     std::ostream& err) {
     out << "desk-run: soak of " << FormatReal(options.Hours) << " h of desk time, seed " << options.Seed
         << ", " << r.Language << ", starting " << TimeOfDayText(r.StartOfDayMs) << ": "
         << (r.Passed ? "passed" : "FAILED") << '\n'

@@ -7,4 +7,5 @@
 
 // What the soak checked and what it saw to out; a broken invariant, with the
 // seed and the desk time, to err.
-void PrintSoakReport(const TSoakOptions& options, const TSoakReport& report, std::ostream& out, std::ostream& err);
+void PrintSoakReport(const TSoakOptions& options, const TSoakReport& report, std::ostream& out,
+                     std::ostream& err);

@@ -14,8 +14,8 @@ void TMarkLegendItem::draw(QCPPainter* painter) {
     const int height = std::max(text.height(), icon.height());
     painter->setFont(mFont);
     painter->setPen(QPen(mTextColor));
-    painter->drawText(mRect.x() + icon.width() + mParentLegend->iconTextPadding(), mRect.y(),
-                      text.width(), height, Qt::TextDontClip, FText);
+    painter->drawText(mRect.x() + icon.width() + mParentLegend->iconTextPadding(), mRect.y(), text.width(),
+                      height, Qt::TextDontClip, FText);
     painter->setPen(TrendMarkPen(FKind));
     const double x = mRect.x() + icon.width() / 2.0;
     painter->drawLine(QLineF(x, mRect.y() + 1, x, mRect.y() + height - 1));
@@ -93,9 +93,8 @@ void TTrendMarkLayer::draw(QCPPainter* painter) {
             if (FFlags) {
                 painter->setPen(Qt::NoPen);
                 painter->setBrush(TrendMarkColour(marks[i].Kind));
-                const QPointF flag[] = {{x - 5.0, area.top() + 0.0},
-                                        {x + 5.0, area.top() + 0.0},
-                                        {x + 0.0, area.top() + 8.0}};
+                const QPointF flag[] = {
+                    {x - 5.0, area.top() + 0.0}, {x + 5.0, area.top() + 0.0}, {x + 0.0, area.top() + 8.0}};
                 painter->setAntialiasing(true);
                 painter->drawPolygon(flag, 3);
                 painter->setAntialiasing(false);

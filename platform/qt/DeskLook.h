@@ -6,10 +6,10 @@
 #include "platform/qt/DeskFonts.h"
 
 #include <QColor>
-#include <QLabel>
-#include <QString>
 #include <QFont>
+#include <QLabel>
 #include <QPalette>
+#include <QString>
 #include <QWidget>
 
 // The desk's colours.

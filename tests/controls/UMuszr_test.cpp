@@ -168,7 +168,8 @@ TEST_F(MeterTest, PadTextAlignsInEditOneFont) {
     // The fewest blanks that reach the target, for texts of every width.
     for (const QString& t : {QStringLiteral("0"), QStringLiteral("-INF"), QStringLiteral("0.00006039"),
                              QStringLiteral("Reactor power [W]"), QStringLiteral("Teljesítmény [W]")}) {
-        for (const auto& [width, mode] : {std::pair{115, QLatin1Char('R')}, std::pair{237, QLatin1Char('C')}}) {
+        for (const auto& [width, mode] :
+             {std::pair{115, QLatin1Char('R')}, std::pair{237, QLatin1Char('C')}}) {
             const QString padded = meter.PadText(t, width, mode);
             const int goal = mode == QLatin1Char('R') ? width - p : (width + fm.horizontalAdvance(t)) / 2 - p;
             ASSERT_TRUE(padded.endsWith(t)) << t.toStdString();

@@ -5,8 +5,8 @@
 #include "DeskFixture.h"
 
 #include "controls/ControlParts.h"
-#include "desk/DeskTexts.h"
 #include "controls/UpDown.h"
+#include "desk/DeskTexts.h"
 #include "results/ResultsTexts.h"
 
 #include <QLabel>
@@ -74,7 +74,9 @@ TEST_F(DeskTest, RangeLinesNameTheExponent) {
     EXPECT_TRUE(desk->BitBtn3->isVisibleTo(desk.get()));
     desk->BitBtn3Click();
     desk->BitBtn4Click();
-    EXPECT_EQ(NewLines(), QStringList({Text(TextRangeAutomatic), Text(TextRangeManual), Text(TextRangeChanged) + " E-3", Text(TextRangeChanged) + " E-4", Text(TextRangeChanged) + " E-3"}));
+    EXPECT_EQ(NewLines(),
+              QStringList({Text(TextRangeAutomatic), Text(TextRangeManual), Text(TextRangeChanged) + " E-3",
+                           Text(TextRangeChanged) + " E-4", Text(TextRangeChanged) + " E-3"}));
     EXPECT_EQ(desk->Edit1->text(), Text(TextRangeManual));
     EXPECT_EQ(desk->BitBtn5->text(), Text(TextAuto));
 }
@@ -100,14 +102,16 @@ TEST_F(DeskTest, SourceInAndOutWriteTheirLinesAndLamps) {
     desk->BitBtn6Click(); // already in: nothing
     desk->BitBtn7Click(true);
     EXPECT_EQ(desk->SourcePos, 100);
-    EXPECT_EQ(NewLines(), QStringList({Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextSourceMovingOut), Text(TextSourceIsOut)}));
+    EXPECT_EQ(NewLines(), QStringList({Text(TextSourceMovingIn), Text(TextSourceIsIn),
+                                       Text(TextSourceMovingOut), Text(TextSourceIsOut)}));
     EXPECT_EQ(SecondsOf(desk->MessageLines()[2]) - SecondsOf(desk->MessageLines()[1]), 3);
 }
 
 TEST_F(DeskTest, SecondClickOfTheSameSourceButtonWaitsForTheSameEnd) {
     Later again(*clock, 600, [&] { desk->BitBtn6Click(); });
     desk->BitBtn6Click();
-    EXPECT_EQ(NewLines(), QStringList({Text(TextSourceMovingIn), Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextSourceIsIn)}));
+    EXPECT_EQ(NewLines(), QStringList({Text(TextSourceMovingIn), Text(TextSourceMovingIn),
+                                       Text(TextSourceIsIn), Text(TextSourceIsIn)}));
     EXPECT_EQ(neues, 0);
 }
 
@@ -118,7 +122,8 @@ TEST_F(DeskTest, SourceInSupersededBySourceOut) {
     desk->BitBtn6Click();
     EXPECT_EQ(desk->SourcePos, 100);
     EXPECT_EQ(desk->WaitsRunning(), 0);
-    EXPECT_EQ(NewLines(), QStringList({Text(TextSourceMovingIn), Text(TextSourceMovingOut), Text(TextSourceIsOut)}));
+    EXPECT_EQ(NewLines(),
+              QStringList({Text(TextSourceMovingIn), Text(TextSourceMovingOut), Text(TextSourceIsOut)}));
     EXPECT_EQ(desk->Shape1->Brush(), DeskColour::Black);
     EXPECT_EQ(desk->Shape2->Brush(), DeskColour::Lime);
     EXPECT_EQ(neues, 0);
@@ -129,7 +134,9 @@ TEST_F(DeskTest, SourceOutSupersededBySourceIn) {
     Later in(*clock, 500, [&] { desk->BitBtn6Click(); });
     desk->BitBtn7Click(true);
     EXPECT_EQ(desk->SourcePos, 0);
-    EXPECT_EQ(NewLines(), QStringList({Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextSourceMovingOut), Text(TextSourceMovingIn), Text(TextSourceIsIn)}));
+    EXPECT_EQ(NewLines(),
+              QStringList({Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextSourceMovingOut),
+                           Text(TextSourceMovingIn), Text(TextSourceIsIn)}));
     EXPECT_EQ(desk->Shape1->Brush(), DeskColour::Lime);
     EXPECT_EQ(desk->Shape2->Brush(), DeskColour::Black);
 }
@@ -164,7 +171,9 @@ TEST_F(DeskTest, ScramWaitSupersededByAResetAndANewSourceIn) {
     EXPECT_EQ(desk->WaitsRunning(), 0);
     EXPECT_FALSE(desk->Tripped());
     EXPECT_EQ(desk->SourcePos, 0);
-    EXPECT_EQ(NewLines(), QStringList({Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextScramReset), Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextScramByHand)}));
+    EXPECT_EQ(NewLines(),
+              QStringList({Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextScramReset),
+                           Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextScramByHand)}));
 }
 
 TEST_F(DeskTest, ClosingWhileACommandWaitsEndsEveryWaitAtOnce) {

@@ -5,15 +5,14 @@
 
 #include "controls/UpDown.h"
 #include "desk/DeskTexts.h"
-#include "results/ResultsTexts.h"
 #include "platform/NumberFormat.h"
+#include "results/ResultsTexts.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <cmath>
-
 
 TEST_F(DeskTest, SafetyRodWritesMovingUpThenFullyOut) {
     SourceIn();
@@ -87,9 +86,9 @@ TEST_F(DeskTest, InletReadOutTakesValuesInRangeOnce) {
         double tin;
         bool logged;
     } const cases[] = {
-        {"60", 60.0, true},     {"60", 60.0, false}, // equal to tin: not again
-        {"60.1", 60.0, false},  {"19.9", 60.0, false}, {"abc", 60.0, false}, {"25 C", 60.0, false},
-        {"  20", 20.0, true},
+        {"60", 60.0, true},    {"60", 60.0, false}, // equal to tin: not again
+        {"60.1", 60.0, false}, {"19.9", 60.0, false}, {"abc", 60.0, false},
+        {"25 C", 60.0, false}, {"  20", 20.0, true},
     };
     for (const Case& c : cases) {
         const qsizetype before = desk->MessageLines().size();

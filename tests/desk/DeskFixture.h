@@ -45,8 +45,8 @@ protected:
         desk.reset();
         clock.reset();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("desk_test_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        dir = std::filesystem::temp_directory_path() / ("desk_test_" + std::to_string(::getpid()) + "_" +
+                                                        info->test_suite_name() + "_" + info->name());
         std::filesystem::create_directories(dir);
         std::string data;
         if (!reakData.empty()) {

@@ -55,7 +55,8 @@ TEST_F(DeskTest, TrendWindowAfterARunWithAScram) {
     EXPECT_FALSE(desk->TrendForm->isModal());
     desk->TrendForm->RepaintNow();
     QDir().mkpath(QStringLiteral(REACTOR_SCREENSHOT_DIR));
-    EXPECT_TRUE(desk->TrendForm->grab().save(QStringLiteral(REACTOR_SCREENSHOT_DIR "/trends-desk-scram.png")));
+    EXPECT_TRUE(
+        desk->TrendForm->grab().save(QStringLiteral(REACTOR_SCREENSHOT_DIR "/trends-desk-scram.png")));
     // Opening it again brings the same window back.
     TTrendForm* first = desk->TrendForm;
     desk->Trend1Click();

@@ -10,10 +10,10 @@
 #include "results/ResultsTexts.h"
 
 #include <QLabel>
-#include <QTest>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 // The power after the step set by hand, with no rate, so no period trip.
 class InterlockTest : public DeskTest {
@@ -100,7 +100,8 @@ TEST_F(InterlockTest, ResetWithTheCoolantStillHotTripsAgain) {
     EXPECT_FALSE(desk->Tripped());
     Step(0.0);
     EXPECT_TRUE(desk->Tripped()) << "a reset must not leave the desk running hot with no trip";
-    EXPECT_EQ(NewLines(), QStringList({Text(TextScramCoolant), Text(TextScramReset), Text(TextScramCoolant)}));
+    EXPECT_EQ(NewLines(),
+              QStringList({Text(TextScramCoolant), Text(TextScramReset), Text(TextScramCoolant)}));
 }
 
 TEST_F(InterlockTest, OverloadTripsInManualRangeAboveElevenEveryTick) {
@@ -127,7 +128,9 @@ TEST_F(DeskTest, ScramWithAutomaticControlOnSwitchesItOffFirst) {
     EXPECT_FALSE(desk->UpDown1->isEnabled());
     EXPECT_TRUE(desk->Tripped());
     EXPECT_EQ(desk->SourcePos, 100);
-    EXPECT_EQ(NewLines(), QStringList({Text(TextAutoControlOn), Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextAutoControlOff), Text(TextScramByHand)}));
+    EXPECT_EQ(NewLines(),
+              QStringList({Text(TextAutoControlOn), Text(TextSourceMovingIn), Text(TextSourceIsIn),
+                           Text(TextAutoControlOff), Text(TextScramByHand)}));
 }
 
 TEST_F(DeskTest, ScramWithTheSourceInLogsItsReasonOnceTheSourceIsOut) {
@@ -165,7 +168,8 @@ TEST_F(DeskTest, ResetPressedJustAfterAScramWaitsForTheRods) {
     // the last rod's arrival comes after it.
     Ticks(1);
     EXPECT_EQ(NewLines().mid(NewLines().size() - 4),
-              QStringList({Text(TextScramByHand), Text(TextSafetyRod) + "1 " + Text(TextRodMovingDown), Text(TextScramReset), Text(TextSafetyRod) + "1 " + Text(TextRodIn)}));
+              QStringList({Text(TextScramByHand), Text(TextSafetyRod) + "1 " + Text(TextRodMovingDown),
+                           Text(TextScramReset), Text(TextSafetyRod) + "1 " + Text(TextRodIn)}));
     EXPECT_TRUE(desk->BitBtn1->isEnabled());
     EXPECT_FALSE(desk->BitBtn8->isEnabled());
 }

@@ -2,7 +2,6 @@
 
 #include "TempFolder.h"
 #include "dialogs/DialogTexts.h"
-#include "texts/LangText.h"
 #include "model/ReData.h"
 #include "platform/Profile.h"
 #include "platform/qt/DeskFonts.h"

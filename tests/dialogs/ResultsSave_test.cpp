@@ -2,7 +2,6 @@
 
 #include "TempFolder.h"
 #include "dialogs/DialogTexts.h"
-#include "results/ResultsFile.h"
 #include "model/Futas.h"
 #include "model/Outputfv.h"
 #include "platform/VirtualClock.h"

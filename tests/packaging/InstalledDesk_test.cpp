@@ -5,15 +5,15 @@
 #include "desk/Main.h"
 #include "dialogs/DialogTexts.h"
 #include "dialogs/InstallTexts.h"
-#include "results/ResultsTexts.h"
 #include "dialogs/Language.h"
 #include "model/Futas.h"
-#include "texts/LangText.h"
 #include "model/Outputfv.h"
 #include "model/ReData.h"
 #include "platform/Locations.h"
-#include "tests/support/TestFolder.h"
 #include "platform/VirtualClock.h"
+#include "results/ResultsTexts.h"
+#include "tests/support/TestFolder.h"
+#include "texts/LangText.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +111,8 @@ TEST_F(InstalledDeskTest, ResultsLandInTheDocumentsFolderThatTheMessageListNames
     EXPECT_TRUE(desk->FormCloseQuery());
     EXPECT_TRUE(failedPaths.empty());
     const std::string written = ReadAll(results);
-    EXPECT_EQ(written.rfind(LangText(TextResultsTitle) + "Pelx2093_anna\r\n", 0), 0u) << written.substr(0, 80);
+    EXPECT_EQ(written.rfind(LangText(TextResultsTitle) + "Pelx2093_anna\r\n", 0), 0u)
+        << written.substr(0, 80);
     EXPECT_NE(written.find("\r\n// 10:00:00 - " + told.toStdString() + "\r\n"), std::string::npos);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(exe), {}), 1) << "only Languages/";
 }

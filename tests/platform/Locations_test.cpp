@@ -32,7 +32,8 @@ TEST(DocumentsFolder, FollowsTheEnvironmentThenUserDirsThenHome) {
         {"no file", {{"HOME", home}}, nullptr, home + "/Documents/"},
         {"the desktop's name below home",
          {{"HOME", home}},
-         "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Asztal\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumentumok\"\n",
+         "# written by "
+         "xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Asztal\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumentumok\"\n",
          home + "/Dokumentumok/"},
         {"an absolute folder", {{"HOME", home}}, "XDG_DOCUMENTS_DIR=\"/srv/papers\"\n", "/srv/papers/"},
         {"shell escapes and blanks",
@@ -156,8 +157,9 @@ TEST_F(LocationsTest, ScriptResultsGoBesideTheScriptButNeverIntoInstalledData) {
     EXPECT_EQ(ScriptResultsFolder((t.Path / "usr/share/reactor-desk/exercises").string(), installed, env),
               documents);
     // Reached through "..": the same folder.
-    EXPECT_EQ(ScriptResultsFolder((t.Path / "usr/bin/../share/reactor-desk/exercises").string(), installed, env),
-              documents);
+    EXPECT_EQ(
+        ScriptResultsFolder((t.Path / "usr/bin/../share/reactor-desk/exercises").string(), installed, env),
+        documents);
     // A folder whose name only begins like the data folder's is no part of it.
     t.Write("usr/share/reactor-desk-notes/a.desk", "0 end\n");
     EXPECT_EQ(ScriptResultsFolder((t.Path / "usr/share/reactor-desk-notes").string(), installed, env),

@@ -1,9 +1,8 @@
 #include "results/ResultsFile.h"
 
-#include "results/ResultsTexts.h"
-#include "texts/LangText.h"
 #include "platform/Clock.h"
 #include "platform/NumberFormat.h"
+#include "results/ResultsTexts.h"
 #include "tests/support/TestFolder.h"
 #include "texts/LangText.h"
 
