@@ -18,8 +18,8 @@
 #include "dialogs/MsgResult.h"
 #include "dialogs/ResultsSave.h"
 #include "model/Outputfv.h"
-#include "trends/TrendStore.h"
 #include "platform/Clock.h"
+#include "trends/TrendStore.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -75,16 +75,16 @@ public:
     void AfterStep();
 
     // ---- Operator commands ----
-    void BitBtn6Click();                    // source in
-    void BitBtn7Click(bool fromOperator);   // source out; silent when not from the operator
-    void Timer2Timer();                     // one step of the source drive
-    void Button1Click();                    // pump on/off
-    void BitBtn5Click();                    // power range automatic/manual
-    void BitBtn3Click();                    // power range one decade down
-    void BitBtn4Click();                    // power range one decade up
-    void BitBtn2Click();                    // automatic control on/off
-    void Edit2Change();                     // the set-point from UpDown1
-    void Edit8Change();                     // the inlet read-out from UpDown2
+    void BitBtn6Click();                  // source in
+    void BitBtn7Click(bool fromOperator); // source out; silent when not from the operator
+    void Timer2Timer();                   // one step of the source drive
+    void Button1Click();                  // pump on/off
+    void BitBtn5Click();                  // power range automatic/manual
+    void BitBtn3Click();                  // power range one decade down
+    void BitBtn4Click();                  // power range one decade up
+    void BitBtn2Click();                  // automatic control on/off
+    void Edit2Change();                   // the set-point from UpDown1
+    void Edit8Change();                   // the inlet read-out from UpDown2
     void Exit1Click();
     void Help1Click();
     // Opens the trend window beside the desk (not modal).
@@ -93,8 +93,8 @@ public:
     // ---- Protection ----
     void BitBtn1Click(); // SCRAM button
     void BitBtn8Click(); // reset
-    // Drops the rods, switches automatic control off, lights the lamp, drives
-    // the source out and logs the reason held in BitBtn1's Tag when it began.
+    // Drops the rods, switches automatic control off, lights the lamp, logs
+    // the reason held in BitBtn1's Tag and drives the source out.
     void DoScram();
     // Trip state: the SCRAM lamp's colour, red while tripped.
     bool Tripped() const;
@@ -243,8 +243,11 @@ private:
     void OverloadTrip();
     void CoolantTrip();
     void ModelFaultLine();
-    // Runs DoScram with a reason (BitBtn1's Tag).
+    // Runs DoScram with a reason (BitBtn1's Tag); nothing while tripped.
     void Trip(int reason);
+    // The power meter's manual range at the start: exponent 0, or the decade
+    // of a start power that would overload it there.
+    void StartRange();
     // Waits, serving events, while the source has not reached the end that
     // the drive is sent to; false when the drive was sent the other way
     // meanwhile (or the wait could not end), so the caller writes no closing line.

@@ -41,6 +41,10 @@ TEST_P(DeskScreenshots, AtStartAndAfterAMinuteWithRodsOut) {
     Ticks(20);
     EXPECT_FALSE(desk->Tripped());
     Save(desk.get(), QStringLiteral("desk-%1-running.png").arg(GetParam()));
+    // Tripped: SCRAM disabled, Reset live.
+    desk->BitBtn1Click();
+    Ticks(1);
+    Save(desk.get(), QStringLiteral("desk-%1-tripped.png").arg(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DeskScreenshots, ::testing::Values("English", "Magyar"));
