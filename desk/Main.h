@@ -113,6 +113,9 @@ public:
     // Where Yes writes the results file; empty: beside the executable, named
     // after the identifier, with the offer to save elsewhere when that fails.
     std::string ResultsPath;
+    // Whether a file already at ResultsPath may be replaced (never when it
+    // is read-only).
+    bool ReplaceResults = true;
     // The error box and the chooser of a failed save; tests put in their own.
     TResultsSaveUi SaveUi = StandardResultsSaveUi();
     // Writes the results file of the run; false when it could not be written

@@ -1,7 +1,7 @@
 // desk-run: the real desk, off screen and in virtual time, worked by a
 // script of timed operator actions, or by a random operator for a soak.
 //
-//   desk-run SCRIPT [--data FILE] [--out RESULTS]
+//   desk-run SCRIPT [--data FILE] [--out RESULTS] [--force]
 //   desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]
 //
 // Exit status: 0 done, 1 reactor data file refused, 2 bad script or usage,
@@ -50,7 +50,7 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 }
 
 int Usage() {
-    std::cerr << "usage: desk-run SCRIPT [--data FILE] [--out RESULTS]\n"
+    std::cerr << "usage: desk-run SCRIPT [--data FILE] [--out RESULTS] [--force]\n"
                  "       desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]\n";
     return ExitUsage;
 }
@@ -78,7 +78,8 @@ bool StartModel(const std::string& dataFile) {
     return true;
 }
 
-int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, std::string resultsPath) {
+int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, std::string resultsPath,
+                  bool force) {
     const TReadTextResult read = ReadTextFile(scriptPath);
     if (!read.Ok) {
         std::cerr << "desk-run: cannot read the script " << scriptPath << ": " << read.Error << '\n';
@@ -108,6 +109,9 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
         if (!folder.empty()) folder += PathSeparator;
         resultsPath = ResultsFilePath(folder, Identifier);
     }
+    // An earlier results file is replaced only when asked to (a read-only
+    // one never): without --force the run's end says so and saves nothing.
+    desk->ReplaceResults = force;
     TDeskDriver driver(*desk, clock, resultsPath);
     int lastNotedLine = 0;
     RunScriptActions(clock, driver, script, [&](const TScriptAction& action, TActionOutcome outcome) {
@@ -133,7 +137,9 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
     }
     if (!driver.SaveError().empty()) {
         std::cerr << "desk-run: the results file " << driver.ResultsPath()
-                  << " could not be written: " << driver.SaveError() << '\n';
+                  << " could not be written: " << driver.SaveError()
+                  << (!force && WouldReplaceFile(driver.ResultsPath()) ? "; --force replaces it" : "")
+                  << '\n';
         return ExitNotSaved;
     }
     std::cout << "desk-run: closed without saving; no results file written\n";
@@ -144,7 +150,7 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
 
 int main(int argc, char** argv) {
     std::string script, dataFile, resultsPath, soakHours, seed;
-    bool soak = false;
+    bool soak = false, force = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -152,6 +158,8 @@ int main(int argc, char** argv) {
             dataFile = argv[++i];
         } else if (arg == "--out" && hasValue) {
             resultsPath = argv[++i];
+        } else if (arg == "--force") {
+            force = true;
         } else if (arg == "--soak" && hasValue) {
             soak = true;
             soakHours = argv[++i];
@@ -171,7 +179,7 @@ int main(int argc, char** argv) {
     StandardMessages = qInstallMessageHandler(QuietOffscreenNotes);
     QApplication app(argc, argv);
 
-    if (!soak) return RunScriptFile(script, dataFile, resultsPath);
+    if (!soak) return RunScriptFile(script, dataFile, resultsPath, force);
 
     const std::optional<double> hours = TextToReal(soakHours);
     const std::optional<std::int32_t> seedValue = TextToInt(seed);
