@@ -93,8 +93,8 @@ public:
     // ---- Protection ----
     void BitBtn1Click(); // SCRAM button
     void BitBtn8Click(); // reset
-    // Drops the rods, switches automatic control off, lights the lamp, drives
-    // the source out and logs the reason held in BitBtn1's Tag when it began.
+    // Drops the rods, switches automatic control off, lights the lamp, logs
+    // the reason held in BitBtn1's Tag and drives the source out.
     void DoScram();
     // Trip state: the SCRAM lamp's colour, red while tripped.
     bool Tripped() const;
@@ -117,6 +117,9 @@ public:
     // When set (the program sets it) and the program is installed, the first
     // activation writes a message line that names where the results file goes.
     bool TellResultsFolder = false;
+    // Whether a file already at ResultsPath may be replaced (never when it
+    // is read-only).
+    bool ReplaceResults = true;
     // The error box and the chooser of a failed save; tests put in their own.
     TResultsSaveUi SaveUi = StandardResultsSaveUi();
     // Writes the results file of the run; false when it could not be written
@@ -247,8 +250,11 @@ private:
     void OverloadTrip();
     void CoolantTrip();
     void ModelFaultLine();
-    // Runs DoScram with a reason (BitBtn1's Tag).
+    // Runs DoScram with a reason (BitBtn1's Tag); nothing while tripped.
     void Trip(int reason);
+    // The power meter's manual range at the start: exponent 0, or the decade
+    // of a start power that would overload it there.
+    void StartRange();
     // Waits, serving events, while the source has not reached the end that
     // the drive is sent to; false when the drive was sent the other way
     // meanwhile (or the wait could not end), so the caller writes no closing line.

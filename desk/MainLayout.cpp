@@ -188,12 +188,12 @@ void TForm1::BuildControls() {
     // Panel5: SCRAM, its lamp and the reset.
     Label7 = MakeLabel(Panel5, 83, 8, 98, 20, sans16, DeskColour::White);
     BitBtn1 = MakeButton(Panel5, 16, 35, 94, 33, f16, QStringLiteral("SCRAM"));
-    SetColour(BitBtn1, QPalette::ButtonText, DeskColour::Red);
+    SetLiveColour(BitBtn1, QPalette::ButtonText, DeskColour::Red);
     BitBtn1->setProperty("Tag", 0);
     ScramLight = new TShape(TShape::Kind::Rectangle, DeskColour::Black, Panel5);
     ScramLight->setGeometry(118, 37, 29, 28);
     BitBtn8 = MakeButton(Panel5, 154, 35, 102, 33, f16, QString());
-    SetColour(BitBtn8, QPalette::ButtonText, DeskColour::Teal);
+    SetLiveColour(BitBtn8, QPalette::ButtonText, DeskColour::Teal);
     BitBtn8->setEnabled(false);
 
     // Panel6: the messages, the temperatures and the pump.
@@ -206,6 +206,9 @@ void TForm1::BuildControls() {
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A long message wraps on screen and stays one line of the list.
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The list is the record of the run: no undo may take back a line the
+    // desk wrote (and no undo stack grows with every message).
+    Memo1->setUndoRedoEnabled(false);
     Panel7 = new TPanel(DeskColour::Teal, Panel6);
     Panel7->setGeometry(304, 4, 204, 134);
     Bevel2 = MakeBevel(Panel6, 512, 7, 79, 131);
@@ -274,6 +277,7 @@ void TForm1::FormCreate() {
     Muszer1->SetValue(0);
     Muszer2->SetValue(0);
     Muszer2->SetAuto(false);
+    StartRange();
 
     for (TMuszer* meter : {Muszer1, Muszer2})
         for (QWidget* part : {static_cast<QWidget*>(meter->Edit1), static_cast<QWidget*>(meter->EdExp),

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace {
 
 // The message of each SCRAM reason: 0 hand, 1 period, 2 coolant, 3 overload.
@@ -22,6 +24,9 @@ constexpr int ReasonText[] = {TextScramByHand, TextScramPeriod, TextScramCoolant
 
 // The rods are down 0.3 s after a SCRAM; the reset gives up long after.
 constexpr std::int64_t ResetWaitLimitMs = 10'000;
+
+// The manual range overloads above this mantissa.
+constexpr double OverloadMant = 11.0;
 
 } // namespace
 
@@ -44,11 +49,24 @@ void TForm1::Interlocks() {
     const bool controlRods = withdrawPermit && BV1->Status() == 2 && BV2->Status() == 2;
     ManRod->SetRodEnabled(controlRods);
     AutoRod->SetRodEnabled(controlRods);
+    // Control that has lost its rod is off, with its line and captions, not
+    // left on to resume later toward an old set-point.
+    if (!controlRods && AutoRod->Auto()) BitBtn2Click();
     BitBtn2->setEnabled(AutoRod->RodEnabled());
 }
 
+void TForm1::StartRange() {
+    // Before the first step power0 is the data file's start power.
+    const double p = power0;
+    if (!(p > OverloadMant) || !std::isfinite(p)) return;
+    // Mantissa 1 to 10: 100 kW shows as 1 at exponent 5.
+    const int decade = static_cast<int>(std::floor(std::log10(p)));
+    for (int i = 0; i < decade; ++i) Muszer2->StepRange(true);
+    Muszer2->SetValue(p);
+}
+
 void TForm1::OverloadTrip() {
-    if (!Muszer2->Auto() && Muszer2->Mant() > 11.0) Trip(3);
+    if (!Muszer2->Auto() && Muszer2->Mant() > OverloadMant) Trip(3);
 }
 
 void TForm1::CoolantTrip() {
@@ -63,6 +81,9 @@ void TForm1::CoolantTrip() {
 }
 
 void TForm1::Trip(int reason) {
+    // One SCRAM per trip: while the lamp is red a condition that holds
+    // starts no new SCRAM and writes no line; after the reset it trips once.
+    if (Tripped()) return;
     BitBtn1->setProperty("Tag", reason);
     DoScram();
 }
@@ -72,17 +93,18 @@ void TForm1::BitBtn1Click() {
 }
 
 void TForm1::DoScram() {
-    // The reason is taken now: a SCRAM nested in this one's wait sets the Tag
-    // back to 0 before this one logs.
     const int reason = BitBtn1->property("Tag").toInt();
+    BitBtn1->setProperty("Tag", 0);
     for (TCntrlRod* rod : findChildren<TCntrlRod*>()) rod->SetScram(true);
     // The handler itself, not a click: the AUTO button may be disabled now.
     if (AutoRod->Auto()) BitBtn2Click();
     ScramLight->SetBrush(DeskColour::Red);
-    BitBtn7Click(false);
+    // The reason at the trip's own time, before the source's withdrawal:
+    // the record puts the cause before its effects, and a results file
+    // written while the source goes out has it.
     if (reason >= 0 && reason < static_cast<int>(std::size(ReasonText)))
         AddMessage(DeskText(ReasonText[reason]), TTrendMarkKind::Trip);
-    BitBtn1->setProperty("Tag", 0);
+    BitBtn7Click(false);
 }
 
 void TForm1::BitBtn8Click() {

@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <cerrno>
+
 namespace {
 // The flags of the closing question: Yes, No and Cancel.
 constexpr std::uint16_t YesNoCancel = 3;
@@ -107,6 +109,10 @@ bool TForm1::FormCloseQuery() {
 }
 
 bool TForm1::SaveResults() {
+    if (ResultsPath.empty())
+        return ::SaveResults(
+            this, ExeDir, Identifier, HistoryList, [this] { return MessageListLines(Memo1->toPlainText()); },
+            SaveUi);
     const std::vector<std::string> lines = MessageListLines(Memo1->toPlainText());
     if (ResultsPath.empty()) {
         // An installed program writes into the user's documents folder, made
@@ -117,6 +123,17 @@ bool TForm1::SaveResults() {
         return ::SaveResults(this, where.ResultsFolder, Identifier, HistoryList, lines, SaveUi);
     }
     // A path of the caller's own (a script's results): written there or not at all.
+    // A path of the caller's own (a script's results): written there or not at
+    // all; a file there is replaced only when the caller allows it, and a
+    // read-only one never.
+    if (WouldReplaceFile(ResultsPath) && (!ReplaceResults || FileReadOnly(ResultsPath))) {
+        TWriteTextResult refused;
+        refused.Errno = EEXIST;
+        refused.Error = FileReadOnly(ResultsPath) ? IoErrorText(EACCES) + " (the file is read-only)"
+                                                  : "a file of that name exists and is kept";
+        if (SaveUi.ShowError) SaveUi.ShowError(this, ResultsPath, refused);
+        return false;
+    }
     const TWriteTextResult result =
         WriteResultsFile(ResultsPath, ResultsHeadingsFromLanguage(), Identifier, HistoryList, lines);
     if (!result.Ok && SaveUi.ShowError) SaveUi.ShowError(this, ResultsPath, result);

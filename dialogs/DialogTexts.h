@@ -1,6 +1,7 @@
 #pragma once
 // Text numbers of the dialogs: the message box's buttons, the help window,
-// the identifier dialog and the error box of a failed save.
+// the identifier dialog, the error box of a failed save and the question
+// before an earlier results file is replaced.
 
 #include "platform/TextNumbers.h"
 
@@ -23,7 +24,14 @@
     X(TextSaveElsewhereCaption, 224) /* the file dialog for another folder */                  \
     X(TextSaveFileFilter, 225)                                                                 \
     X(TextLoginCaption, 256)         /* the identifier dialog */                               \
-    X(TextLoginPrompt, 257)
+    X(TextLoginPrompt, 257)                                                                    \
+    /* 400-419: the question before an earlier results file is replaced */                     \
+    X(TextFileExistsCaption, 400)                                                              \
+    X(TextFileExists, 401)           /* the file's path follows */                              \
+    X(TextFileExistsQuestion, 402)   /* the free name for keeping both follows */               \
+    X(TextFileReadOnly, 403)         /* instead of 402 when the file is read-only */            \
+    X(TextReplaceButton, 404)                                                                  \
+    X(TextKeepBothButton, 405)
 // clang-format on
 
 REACTOR_DIALOG_TEXTS(REACTOR_TEXT_NAME)

@@ -29,6 +29,28 @@ bool DirectoryExists(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
+bool WouldReplaceFile(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_status own = std::filesystem::symlink_status(path, ec);
+    if (ec) return false;
+    if (std::filesystem::is_regular_file(own)) return true;
+    if (!std::filesystem::is_symlink(own)) return false;
+    // A link to a device is written through, as the device itself; any other
+    // link (a dangling one too) would be replaced by the file.
+    const std::filesystem::file_status target = std::filesystem::status(path, ec);
+    return ec || !std::filesystem::is_character_file(target);
+}
+
+bool FileReadOnly(const std::string& path) {
+    std::error_code ec;
+    using std::filesystem::perms;
+    const perms mode = std::filesystem::status(path, ec).permissions();
+    if (ec) return false;
+    const bool anyWrite =
+        (mode & (perms::owner_write | perms::group_write | perms::others_write)) != perms::none;
+    return !anyWrite || ::access(path.c_str(), W_OK) != 0;
+}
+
 TReadTextResult ReadTextFile(const std::string& path) {
     TReadTextResult result;
     if (DirectoryExists(path)) {

@@ -15,6 +15,12 @@ std::string ExecutableDir();
 
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
+// Whether writing path would replace a file: a regular file or a symbolic
+// link is there (nothing, a folder, a device or a link to a device is not).
+bool WouldReplaceFile(const std::string& path);
+// Whether the file at path is read-only: this user may not write it, or it
+// has no write permission for anyone (which even the superuser respects here).
+bool FileReadOnly(const std::string& path);
 
 // A whole file's bytes, or the system's reason when it could not be read.
 struct TReadTextResult {

@@ -243,3 +243,14 @@ TResultsParse ReadResultsFile(const std::string& path, const std::vector<std::st
     }
     return ParseResultsText(file.Text, titlePrefixes);
 }
+
+std::string FreeResultsPath(const std::string& path) {
+    const std::size_t slash = path.rfind(PathSeparator);
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) dot = path.size();
+    for (int n = 2;; ++n) {
+        std::string candidate = path.substr(0, dot) + " (" + std::to_string(n) + ")" + path.substr(dot);
+        if (!WouldReplaceFile(candidate) && !DirectoryExists(candidate)) return candidate;
+    }
+}

@@ -78,6 +78,10 @@ std::string SafeResultsName(std::string_view identifier);
 // exeDir (ending in the path separator) + SafeResultsName(identifier) + ".txt".
 std::string ResultsFilePath(const std::string& exeDir, std::string_view identifier);
 
+// The first free name beside path for keeping an earlier file: the same name
+// with " (2)", " (3)", ... before its extension: "Pelx2093_Anna (2).txt".
+std::string FreeResultsPath(const std::string& path);
+
 // ---- Reading a results file back ----
 
 struct TResultsFile {

@@ -1,7 +1,7 @@
 // desk-run: the real desk, off screen and in virtual time, worked by a
 // script of timed operator actions, or by a random operator for a soak.
 //
-//   desk-run SCRIPT [--data FILE] [--out RESULTS]
+//   desk-run SCRIPT [--data FILE] [--out RESULTS] [--force]
 //   desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]
 //   desk-run --version
 //
@@ -54,7 +54,7 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 }
 
 int Usage() {
-    std::cerr << "usage: desk-run SCRIPT [--data FILE] [--out RESULTS]\n"
+    std::cerr << "usage: desk-run SCRIPT [--data FILE] [--out RESULTS] [--force]\n"
                  "       desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]\n";
     return ExitUsage;
 }
@@ -82,7 +82,8 @@ bool StartModel(const std::string& dataFile) {
     return true;
 }
 
-int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, std::string resultsPath) {
+int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, std::string resultsPath,
+                  bool force) {
     const TReadTextResult read = ReadTextFile(scriptPath);
     if (!read.Ok) {
         std::cerr << "desk-run: cannot read the script " << scriptPath << ": " << read.Error << '\n';
@@ -116,6 +117,9 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
             std::cerr << "desk-run: cannot make " << folder << ": " << failed << '\n';
         resultsPath = ResultsFilePath(folder, Identifier);
     }
+    // An earlier results file is replaced only when asked to (a read-only
+    // one never): without --force the run's end says so and saves nothing.
+    desk->ReplaceResults = force;
     TDeskDriver driver(*desk, clock, resultsPath);
     int lastNotedLine = 0;
     RunScriptActions(clock, driver, script, [&](const TScriptAction& action, TActionOutcome outcome) {
@@ -141,7 +145,9 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
     }
     if (!driver.SaveError().empty()) {
         std::cerr << "desk-run: the results file " << driver.ResultsPath()
-                  << " could not be written: " << driver.SaveError() << '\n';
+                  << " could not be written: " << driver.SaveError()
+                  << (!force && WouldReplaceFile(driver.ResultsPath()) ? "; --force replaces it" : "")
+                  << '\n';
         return ExitNotSaved;
     }
     std::cout << "desk-run: closed without saving; no results file written\n";
@@ -156,7 +162,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string script, dataFile, resultsPath, soakHours, seed;
-    bool soak = false;
+    bool soak = false, force = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -164,6 +170,8 @@ int main(int argc, char** argv) {
             dataFile = argv[++i];
         } else if (arg == "--out" && hasValue) {
             resultsPath = argv[++i];
+        } else if (arg == "--force") {
+            force = true;
         } else if (arg == "--soak" && hasValue) {
             soak = true;
             soakHours = argv[++i];
@@ -183,7 +191,7 @@ int main(int argc, char** argv) {
     StandardMessages = qInstallMessageHandler(QuietOffscreenNotes);
     QApplication app(argc, argv);
 
-    if (!soak) return RunScriptFile(script, dataFile, resultsPath);
+    if (!soak) return RunScriptFile(script, dataFile, resultsPath, force);
 
     const std::optional<double> hours = TextToReal(soakHours);
     const std::optional<std::int32_t> seedValue = TextToInt(seed);

@@ -32,6 +32,9 @@ void SetFace(QWidget* widget, TDeskFace face);
 // One colour of a widget's palette (WindowText for a label's text, Base for
 // an edit's background, ...).
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
+// The same for the active and inactive groups only: a disabled widget keeps
+// the style's disabled colour and looks disabled.
+void SetLiveColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
 
 // Text n of the chosen language.
 QString DeskText(int n);

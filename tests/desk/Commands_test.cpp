@@ -9,9 +9,16 @@
 #include "desk/DeskTexts.h"
 #include "results/ResultsTexts.h"
 
+#include "platform/TextToNumber.h"
+
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -44,9 +51,10 @@ TEST_F(DeskTest, SetPointFollowsItsSpinBox) {
     LastState[1] = 120.0;
     desk->BitBtn2Click();
     EXPECT_DOUBLE_EQ(SetPoint, 120.0);
-    EXPECT_EQ(desk->Edit3->text(), "120.0");
+    EXPECT_EQ(desk->Edit3->text(), "120");
     EXPECT_TRUE(desk->UpDown1->isEnabled());
-    const std::pair<int, const char*> cases[] = {{60, "121.2"}, {0, "114.0"}, {100, "126.0"}, {50, "120.0"}};
+    const std::pair<int, const char*> cases[] = {
+        {60, "121.2"}, {0, "114"}, {100, "126"}, {51, "120.12"}, {50, "120"}};
     for (const auto& [position, shown] : cases) {
         desk->UpDown1->SetPosition(position);
         EXPECT_EQ(desk->Edit3->text(), shown) << position;
@@ -57,6 +65,84 @@ TEST_F(DeskTest, SetPointFollowsItsSpinBox) {
     EXPECT_EQ(desk->BitBtn2->text(), Text(TextAuto).toUpper());
     EXPECT_EQ(desk->AutoRod->Caption(), Text(TextMan));
     EXPECT_FALSE(desk->UpDown1->isEnabled());
+}
+
+TEST_F(DeskTest, SetPointReadOutShowsEveryStepAtAStudentsLowPower) {
+    LastState[1] = 0.07;
+    desk->BitBtn2Click();
+    EXPECT_EQ(desk->Edit3->text(), "0.07");
+    desk->UpDown1->SetPosition(51);
+    EXPECT_EQ(desk->Edit3->text(), "0.07007");
+    desk->UpDown1->SetPosition(49);
+    EXPECT_EQ(desk->Edit3->text(), "0.06993");
+}
+
+TEST_F(DeskTest, SetPointReadOutShowsEveryStepFromMicrowattsToMegawattsInItsWidth) {
+    const QFontMetrics metrics(desk->Edit3->font());
+    const int room = desk->Edit3->contentsRect().width() - 4;
+    for (const double power : {1e-6, 3.3e-6, 0.0071, 0.07, 0.9996, 9.96, 99.9, 996.0, 4.2e4, 9.96e5, 1e6}) {
+        LastState[1] = power;
+        desk->BitBtn2Click();
+        QString previous;
+        for (int position = 0; position <= 100; ++position) {
+            desk->UpDown1->SetPosition(position);
+            const QString shown = desk->Edit3->text();
+            EXPECT_NE(shown, previous) << power << " W, position " << position;
+            EXPECT_LE(metrics.horizontalAdvance(shown), room) << shown.toStdString();
+            const std::optional<double> value = TextToReal(shown.toStdString());
+            ASSERT_TRUE(value) << shown.toStdString();
+            EXPECT_NEAR(*value, SetPoint, SetPoint * 1e-4);
+            previous = shown;
+        }
+        desk->BitBtn2Click();
+    }
+}
+
+TEST_F(DeskTest, UndoInTheMessageListNeverTakesBackADeskLine) {
+    desk->show();
+    desk->AddMessage(QStringLiteral("a desk line"));
+    const QStringList lines = desk->MessageLines();
+    desk->Memo1->setFocus();
+    QTest::keyClick(desk->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(desk->MessageLines(), lines);
+    // The operator's own typing is no way back to the desk's lines either.
+    desk->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(desk->Memo1, QStringLiteral(" noted"));
+    QTest::keyClick(desk->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(desk->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(desk->MessageLines().last().endsWith(QStringLiteral("a desk line noted")));
+    EXPECT_EQ(desk->MessageLines().mid(0, lines.size() - 1), lines.mid(0, lines.size() - 1));
+    EXPECT_FALSE(desk->Memo1->document()->isUndoAvailable());
+}
+
+TEST_F(DeskTest, AutomaticControlGoesOffWhenTheInterlocksTakeItsRod) {
+    SafetyRodsOut();
+    desk->BitBtn2Click();
+    ASSERT_TRUE(desk->AutoRod->Auto());
+    Ticks(2);
+    ASSERT_TRUE(desk->AutoRod->Auto()) << "the rods out and the source in: control stays on";
+    desk->BV1->SpinButton1DownClick();
+    Ticks(2);
+    EXPECT_FALSE(desk->AutoRod->Auto());
+    EXPECT_FALSE(desk->BitBtn2->isEnabled());
+    EXPECT_EQ(desk->BitBtn2->text(), Text(TextAuto).toUpper());
+    EXPECT_EQ(desk->AutoRod->Caption(), Text(TextMan));
+    EXPECT_FALSE(desk->UpDown1->isEnabled());
+    EXPECT_EQ(NewLines().count(Text(TextAutoControlOff)), 1);
+    // The rod driven out again gives the AUTO button back, with control off.
+    DriveOut(desk->BV1);
+    EXPECT_TRUE(desk->BitBtn2->isEnabled());
+    EXPECT_FALSE(desk->AutoRod->Auto());
+}
+
+TEST_F(DeskTest, AutomaticControlGoesOffWhenTheSourceGoesOutBelowAMilliwatt) {
+    SafetyRodsOut();
+    ASSERT_LT(LastState[1], 0.001);
+    desk->BitBtn2Click();
+    desk->BitBtn7Click(true);
+    Ticks(1);
+    EXPECT_FALSE(desk->AutoRod->Auto());
+    EXPECT_EQ(NewLines().count(Text(TextAutoControlOff)), 1);
 }
 
 TEST_F(DeskTest, AutomaticControlCannotBeSwitchedOnWhileTripped) {
@@ -171,9 +257,10 @@ TEST_F(DeskTest, ScramWaitSupersededByAResetAndANewSourceIn) {
     EXPECT_EQ(desk->WaitsRunning(), 0);
     EXPECT_FALSE(desk->Tripped());
     EXPECT_EQ(desk->SourcePos, 0);
+    // The reason at the trip's time, before the reset that came in its wait.
     EXPECT_EQ(NewLines(),
-              QStringList({Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextScramReset),
-                           Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextScramByHand)}));
+              QStringList({Text(TextSourceMovingIn), Text(TextSourceIsIn), Text(TextScramByHand),
+                           Text(TextScramReset), Text(TextSourceMovingIn), Text(TextSourceIsIn)}));
 }
 
 TEST_F(DeskTest, ClosingWhileACommandWaitsEndsEveryWaitAtOnce) {

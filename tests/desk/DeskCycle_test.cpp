@@ -168,8 +168,8 @@ TEST_F(PeriodTest, APowerThatStopsRisingShowsThePeriodGrowing) {
     Step(0.9);
     EXPECT_NEAR(Period, 10.648, 1e-12);
     EXPECT_NEAR(desk->Muszer1->Value(), 10.648, 1e-12);
-    // Each tick below 10 s tripped again.
-    EXPECT_EQ(NewLines().count(Text(TextScramPeriod)), 3);
+    // The first tick below 10 s tripped; the tripped desk trips no more.
+    EXPECT_EQ(NewLines().count(Text(TextScramPeriod)), 1);
 }
 
 TEST_F(PeriodTest, APeriodOverAThousandSecondsShowsAsNone) {
@@ -184,16 +184,43 @@ TEST_F(PeriodTest, APeriodOverAThousandSecondsShowsAsNone) {
     EXPECT_EQ(Period, 1010.0);
 }
 
-TEST_F(DeskTest, StartAtAHundredKilowattsDoesNotTrip) {
+TEST_F(DeskTest, StartAtAHundredKilowattsRunsAMinuteWithNoTrip) {
     Start("power0=100000\n");
-    // The meter's manual range at exponent 0 would trip on overload at once.
-    desk->BitBtn5Click();
+    // The manual range starts at the decade that shows the start power.
+    EXPECT_FALSE(desk->Muszer2->Auto());
+    EXPECT_EQ(desk->Muszer2->XExp(), 5);
+    EXPECT_DOUBLE_EQ(desk->Muszer2->Mant(), 1.0);
     const qsizetype before = NewLines().size();
-    Ticks(30);
+    Ticks(600);
     EXPECT_FALSE(desk->Tripped());
     EXPECT_LT(LastState[1], 1e5) << "the rods are in: the power falls, with no period to show";
     EXPECT_EQ(Period, 1010.0);
     EXPECT_EQ(NewLines().size(), before) << NewLines().join('\n').toStdString();
+}
+
+TEST_F(DeskTest, StartRangeIsTheDecadeOfAPowerThatWouldOverloadExponentZero) {
+    // The mantissa shown before the first tick: the start power in its
+    // decade, or nothing yet at exponent 0, as a start has always shown.
+    const std::tuple<const char*, int, double> cases[] = {{"power0=11\n", 0, 0.0},
+                                                          {"power0=11.5\n", 1, 1.15},
+                                                          {"power0=0.07\n", 0, 0.0},
+                                                          {"power0=999\n", 2, 9.99}};
+    for (const auto& [data, exponent, mantissa] : cases) {
+        Start(data);
+        EXPECT_FALSE(desk->Muszer2->Auto()) << data;
+        EXPECT_EQ(desk->Muszer2->XExp(), exponent) << data;
+        EXPECT_NEAR(desk->Muszer2->Mant(), mantissa, 1e-9) << data;
+        Ticks(10);
+        EXPECT_FALSE(desk->Tripped()) << data;
+    }
+}
+
+TEST_F(DeskTest, StartWithTheSteadyCoolantOverEightyTripsOnceOnTheCoolant) {
+    Start("power0=900000\n");
+    EXPECT_EQ(desk->Muszer2->XExp(), 5);
+    Ticks(100);
+    EXPECT_TRUE(desk->Tripped());
+    EXPECT_EQ(NewLines(), QStringList({Text(TextScramCoolant)}));
 }
 
 class CaptionsTest : public DeskTest, public ::testing::WithParamInterface<const char*> {};

@@ -3,6 +3,8 @@
 
 #include "DeskFixture.h"
 
+#include "controls/UpDown.h"
+
 #include <QDir>
 #include <QPixmap>
 
@@ -40,7 +42,14 @@ TEST_P(DeskScreenshots, AtStartAndAfterAMinuteWithRodsOut) {
     desk->Button1Click();
     Ticks(20);
     EXPECT_FALSE(desk->Tripped());
+    // Automatic control with the set-point one step up: the read-out shows the step.
+    desk->BitBtn2Click();
+    desk->UpDown1->SetPosition(51);
     Save(desk.get(), QStringLiteral("desk-%1-running.png").arg(GetParam()));
+    // Tripped: SCRAM disabled, Reset live.
+    desk->BitBtn1Click();
+    Ticks(1);
+    Save(desk.get(), QStringLiteral("desk-%1-tripped.png").arg(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DeskScreenshots, ::testing::Values("English", "Magyar"));

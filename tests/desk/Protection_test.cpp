@@ -9,11 +9,61 @@
 #include "platform/qt/DeskLook.h"
 #include "results/ResultsTexts.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstdlib>
+
+namespace {
+
+// The seconds of a message line's time stamp, counted from 10:00:00.
+int SecondsOf(const QString& line) {
+    return line.mid(3, 2).toInt() * 60 + line.mid(6, 2).toInt();
+}
+
+// Pixels of a button's rendering near its live caption colour.
+int CaptionPixels(QPushButton* button, const QColor& caption) {
+    const QImage image = button->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - caption.red()) + std::abs(c.green() - caption.green()) +
+                    std::abs(c.blue() - caption.blue()) <
+                60)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST_F(DeskTest, ScramAndResetLookDisabledWhenTheyAre) {
+    desk->show();
+    const auto looks = [&](bool tripped) {
+        const std::tuple<QPushButton*, QColor, bool> buttons[] = {{desk->BitBtn1, DeskColour::Red, !tripped},
+                                                                  {desk->BitBtn8, DeskColour::Teal, tripped}};
+        for (const auto& [button, caption, live] : buttons) {
+            EXPECT_EQ(button->isEnabled(), live) << button->text().toStdString();
+            EXPECT_EQ(button->palette().color(QPalette::Active, QPalette::ButtonText), caption);
+            EXPECT_EQ(button->palette().color(QPalette::Inactive, QPalette::ButtonText), caption);
+            EXPECT_NE(button->palette().color(QPalette::Disabled, QPalette::ButtonText), caption);
+            if (live)
+                EXPECT_GT(CaptionPixels(button, caption), 0) << button->text().toStdString() << " reads live";
+            else
+                EXPECT_EQ(CaptionPixels(button, caption), 0)
+                    << button->text().toStdString() << " reads disabled";
+        }
+    };
+    looks(false);
+    desk->BitBtn1Click();
+    Ticks(1);
+    looks(true);
+}
 
 // The power after the step set by hand, with no rate, so no period trip.
 class InterlockTest : public DeskTest {
@@ -81,13 +131,16 @@ TEST_F(DeskTest, SafetyRodsOneAtATimeThenTheControlRods) {
 }
 
 TEST_F(InterlockTest, CoolantTripsOncePerExcursionAboveEighty) {
-    const std::pair<double, bool> steps[] = {{79.9, false}, {80.1, true}, {85.0, false}, {85.0, false},
-                                             {80.0, false}, {80.1, true}, {90.0, false}};
-    for (const auto& [coolant, trips] : steps) {
+    // Each excursion after a reset trips once; while tripped nothing trips.
+    const std::tuple<double, bool, bool> steps[] = {
+        {79.9, false, false}, {80.1, true, false},  {85.0, false, false}, {80.0, false, true},
+        {80.1, true, false},  {90.0, false, false}, {80.0, false, false}, {80.1, false, false}};
+    for (const auto& [coolant, trips, resetAfter] : steps) {
         const qsizetype before = NewLines().count(Text(TextScramCoolant));
         LastState[10] = coolant;
         Step(0.0);
         EXPECT_EQ(NewLines().count(Text(TextScramCoolant)) - before, trips ? 1 : 0) << coolant;
+        if (resetAfter) desk->BitBtn8Click();
     }
     EXPECT_TRUE(desk->Tripped());
 }
@@ -104,36 +157,67 @@ TEST_F(InterlockTest, ResetWithTheCoolantStillHotTripsAgain) {
               QStringList({Text(TextScramCoolant), Text(TextScramReset), Text(TextScramCoolant)}));
 }
 
-TEST_F(InterlockTest, OverloadTripsInManualRangeAboveElevenEveryTick) {
+TEST_F(InterlockTest, OverloadTripsInManualRangeAboveEleven) {
     ASSERT_FALSE(desk->Muszer2->Auto());
     Step(11.0);
     EXPECT_FALSE(desk->Tripped());
     Step(11.5);
-    Step(11.5);
-    EXPECT_EQ(NewLines(), QStringList({Text(TextScramOverload), Text(TextScramOverload)}));
+    EXPECT_EQ(NewLines(), QStringList({Text(TextScramOverload)}));
+    desk->BitBtn8Click();
     desk->BitBtn4Click(); // one decade up: 1.15
     Step(11.5);
+    EXPECT_FALSE(desk->Tripped());
     desk->BitBtn5Click(); // automatic range: no overload trip
     Step(500.0);
-    EXPECT_EQ(NewLines().count(Text(TextScramOverload)), 2);
+    EXPECT_FALSE(desk->Tripped());
+    EXPECT_EQ(NewLines().count(Text(TextScramOverload)), 1);
+}
+
+TEST_F(DeskTest, AnOverloadThatLastsTripsOnceAndOnceMoreAfterAReset) {
+    Start("power0=100000\n");
+    for (int i = 0; i < 5; ++i) desk->BitBtn3Click(); // down to exponent 0: far over the range
+    const qsizetype before = NewLines().size();
+    Ticks(600);
+    ASSERT_GT(desk->Muszer2->Mant(), 11.0) << "the overload still holds";
+    EXPECT_EQ(NewLines().mid(before).count(Text(TextScramOverload)), 1);
+    EXPECT_EQ(desk->WaitsRunning(), 0);
+    desk->BitBtn8Click();
+    Ticks(600);
+    EXPECT_TRUE(desk->Tripped());
+    EXPECT_EQ(NewLines().mid(before).count(Text(TextScramOverload)), 2);
+    EXPECT_EQ(NewLines().mid(before).count(Text(TextScramReset)), 1);
+    EXPECT_EQ(NewLines().mid(before).count(Text(TextScramByHand)), 0);
+}
+
+TEST_F(DeskTest, APeriodTripDuringTheSourcesWithdrawalIsTheOnlyOne) {
+    Start("power0=1\n");
+    desk->BitBtn5Click(); // automatic range: no overload at 1 W
+    SourceIn();
+    // A period of 2 s shown, and a power that falls: the shown period stays
+    // below 10 s for many ticks of the SCRAM's wait for the source.
+    desk->PrevPeriod = 2.0;
+    const qsizetype before = NewLines().size();
+    Ticks(1);
+    EXPECT_EQ(desk->WaitsRunning(), 0);
+    EXPECT_EQ(NewLines().mid(before).count(Text(TextScramPeriod)), 1);
+    EXPECT_EQ(desk->SourcePos, 100);
 }
 
 TEST_F(DeskTest, ScramWithAutomaticControlOnSwitchesItOffFirst) {
+    SafetyRodsOut();
     desk->BitBtn2Click();
     ASSERT_TRUE(desk->AutoRod->Auto());
-    ASSERT_FALSE(desk->BitBtn2->isEnabled()) << "the AUTO button is disabled: its click would do nothing";
-    SourceIn();
+    const qsizetype before = NewLines().size();
     desk->BitBtn1Click();
     EXPECT_FALSE(desk->AutoRod->Auto());
     EXPECT_FALSE(desk->UpDown1->isEnabled());
     EXPECT_TRUE(desk->Tripped());
     EXPECT_EQ(desk->SourcePos, 100);
-    EXPECT_EQ(NewLines(),
-              QStringList({Text(TextAutoControlOn), Text(TextSourceMovingIn), Text(TextSourceIsIn),
-                           Text(TextAutoControlOff), Text(TextScramByHand)}));
+    EXPECT_EQ(NewLines().mid(before, 2), QStringList({Text(TextAutoControlOff), Text(TextScramByHand)}));
+    EXPECT_EQ(NewLines().count(Text(TextAutoControlOff)), 1);
 }
 
-TEST_F(DeskTest, ScramWithTheSourceInLogsItsReasonOnceTheSourceIsOut) {
+TEST_F(DeskTest, ScramLogsItsReasonAtTheTripsTimeBeforeTheSourceIsOut) {
     SourceIn();
     desk->BV1->SpinButton1UpClick();
     Ticks(50);
@@ -145,8 +229,10 @@ TEST_F(DeskTest, ScramWithTheSourceInLogsItsReasonOnceTheSourceIsOut) {
     EXPECT_EQ(desk->Shape2->Brush(), DeskColour::Lime);
     EXPECT_EQ(desk->Shape1->Brush(), DeskColour::Black);
     const QString bv1 = Text(TextSafetyRod) + "1 ";
-    // From 50 steps up the rod is in at its first drop step.
-    EXPECT_EQ(NewLines().mid(before), QStringList({bv1 + Text(TextRodIn), Text(TextScramByHand)}));
+    // The reason first, at the trip's time; the rod's drop is seen after it.
+    EXPECT_EQ(NewLines().mid(before), QStringList({Text(TextScramByHand), bv1 + Text(TextRodIn)}));
+    const QString reasonLine = desk->MessageLines().at(baseLines + before);
+    EXPECT_EQ(SecondsOf(reasonLine), start / 1000) << reasonLine.toStdString();
     EXPECT_EQ(neues, 0);
 }
 
@@ -172,38 +258,4 @@ TEST_F(DeskTest, ResetPressedJustAfterAScramWaitsForTheRods) {
                            Text(TextScramReset), Text(TextSafetyRod) + "1 " + Text(TextRodIn)}));
     EXPECT_TRUE(desk->BitBtn1->isEnabled());
     EXPECT_FALSE(desk->BitBtn8->isEnabled());
-}
-
-TEST_F(DeskTest, NestedPeriodTripsEachLogTheirOwnReason) {
-    Start("power0=1\n");
-    desk->BitBtn5Click(); // automatic range: no overload at 1 W
-    SourceIn();
-    // A period of 2 s shown, and a power that falls: the shown period grows
-    // by 1.1 a tick and trips on every tick below 10 s, nested in the first
-    // SCRAM's wait for the source.
-    desk->PrevPeriod = 2.0;
-    const qsizetype before = NewLines().size();
-    Ticks(1);
-    EXPECT_EQ(desk->WaitsRunning(), 0);
-    const QStringList lines = NewLines().mid(before);
-    EXPECT_GE(lines.count(Text(TextScramPeriod)), 15);
-    EXPECT_EQ(lines.count(Text(TextScramByHand)), 0) << "no trip is logged as a SCRAM by hand";
-}
-
-TEST_F(DeskTest, FiftyNestedOverloadTripsUnwindWithNoWaitLeft) {
-    Start("power0=100\n");
-    desk->BitBtn5Click(); // automatic range while the source goes in
-    SourceIn();
-    desk->BitBtn5Click(); // manual, at the decade of the power
-    // A slower source drive keeps the first SCRAM waiting for 6 s, and an
-    // overload that holds all that time nests one more trip every tick.
-    desk->Timer2->SetInterval(60);
-    const qsizetype before = NewLines().size();
-    for (int i = 0; i < 3; ++i) desk->BitBtn3Click();
-    Ticks(1);
-    EXPECT_EQ(desk->WaitsRunning(), 0);
-    const QStringList lines = NewLines().mid(before);
-    EXPECT_GE(lines.count(Text(TextScramOverload)), 50);
-    EXPECT_EQ(lines.count(Text(TextScramByHand)), 0);
-    EXPECT_EQ(desk->SourcePos, 100);
 }

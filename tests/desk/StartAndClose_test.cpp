@@ -5,6 +5,7 @@
 
 #include "desk/DeskTexts.h"
 #include "results/ResultsFile.h"
+#include "results/ResultsTexts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -93,6 +94,10 @@ protected:
             return false;
         };
         desk->SaveUi.ChooseElsewhere = [](QWidget*, const std::string&) { return std::string(); };
+        desk->SaveUi.AskExisting = [](QWidget*, const std::string& path, const std::string&, bool) {
+            ADD_FAILURE() << "asked about " << path;
+            return TExistingAnswer::Cancel;
+        };
     }
     std::filesystem::path ResultsFile() const { return dir / "Pelx2093_run.txt"; }
 
@@ -143,6 +148,87 @@ TEST_F(CloseTest, AFailedSaveKeepsTheDeskOpenAndTheRunInMemory) {
     desk->ResultsPath = (dir / "again.txt").string();
     EXPECT_TRUE(desk->FormCloseQuery());
     EXPECT_TRUE(std::filesystem::exists(dir / "again.txt"));
+}
+
+TEST_F(CloseTest, YesWhileTheSourceGoesOutAfterATripSavesTheReason) {
+    SourceIn();
+    Ticks(20);
+    answer = TMsgResult::Yes;
+    bool closed = false;
+    // One second into the source's withdrawal, the operator closes the desk.
+    auto timer = clock->CreateTimer();
+    timer->SetInterval(1000);
+    timer->SetOnTimer([&] {
+        timer->Stop();
+        ASSERT_LT(desk->SourcePos, 100) << "the source is still on its way out";
+        closed = desk->FormCloseQuery();
+    });
+    timer->Start();
+    desk->BitBtn1Click();
+    ASSERT_TRUE(closed);
+    const std::string written = ReadAll(ResultsFile());
+    EXPECT_NE(written.find(" - " + LangText(TextScramByHand) + "\r\n"), std::string::npos) << written;
+}
+
+TEST_F(CloseTest, ASecondRunUnderTheSameNameAsksAndKeepsTheFirst) {
+    std::ofstream(ResultsFile(), std::ios::binary) << "an earlier run";
+    Ticks(12);
+    answer = TMsgResult::Yes;
+    std::vector<std::string> asked;
+    TExistingAnswer existing = TExistingAnswer::Cancel;
+    desk->SaveUi.AskExisting = [&](QWidget*, const std::string& path, const std::string&, bool) {
+        asked.push_back(path);
+        return existing;
+    };
+    EXPECT_FALSE(desk->FormCloseQuery()) << "Cancel keeps the desk open";
+    existing = TExistingAnswer::KeepBoth;
+    EXPECT_TRUE(desk->FormCloseQuery());
+    EXPECT_EQ(asked, std::vector<std::string>(2, ResultsFile().string()));
+    EXPECT_EQ(ReadAll(ResultsFile()), "an earlier run");
+    EXPECT_NE(ReadAll(dir / "Pelx2093_run (2).txt").find("Pelx2093_run"), std::string::npos);
+}
+
+TEST_F(CloseTest, ACallersPathIsReplacedOnlyWhenAllowedAndNeverWhenReadOnly) {
+    Ticks(12);
+    answer = TMsgResult::Yes;
+    const std::filesystem::path path = dir / "script-results.txt";
+    desk->ResultsPath = path.string();
+    const struct {
+        bool Replace;
+        bool ReadOnly;
+        bool Written;
+    } cases[] = {{false, false, false}, {true, false, true}, {true, true, false}};
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << "an earlier run";
+        if (c.ReadOnly) std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+        desk->ReplaceResults = c.Replace;
+        errors.clear();
+        EXPECT_EQ(desk->FormCloseQuery(), c.Written) << c.Replace << c.ReadOnly;
+        EXPECT_EQ(ReadAll(path) == "an earlier run", !c.Written) << c.Replace << c.ReadOnly;
+        EXPECT_EQ(errors.size(), c.Written ? 0u : 1u) << "never silently";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+}
+
+TEST_F(CloseTest, SavingElsewhereAfterMinutesBehindTheDialogHoldsThoseMinutes) {
+    Ticks(12);
+    std::filesystem::create_directory(ResultsFile()); // the file's place is taken by a folder
+    const std::filesystem::path elsewhere = dir / "elsewhere.txt";
+    desk->SaveUi.ShowError = [&](QWidget*, const std::string&, const TWriteTextResult&) {
+        // Two minutes behind the error box, with a command in them.
+        clock->Advance(60'000);
+        desk->Button1Click();
+        clock->Advance(60'000);
+        return true;
+    };
+    desk->SaveUi.ChooseElsewhere = [&](QWidget*, const std::string&) { return elsewhere.string(); };
+    answer = TMsgResult::Yes;
+    ASSERT_TRUE(desk->FormCloseQuery());
+    const std::string written = ReadAll(elsewhere);
+    EXPECT_NE(written.find(" - " + LangText(TextPumpOn) + "\r\n"), std::string::npos);
+    const std::size_t lines = std::count(written.begin(), written.end(), '\n');
+    EXPECT_EQ(lines, 2 + HistoryList.size() + 1 + (desk->MessageLines().size() - 1));
+    EXPECT_GE(HistoryList.size(), 120u);
 }
 
 TEST_F(CloseTest, TheCloseEventFollowsTheAnswer) {

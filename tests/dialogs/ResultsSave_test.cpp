@@ -54,6 +54,9 @@ struct FakeUi {
     std::vector<int> Errnos;
     bool SaveElsewhere = false;
     std::vector<std::string> Choices; // answered in turn; none left: the operator gives up
+    TExistingAnswer Existing = TExistingAnswer::KeepBoth;
+    std::vector<std::string> ExistingPaths, FreePaths;
+    std::vector<bool> ReadOnly;
     TResultsSaveUi Ui() {
         return {[this](QWidget*, const std::string& path, const TWriteTextResult& e) {
                     ErrorPaths.push_back(path);
@@ -67,6 +70,12 @@ struct FakeUi {
                     std::string c = Choices.front();
                     Choices.erase(Choices.begin());
                     return c;
+                },
+                [this](QWidget*, const std::string& path, const std::string& freePath, bool readOnly) {
+                    ExistingPaths.push_back(path);
+                    FreePaths.push_back(freePath);
+                    ReadOnly.push_back(readOnly);
+                    return Existing;
                 }};
     }
 };
@@ -91,14 +100,102 @@ TEST_F(ResultsSaveTest, WritesBesideTheExecutable) {
     EXPECT_TRUE(SaveResults(nullptr, exe.Dir(), "Pelx2093_Anna", h, Messages, ui.Ui()));
     EXPECT_EQ(Bytes(exe.Path / name), Expected(h));
     EXPECT_TRUE(ui.ErrorPaths.empty());
-    // A later save rewrites the whole file.
+    // A later save, told to replace the file, rewrites it whole.
     THistoryList more = TwoRecords();
     more.push_back(more.back());
+    ui.Existing = TExistingAnswer::Replace;
     EXPECT_TRUE(SaveResults(nullptr, exe.Dir(), "Pelx2093_Anna", more, Messages, ui.Ui()));
+    EXPECT_EQ(ui.ExistingPaths, std::vector<std::string>{exe.Dir() + name});
     EXPECT_EQ(Bytes(exe.Path / name), Expected(more));
     // An identifier that would lead out of the folder stays in it.
     EXPECT_TRUE(SaveResults(nullptr, exe.Dir(), "Pelx2093_../x", h, Messages, ui.Ui()));
     EXPECT_TRUE(std::filesystem::exists(exe.Path / "Pelx2093___x.txt"));
+}
+
+TEST_F(ResultsSaveTest, AnEarlierFileIsKeptOrReplacedAsTheOperatorAnswers) {
+    const struct {
+        TExistingAnswer Answer;
+        bool ReadOnly;
+        bool Saved;
+        bool Replaced;
+        bool KeptBoth;
+    } cases[] = {
+        {TExistingAnswer::Replace, false, true, true, false},
+        {TExistingAnswer::KeepBoth, false, true, false, true},
+        {TExistingAnswer::Cancel, false, false, false, false},
+        {TExistingAnswer::Replace, true, false, false, false},
+        {TExistingAnswer::KeepBoth, true, true, false, true},
+        {TExistingAnswer::Cancel, true, false, false, false},
+    };
+    const THistoryList h = TwoRecords();
+    const std::filesystem::path earlier = exe.Path / name, both = exe.Path / "Pelx2093_Anna (2).txt";
+    for (const auto& c : cases) {
+        const std::string what =
+            std::to_string(static_cast<int>(c.Answer)) + (c.ReadOnly ? " read-only" : "");
+        std::filesystem::remove_all(exe.Path);
+        exe.Write(name, "an earlier run");
+        if (c.ReadOnly)
+            std::filesystem::permissions(earlier, std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::group_read);
+        FakeUi ui;
+        ui.Existing = c.Answer;
+        EXPECT_EQ(SaveResults(nullptr, exe.Dir(), "Pelx2093_Anna", h, Messages, ui.Ui()), c.Saved) << what;
+        EXPECT_EQ(ui.ExistingPaths, std::vector<std::string>{earlier.string()}) << what << ": asked once";
+        EXPECT_EQ(ui.FreePaths, std::vector<std::string>{both.string()}) << what;
+        EXPECT_EQ(ui.ReadOnly, std::vector<bool>{c.ReadOnly}) << what;
+        EXPECT_EQ(Bytes(earlier), c.Replaced ? Expected(h) : "an earlier run") << what;
+        EXPECT_EQ(std::filesystem::exists(both), c.KeptBoth) << what;
+        if (c.KeptBoth) EXPECT_EQ(Bytes(both), Expected(h)) << what;
+        EXPECT_TRUE(ui.ErrorPaths.empty()) << what;
+        std::filesystem::permissions(earlier, std::filesystem::perms::owner_all);
+    }
+}
+
+TEST_F(ResultsSaveTest, KeepingBothTakesTheNextFreeNameAndNoQuestionKeepsBoth) {
+    exe.Write(name, "first");
+    exe.Write("Pelx2093_Anna (2).txt", "second");
+    const THistoryList h = TwoRecords();
+    FakeUi ui;
+    TResultsSaveUi noQuestion = ui.Ui();
+    noQuestion.AskExisting = nullptr;
+    EXPECT_TRUE(SaveResults(nullptr, exe.Dir(), "Pelx2093_Anna", h, Messages, noQuestion));
+    EXPECT_EQ(Bytes(exe.Path / name), "first");
+    EXPECT_EQ(Bytes(exe.Path / "Pelx2093_Anna (2).txt"), "second");
+    EXPECT_EQ(Bytes(exe.Path / "Pelx2093_Anna (3).txt"), Expected(h));
+    EXPECT_EQ(FreeResultsPath("/a/b.c/name"), "/a/b.c/name (2)");
+}
+
+TEST_F(ResultsSaveTest, AReadOnlyFileChosenElsewhereIsNotReplacedEither) {
+    exe.Write("other/mine.txt", "the teacher's");
+    const std::filesystem::path mine = exe.Path / "other" / "mine.txt";
+    std::filesystem::permissions(mine, std::filesystem::perms::owner_read);
+    FakeUi ui;
+    ui.SaveElsewhere = true;
+    ui.Choices = {mine.string()};
+    ui.Existing = TExistingAnswer::Replace;
+    EXPECT_FALSE(SaveResults(nullptr, exe.Dir() + "gone/", "Pelx2093_Anna", TwoRecords(), Messages, ui.Ui()));
+    EXPECT_EQ(ui.ReadOnly, std::vector<bool>{true});
+    EXPECT_EQ(Bytes(mine), "the teacher's");
+    std::filesystem::permissions(mine, std::filesystem::perms::owner_all);
+}
+
+TEST_F(ResultsSaveTest, EveryTryWritesTheRunAsItStandsThen) {
+    THistoryList h = TwoRecords();
+    std::vector<std::string> lines = Messages;
+    FakeUi ui;
+    TResultsSaveUi u = ui.Ui();
+    const std::string other = (exe.Path / "mine.txt").string();
+    // The desk runs on while the error box is up.
+    u.ShowError = [&](QWidget*, const std::string&, const TWriteTextResult&) {
+        h.push_back(h.back());
+        lines.push_back("10:00:02 - SCRAM");
+        return true;
+    };
+    u.ChooseElsewhere = [&](QWidget*, const std::string&) { return other; };
+    EXPECT_TRUE(SaveResults(
+        nullptr, exe.Dir() + "gone/", "Pelx2093_Anna", h, [&] { return lines; }, u));
+    EXPECT_EQ(Bytes(other), ResultsFileText(ResultsHeadingsFromLanguage(), "Pelx2093_Anna", h, lines));
+    EXPECT_EQ(h.size(), 3u);
 }
 
 TEST_F(ResultsSaveTest, AnEmptyHistoryWritesNothing) {
