@@ -23,7 +23,9 @@
     X(TextSaveElsewhereCaption, 224) /* the file dialog for another folder */                  \
     X(TextSaveFileFilter, 225)                                                                 \
     X(TextLoginCaption, 256)         /* the identifier dialog */                               \
-    X(TextLoginPrompt, 257)
+    X(TextLoginPrompt, 257)                                                                    \
+    X(TextHelpTooLarge, 420)         /* the help file's path and its bound follow */           \
+    X(TextHelpNotAFile, 421)         /* the help file's path and what stands there follow */
 // clang-format on
 
 REACTOR_DIALOG_TEXTS(REACTOR_TEXT_NAME)
