@@ -31,7 +31,9 @@
     X(TextFileExistsQuestion, 402)   /* the free name for keeping both follows */               \
     X(TextFileReadOnly, 403)         /* instead of 402 when the file is read-only */            \
     X(TextReplaceButton, 404)                                                                  \
-    X(TextKeepBothButton, 405)
+    X(TextKeepBothButton, 405)                                                                 \
+    X(TextHelpTooLarge, 420)         /* the help file's path and its bound follow */           \
+    X(TextHelpNotAFile, 421)         /* the help file's path and what stands there follow */
 // clang-format on
 
 REACTOR_DIALOG_TEXTS(REACTOR_TEXT_NAME)

@@ -69,8 +69,16 @@ void TSugoForm::FormActivate() {
     SetTexts();
     RichEdit1->clear();
     const std::string path = HelpFilePath();
-    if (path.empty() || !FileExists(path)) return;
-    const TReadTextResult file = ReadTextFile(path);
+    if (path.empty() || FileKindAt(path) == "missing") return;
+    const TReadTextResult file = ReadTextFile(path, HelpFileBound);
+    if (file.Refusal == TReadRefusal::TooLarge || file.Refusal == TReadRefusal::NotAFile) {
+        // Said in the window rather than read: a file too large would hold the
+        // desk up, a FIFO would never end.
+        const bool large = file.Refusal == TReadRefusal::TooLarge;
+        RichEdit1->setPlainText(QString::fromStdString(LangText(large ? TextHelpTooLarge : TextHelpNotAFile) +
+                                                       "\n" + path + ": " + file.Error));
+        return;
+    }
     if (!file.Ok) return;
     if (!ReadRichText(file.Text, *RichEdit1->document()))
         RichEdit1->setPlainText(QString::fromStdString(DecodeText(file.Text)));

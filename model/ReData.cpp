@@ -139,12 +139,10 @@ double PowerOrZero(double base, double exponent) {
 
 void LoadReakDataFile(const std::string& path) {
     // No file is silent; anything else in its place is a file that cannot be read.
-    if (!FileExists(path) && !DirectoryExists(path)) return;
+    if (FileKindAt(path) == "missing") return;
     std::setlocale(LC_NUMERIC, "C");
-    TReadLinesResult file = ReadLines(path);
+    TReadLinesResult file = ReadLines(path, DataFileBound);
     if (!file.Ok) throw TReakDataError(path, 0, "", "", "cannot be read: " + file.Error);
-    // An editor's byte order mark would otherwise become part of the first name.
-    if (!file.Lines.empty() && file.Lines[0].rfind("\xEF\xBB\xBF", 0) == 0) file.Lines[0].erase(0, 3);
 
     for (const TParamRec& rec : ParamTable) {
         if (std::holds_alternative<std::monostate>(rec.Ptr)) continue;

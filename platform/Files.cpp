@@ -1,5 +1,8 @@
 #include "platform/Files.h"
 
+#include "platform/TextEncoding.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -51,24 +54,92 @@ bool FileReadOnly(const std::string& path) {
     return !anyWrite || ::access(path.c_str(), W_OK) != 0;
 }
 
-TReadTextResult ReadTextFile(const std::string& path) {
+std::string BoundText(std::uint64_t maxBytes) {
+    if (maxBytes % MegaByte == 0) return std::to_string(maxBytes / MegaByte) + " MB";
+    return std::to_string(maxBytes) + " bytes";
+}
+
+namespace {
+
+const char* KindOfMode(mode_t mode) {
+    if (S_ISREG(mode)) return "";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no regular file";
+}
+
+} // namespace
+
+std::string FileKindAt(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return KindOfMode(st.st_mode);
+    if (errno == ELOOP) return "a symbolic link loop";
+    return "missing";
+}
+
+std::string WhyNoFile(const std::string& path) {
+    const std::string kind = FileKindAt(path);
+    if (kind.empty()) return {};
+    if (kind != "missing") return "is " + kind + ", not a file";
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+        return "does not exist (the folder " + folder.string() + " is missing)";
+    return "does not exist";
+}
+
+TReadTextResult ReadTextFile(const std::string& path, std::uint64_t maxBytes) {
     TReadTextResult result;
-    if (DirectoryExists(path)) {
-        result.Error = std::strerror(EISDIR);
+    auto refuse = [&](TReadRefusal refusal, std::string error) {
+        result.Refusal = refusal;
+        result.Error = std::move(error);
         return result;
+    };
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ELOOP) return refuse(TReadRefusal::NotAFile, "a symbolic link loop, not a file");
+        if (err == ENOENT) return refuse(TReadRefusal::Missing, std::strerror(err));
+        if (err == EISDIR) return refuse(TReadRefusal::NotAFile, "a folder, not a file");
+        return refuse(TReadRefusal::System, std::strerror(err));
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.Error = std::strerror(errno);
-        return result;
+    struct TCloser {
+        int Fd;
+        ~TCloser() { ::close(Fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return refuse(TReadRefusal::System, std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return refuse(TReadRefusal::NotAFile, std::string(KindOfMode(st.st_mode)) + ", not a file");
+    const auto tooLarge = [&] {
+        return refuse(TReadRefusal::TooLarge,
+                      "larger than the " + BoundText(maxBytes) + " such a file may hold");
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return tooLarge();
+    // A regular file never blocks; reading on to the end also catches a file
+    // that grows past its bound while it is read.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t have = 0;
+    for (;;) {
+        if (have == text.size()) {
+            if (text.size() > maxBytes) return tooLarge();
+            text.resize(std::min<std::uint64_t>(maxBytes + 1, std::max<std::size_t>(2 * text.size(), 4096)));
+        }
+        const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return refuse(TReadRefusal::System, std::strerror(errno));
+        }
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        result.Error = "read error";
-        return result;
-    }
-    result.Text = buffer.str();
+    if (have > maxBytes) return tooLarge();
+    text.resize(have);
+    result.Text = std::move(text);
     result.Ok = true;
     return result;
 }
@@ -77,22 +148,22 @@ std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
+        std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
+        lines.emplace_back(text.substr(start, end - start));
         start = end + 1;
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
     }
     return lines;
 }
 
-TReadLinesResult ReadLines(const std::string& path) {
-    TReadTextResult file = ReadTextFile(path);
+TReadLinesResult ReadLines(const std::string& path, std::uint64_t maxBytes) {
+    TReadTextResult file = ReadTextFile(path, maxBytes);
     TReadLinesResult result;
     result.Ok = file.Ok;
     result.Error = std::move(file.Error);
-    if (file.Ok) result.Lines = SplitLines(file.Text);
+    result.Refusal = file.Refusal;
+    if (file.Ok) result.Lines = SplitLines(EditorText(file.Text));
     return result;
 }
 

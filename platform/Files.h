@@ -3,6 +3,7 @@
 // a text file into lines, writing a whole text file with every step checked.
 // Qt-free.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,26 +23,67 @@ bool WouldReplaceFile(const std::string& path);
 // has no write permission for anyone (which even the superuser respects here).
 bool FileReadOnly(const std::string& path);
 
-// A whole file's bytes, or the system's reason when it could not be read.
+// The largest file of each kind that the desk and its tools read. A results
+// file of a seven-day run at one record a second stays below its bound.
+inline constexpr std::uint64_t MegaByte = 1024 * 1024;
+inline constexpr std::uint64_t LanguageFileBound = 4 * MegaByte;
+inline constexpr std::uint64_t DataFileBound = 4 * MegaByte;
+inline constexpr std::uint64_t HelpFileBound = 4 * MegaByte;
+inline constexpr std::uint64_t ScriptFileBound = 64 * MegaByte;
+inline constexpr std::uint64_t ResultsFileBound = 256 * MegaByte;
+
+// Why a file was not read.
+enum class TReadRefusal {
+    None,
+    Missing,  // nothing at the path (or a folder on the way is missing)
+    NotAFile, // a folder, FIFO, device, socket or symbolic-link loop
+    TooLarge, // a regular file over the bound
+    System,   // any other system error
+};
+
+// A whole file's bytes, or the reason when it could not be read.
 struct TReadTextResult {
     bool Ok = false;
     std::string Text;
     std::string Error;
+    TReadRefusal Refusal = TReadRefusal::None;
 };
-TReadTextResult ReadTextFile(const std::string& path);
 
-// The lines of a text, without their line ends (LF or CR LF); a last line
-// without a line end counts, an empty text has no lines.
+// Reads a whole file of at most maxBytes bytes. Only a regular file (after
+// following symbolic links) is read: anything else is refused at once, before
+// a single byte is read, naming what it is ("a folder", "a FIFO (named pipe)",
+// "a device", "a socket", "a symbolic link loop"); a file over the bound is
+// refused with the bound. A FIFO never blocks the call.
+TReadTextResult ReadTextFile(const std::string& path, std::uint64_t maxBytes);
+
+// What stands at path as a reader names it: "" for a regular file, "a
+// folder", "a FIFO (named pipe)", "a device", "a socket", "a symbolic link
+// loop", or "missing" when nothing does.
+std::string FileKindAt(const std::string& path);
+
+// Why path is no file to read, as a message goes on after the path: "" for a
+// regular file, "does not exist", "does not exist (the folder F is missing)",
+// or "is a folder, not a file" and the like for what stands there instead.
+std::string WhyNoFile(const std::string& path);
+
+// A bound as a reader names it: "4 MB".
+std::string BoundText(std::uint64_t maxBytes);
+
+// The lines of a text, without their line ends (LF, CR LF or a lone CR); a
+// last line without a line end counts, an empty text has no lines.
 std::vector<std::string> SplitLines(std::string_view text);
 
-// The result of reading a text file: the lines without their line ends (LF or
-// CR LF), or the system's reason when the file could not be read.
+// The result of reading a text file: the lines without their line ends, or the
+// reason when the file could not be read. The file is taken as an editor
+// writes it: UTF-16 with a byte order mark becomes UTF-8, a UTF-8 byte order
+// mark is dropped, and LF, CR LF and lone CR all end a line.
 struct TReadLinesResult {
     bool Ok = false;
     std::vector<std::string> Lines;
     std::string Error;
+    TReadRefusal Refusal = TReadRefusal::None;
 };
-TReadLinesResult ReadLines(const std::string& path);
+TReadLinesResult ReadLines(const std::string& path, std::uint64_t maxBytes);
 
 // The result of writing a file: Ok, or the system's error number and the
 // reason to show for it.

@@ -31,13 +31,13 @@ TProfile::TProfile(std::string fileName)
 void TProfile::Load() {
     FLoaded = true;
     FSections.clear();
-    const TReadTextResult file = ReadTextFile(FFileName);
+    const TReadTextResult file = ReadTextFile(FFileName, LanguageFileBound);
     if (!file.Ok) return;
 
     // Decode the file as a whole, so a single stray byte makes the whole file
     // Windows-1250 rather than mixing encodings line by line.
-    std::string text = DecodeText(file.Text);
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3); // byte order mark
+    // UTF-16 with its byte order mark is read as the UTF-8 it stands for.
+    std::string text = DecodeText(EditorText(file.Text));
 
     TSection* current = nullptr;
     for (const std::string& raw : SplitLines(text)) {

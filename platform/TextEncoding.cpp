@@ -47,9 +47,13 @@ void AppendUtf8(std::string& out, char32_t c) {
     } else if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        // Every code point of the table fits in three bytes.
+    } else if (c < 0x10000) {
         out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
@@ -135,4 +139,54 @@ std::size_t Utf8BoundaryAtOrBelow(std::string_view text, std::size_t maxBytes) {
     std::size_t cut = maxBytes;
     while (cut > 0 && IsContinuation(static_cast<unsigned char>(text[cut]))) --cut;
     return cut;
+}
+
+TByteOrderMark ByteOrderMarkOf(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return TByteOrderMark::Utf8;
+    if (bytes.substr(0, 2) == "\xFF\xFE") return TByteOrderMark::Utf16LE;
+    if (bytes.substr(0, 2) == "\xFE\xFF") return TByteOrderMark::Utf16BE;
+    return TByteOrderMark::None;
+}
+
+namespace {
+
+std::string Utf16ToUtf8(std::string_view bytes, bool littleEndian) {
+    constexpr char32_t Replacement = 0xFFFD;
+    std::string out;
+    out.reserve(bytes.size());
+    const auto unit = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return littleEndian ? (b << 8 | a) : (a << 8 | b);
+    };
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char32_t u = unit(i);
+        if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        AppendUtf8(out, (u >= 0xD800 && u < 0xE000) ? Replacement : u);
+    }
+    if (i < bytes.size()) AppendUtf8(out, Replacement);
+    return out;
+}
+
+} // namespace
+
+std::string EditorText(std::string_view bytes) {
+    switch (ByteOrderMarkOf(bytes)) {
+    case TByteOrderMark::Utf8:
+        return std::string(bytes.substr(3));
+    case TByteOrderMark::Utf16LE:
+        return Utf16ToUtf8(bytes.substr(2), true);
+    case TByteOrderMark::Utf16BE:
+        return Utf16ToUtf8(bytes.substr(2), false);
+    case TByteOrderMark::None:
+        break;
+    }
+    return std::string(bytes);
 }

@@ -32,3 +32,13 @@ std::size_t Utf8PrefixBytes(std::string_view text, std::size_t maxChars);
 // The largest cut of a UTF-8 text that is at most maxBytes long and ends on a
 // character boundary.
 std::size_t Utf8BoundaryAtOrBelow(std::string_view text, std::size_t maxBytes);
+
+// The byte order mark that starts a text: UTF-8, UTF-16 little-endian (what
+// Windows Notepad writes as "Unicode") or big-endian, or none.
+enum class TByteOrderMark { None, Utf8, Utf16LE, Utf16BE };
+TByteOrderMark ByteOrderMarkOf(std::string_view bytes);
+
+// A text file's bytes as editors write them, without their byte order mark:
+// UTF-16 with a mark becomes UTF-8 (unpaired surrogates and a last odd byte
+// become U+FFFD), a UTF-8 mark is dropped, any other bytes stay as they are.
+std::string EditorText(std::string_view bytes);

@@ -3,10 +3,12 @@
 #include "platform/AsciiText.h"
 #include "platform/Files.h"
 #include "platform/NumberFormat.h"
+#include "platform/TextEncoding.h"
 #include "platform/TextToNumber.h"
 #include "results/ResultsTexts.h"
 #include "texts/LangText.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -197,9 +199,29 @@ TResultsParse Refuse(int line, std::string expected) {
     return r;
 }
 
+// A cause that makes every line wrong, told as what it is.
+TResultsParse RefuseAs(int line, std::string cause) {
+    TResultsParse r;
+    r.Line = line;
+    r.Error = "line " + std::to_string(line) + ": " + cause;
+    r.Expected = "a text file in ASCII with CR LF line ends";
+    return r;
+}
+
 } // namespace
 
 TResultsParse ParseResultsText(std::string_view text, const std::vector<std::string>& titlePrefixes) {
+    const TByteOrderMark mark = ByteOrderMarkOf(text);
+    if (mark == TByteOrderMark::Utf8) text.remove_prefix(3); // an editor's mark, nothing of the file's own
+    if (mark == TByteOrderMark::Utf16LE || mark == TByteOrderMark::Utf16BE ||
+        (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0')))
+        return RefuseAs(1,
+                        "the file is in UTF-16 (as an editor saves \"Unicode\"); save it as ANSI or UTF-8");
+    if (const std::size_t cr = text.find('\r');
+        cr != std::string_view::npos && cr + 1 < text.size() && text[cr + 1] != '\n')
+        return RefuseAs(
+            1 + static_cast<int>(std::count(text.begin(), text.begin() + cr, '\n')),
+            "the line ends with a lone CR (CR line ends); a results file ends its lines with CR LF");
     const TLines split = SplitFileLines(text);
     const auto& lines = split.Lines;
     const int count = static_cast<int>(lines.size());
@@ -235,7 +257,7 @@ TResultsParse ParseResultsText(std::string_view text, const std::vector<std::str
 }
 
 TResultsParse ReadResultsFile(const std::string& path, const std::vector<std::string>& titlePrefixes) {
-    const TReadTextResult file = ReadTextFile(path);
+    const TReadTextResult file = ReadTextFile(path, ResultsFileBound);
     if (!file.Ok) {
         TResultsParse r;
         r.Error = path + ": " + file.Error;

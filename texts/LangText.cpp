@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 std::string LangFolder;
 std::string LangFileName;
@@ -59,13 +60,12 @@ std::vector<TLanguageEntry> LanguageEntries(const std::string& folder) {
 
     // Names shown more than once (or not at all) give way to longer ones, each
     // of which names one file: without ".ini", then the whole file name.
-    auto clashing = [&entries](const TLanguageEntry& e) {
-        return e.Name.empty() || std::count_if(entries.begin(), entries.end(),
-                                               [&](const TLanguageEntry& o) { return o.Name == e.Name; }) > 1;
-    };
+    // Counted once per stage, so a folder of many files costs its sort.
     for (auto stage : {0, 1}) {
+        std::unordered_map<std::string, int> uses;
+        for (const TLanguageEntry& e : entries) ++uses[e.Name];
         std::vector<bool> clash;
-        for (const TLanguageEntry& e : entries) clash.push_back(clashing(e));
+        for (const TLanguageEntry& e : entries) clash.push_back(e.Name.empty() || uses[e.Name] > 1);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if (!clash[i]) continue;
             const std::string& file = entries[i].FileName;

@@ -212,11 +212,17 @@ void TDeskDriver::EndProgram() {
 void RunScriptActions(VirtualClock& clock, TDeskDriver& driver, const TDeskScript& script,
                       const std::function<void(const TScriptAction&, TActionOutcome)>& onAction) {
     TActionQueue queue(clock);
-    for (const TScriptAction& action : script.Actions)
-        queue.At(action.TimeMs, [&driver, &onAction, &action] {
-            const TActionOutcome outcome = driver.Do(action);
-            if (onAction) onAction(action, outcome);
-        });
+    // One action waits in the queue at a time: each puts the next in before it
+    // runs, so the next still comes at its time while this one waits.
+    TScriptClicks clicks(script.Actions);
+    std::function<void(const TScriptAction&)> run = [&](const TScriptAction& action) {
+        TScriptAction next;
+        if (clicks.Next(next)) queue.At(next.TimeMs, [&run, next] { run(next); });
+        const TActionOutcome outcome = driver.Do(action);
+        if (onAction) onAction(action, outcome);
+    };
+    TScriptAction first;
+    if (clicks.Next(first)) queue.At(first.TimeMs, [&run, first] { run(first); });
     queue.RunDue();
     // Once the program has ended no timer fires, so the advance stops there.
     if (!driver.Ended() && clock.Now() < script.EndMs) clock.Advance(script.EndMs - clock.Now());

@@ -12,6 +12,7 @@
 #include "model/ReData.h"
 #include "platform/Files.h"
 #include "platform/Locations.h"
+#include "platform/TextEncoding.h"
 #include "platform/TextToNumber.h"
 #include "platform/VirtualClock.h"
 #include "results/ResultsFile.h"
@@ -68,8 +69,8 @@ std::string FormatSeconds(std::int64_t ms) {
 // reports it; false when the file is refused.
 bool StartModel(const std::string& dataFile) {
     const TLocations where = FindLocations(ExecutableDir());
-    if (!dataFile.empty() && !FileExists(dataFile)) {
-        std::cerr << "desk-run: reactor data file " << dataFile << " does not exist\n";
+    if (const std::string why = dataFile.empty() ? "" : WhyNoFile(dataFile); !why.empty()) {
+        std::cerr << "desk-run: reactor data file " << dataFile << " " << why << '\n';
         return false;
     }
     try {
@@ -84,12 +85,12 @@ bool StartModel(const std::string& dataFile) {
 
 int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, std::string resultsPath,
                   bool force) {
-    const TReadTextResult read = ReadTextFile(scriptPath);
+    const TReadTextResult read = ReadTextFile(scriptPath, ScriptFileBound);
     if (!read.Ok) {
         std::cerr << "desk-run: cannot read the script " << scriptPath << ": " << read.Error << '\n';
         return ExitUsage;
     }
-    TScriptParse parse = ParseDeskScript(read.Text);
+    TScriptParse parse = ParseDeskScript(EditorText(read.Text));
     if (!parse.Ok) {
         std::cerr << "desk-run: " << scriptPath << ": " << parse.Error << '\n';
         return ExitUsage;
@@ -197,6 +198,13 @@ int main(int argc, char** argv) {
     const std::optional<std::int32_t> seedValue = TextToInt(seed);
     if (!hours || *hours <= 0 || *hours > 24 * 366 || !seedValue || *seedValue < 0) {
         std::cerr << "desk-run: --soak takes hours above 0 and --seed a whole number from 0\n";
+        return ExitUsage;
+    }
+    // The desk's model ticks every 100 ms: a shorter soak would check nothing.
+    constexpr double TickHours = 0.1 / 3600.0;
+    if (*hours < TickHours) {
+        std::cerr << "desk-run: --soak " << soakHours
+                  << ": shorter than one desk tick (0.1 s); a soak needs at least one tick to check\n";
         return ExitUsage;
     }
     if (!StartModel(dataFile)) return ExitDataRefused;

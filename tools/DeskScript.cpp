@@ -4,6 +4,7 @@
 #include "platform/TextToNumber.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -79,12 +80,13 @@ public:
         int lineNo = 0;
         std::size_t at = 0;
         while (at < text.size()) {
-            std::size_t end = text.find('\n', at);
+            // LF, CR LF and a lone CR each end a line.
+            std::size_t end = text.find_first_of("\r\n", at);
             if (end == std::string_view::npos) end = text.size();
             std::string_view line = text.substr(at, end - at);
             at = end + 1;
+            if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++at;
             ++lineNo;
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             if (!Line(lineNo, line)) return FResult;
         }
         Finish();
@@ -192,10 +194,16 @@ private:
                 FEndLine = lineNo;
             }
         }
-        for (int k = 0; k < count; ++k) {
-            FResult.Script.Actions.push_back(action);
-            action.TimeMs += RodRepeatMs;
-        }
+        // The whole run stays within its bound, so no line's clicks go past it.
+        const std::int64_t last = time + (count - 1) * RodRepeatMs;
+        if (last > MaxRunMs)
+            return Fail(lineNo, (count > 1 ? "the last click of the held button comes at " +
+                                                 std::to_string(last / 1000) + " s, "
+                                           : "time " + std::string(words[0].Text) + " s is ") +
+                                    "past the " + std::to_string(MaxRunMs / 1000) +
+                                    " s (7 days) that a run may last");
+        action.Count = count;
+        FResult.Script.Actions.push_back(action);
         return true;
     }
 
@@ -225,18 +233,17 @@ private:
     }
 
     void Finish() {
-        std::vector<TScriptAction>& actions = FResult.Script.Actions;
-        // Held rods' later clicks fall among the lines after them; a line at
-        // the same time as a click comes after it (the sort is stable).
-        std::stable_sort(actions.begin(), actions.end(),
-                         [](const TScriptAction& a, const TScriptAction& b) { return a.TimeMs < b.TimeMs; });
-        // Nothing happens after the run has ended.
-        const auto ending = std::find_if(actions.begin(), actions.end(), [](const TScriptAction& a) {
-            return a.Kind == TActionKind::End ||
-                   (a.Kind == TActionKind::Close && a.Answer != TCloseAnswer::Cancel);
-        });
-        if (ending != actions.end()) actions.erase(ending + 1, actions.end());
-        FResult.Script.EndMs = actions.empty() ? 0 : actions.back().TimeMs;
+        // The run lasts until its last click, or until the action that ends it.
+        std::int64_t end = 0;
+        for (const TScriptAction& a : FResult.Script.Actions) {
+            if (a.Kind == TActionKind::End ||
+                (a.Kind == TActionKind::Close && a.Answer != TCloseAnswer::Cancel)) {
+                end = a.TimeMs;
+                break;
+            }
+            end = std::max(end, a.TimeMs + (a.Count - 1) * RodRepeatMs);
+        }
+        FResult.Script.EndMs = end;
     }
 
     TScriptParse FResult;
@@ -247,6 +254,44 @@ private:
 };
 
 } // namespace
+
+TScriptClicks::TScriptClicks(const std::vector<TScriptAction>& actions)
+    : FActions(&actions) {}
+
+bool TScriptClicks::Next(TScriptAction& action) {
+    if (FEnded) return false;
+    const std::vector<TScriptAction>& lines = *FActions;
+    const auto later = std::greater<THeld>();
+    // A new line comes before a held click only when it is sooner, or as soon
+    // and written first: lines are in time order, held clicks are of earlier lines.
+    const bool lineFirst =
+        FNextLine < lines.size() && (FHeld.empty() || lines[FNextLine].TimeMs < FHeld.front().TimeMs);
+    if (lineFirst) {
+        action = lines[FNextLine];
+        if (action.Count > 1) {
+            FHeld.push_back({action.TimeMs + RodRepeatMs, FNextLine, action.Count - 1});
+            std::push_heap(FHeld.begin(), FHeld.end(), later);
+        }
+        ++FNextLine;
+    } else if (!FHeld.empty()) {
+        std::pop_heap(FHeld.begin(), FHeld.end(), later);
+        THeld& held = FHeld.back();
+        action = lines[held.Index];
+        action.TimeMs = held.TimeMs;
+        if (--held.Left > 0) {
+            held.TimeMs += RodRepeatMs;
+            std::push_heap(FHeld.begin(), FHeld.end(), later);
+        } else {
+            FHeld.pop_back();
+        }
+    } else {
+        return false;
+    }
+    action.Count = 1;
+    FEnded = action.Kind == TActionKind::End ||
+             (action.Kind == TActionKind::Close && action.Answer != TCloseAnswer::Cancel);
+    return true;
+}
 
 TScriptParse ParseDeskScript(std::string_view text) {
     return TParser().Run(text);

@@ -17,7 +17,7 @@
 #include <vector>
 
 enum class TActionKind {
-    Rod,       // rod BV1|BV2|MAN|AUTO up|down [COUNT]: one click (the runner expands COUNT)
+    Rod,       // rod BV1|BV2|MAN|AUTO up|down [COUNT]: COUNT clicks, 100 ms apart
     SourceIn,  // source in
     SourceOut, // source out
     Pump,      // pump
@@ -46,6 +46,7 @@ struct TScriptAction {
     bool Up = false;                            // Rod
     int Position = 0;                           // SetPoint, Inlet
     TCloseAnswer Answer = TCloseAnswer::Cancel; // Close
+    int Count = 1;                              // Rod: clicks of the held button (1 for any other)
 };
 
 struct TDeskScript {
@@ -55,9 +56,9 @@ struct TDeskScript {
     bool HasIdentifier = false;
     std::string IdentifierText; // as typed, after "identifier" and one blank
     std::int64_t StartOfDayMs = 12LL * 3600 * 1000;
-    // The timed actions in time order; a rod line of COUNT clicks gives COUNT
-    // actions, the first at its time and one every 100 ms after it, placed
-    // among the later lines by time (a later line at the same time comes after).
+    // The timed actions, one a line, in line order (and so in time order). A
+    // rod line of COUNT clicks stays one action; TScriptClicks expands it as
+    // the run reaches its clicks, so a script costs its lines, not its clicks.
     std::vector<TScriptAction> Actions;
     // The run lasts until the last action (the last click of a held rod);
     // 0 for a script without timed actions.
@@ -71,10 +72,38 @@ struct TScriptParse {
     std::string Error;  // "line N: ...", empty when Ok
 };
 
+// The clicks of a script one by one, in the order the run meets them: a rod
+// line of COUNT clicks gives COUNT clicks, the first at its time and one every
+// 100 ms after it, placed among the later lines by time (a later line at the
+// same time comes after). Nothing comes after the action that ends the run.
+// Holds one entry per held button still clicking, never the clicks themselves.
+class TScriptClicks {
+public:
+    explicit TScriptClicks(const std::vector<TScriptAction>& actions);
+    // The next click or action, with Count 1; false when none is left.
+    bool Next(TScriptAction& action);
+
+private:
+    struct THeld {
+        std::int64_t TimeMs;
+        std::size_t Index; // of its line in the actions
+        int Left;          // clicks still to come, this one included
+        bool operator>(const THeld& o) const {
+            return TimeMs != o.TimeMs ? TimeMs > o.TimeMs : Index > o.Index;
+        }
+    };
+    const std::vector<TScriptAction>* FActions;
+    std::size_t FNextLine = 0;
+    std::vector<THeld> FHeld; // a heap, soonest first
+    bool FEnded = false;
+};
+
 // The interval between the clicks of a held rod button, ms.
 inline constexpr std::int64_t RodRepeatMs = 100;
 // The most clicks one rod line may hold (a control rod's whole travel is 600).
 inline constexpr int MaxRodCount = 100000;
+// The longest run a script may ask for: seven days of desk time, ms.
+inline constexpr std::int64_t MaxRunMs = 7LL * 24 * 3600 * 1000;
 
 TScriptParse ParseDeskScript(std::string_view text);
 

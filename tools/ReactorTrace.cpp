@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!dataFile.empty() && !FileExists(dataFile)) {
-        std::cerr << "reactor-trace: reactor data file " << dataFile << " does not exist\n";
+    if (const std::string why = dataFile.empty() ? "" : WhyNoFile(dataFile); !why.empty()) {
+        std::cerr << "reactor-trace: reactor data file " << dataFile << " " << why << '\n';
         return 1;
     }
     try {

@@ -31,12 +31,16 @@
 #include <QApplication>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -62,12 +66,12 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return static_cast<bool>(out);
+// True when out names one of the input files (by any path or link to it).
+bool IsAnInput(const std::string& out, const std::vector<std::string>& files) {
+    std::error_code ec;
+    for (const std::string& file : files)
+        if (std::filesystem::equivalent(out, file, ec)) return true;
+    return false;
 }
 
 int Picture(int argc, char** argv, const std::vector<std::string>& files,
@@ -129,11 +133,23 @@ int Picture(int argc, char** argv, const std::vector<std::string>& files,
     // Lay out at the picture's size first, so the lines are thinned for it.
     plot.replot();
     plot.Refresh();
-    const QString path = QString::fromStdString(out);
+    // The picture goes to a new file beside out and is renamed over it only
+    // once it is whole, so a failed write leaves an earlier picture as it was.
+    std::string temporary = out + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        std::cerr << "results-plot: " << out << ": " << IoErrorText(errno) << '\n';
+        return 1;
+    }
+    ::close(fd);
+    const QString path = QString::fromStdString(temporary);
     const bool saved = pdf ? plot.savePdf(path, PictureWidth, PictureHeight)
                            : plot.savePng(path, PictureWidth, PictureHeight);
-    if (!saved) {
-        std::cerr << "results-plot: " << out << ": cannot be written\n";
+    if (!saved || ::rename(temporary.c_str(), out.c_str()) != 0) {
+        const int err = saved ? errno : 0;
+        std::remove(temporary.c_str());
+        std::cerr << "results-plot: " << out << ": cannot be written"
+                  << (err != 0 ? ": " + IoErrorText(err) : "") << '\n';
         return 1;
     }
     return 0;
@@ -174,6 +190,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (IsAnInput(out, files)) {
+        std::cerr << "results-plot: " << out << ": the output is one of the inputs; choose another --out\n";
+        return 2;
+    }
+
     const std::string languages = FindLocations(ExecutableDir()).LanguageFolder;
     std::string names;
     for (const TLanguageEntry& entry : LanguageEntries(languages)) {
@@ -204,8 +225,8 @@ int main(int argc, char** argv) {
     if (kind == ".csv") {
         std::string table = ResultsCsvHeader();
         for (const TResultsRun& run : runs) AppendResultsCsv(table, run);
-        if (!WriteFile(out, table)) {
-            std::cerr << "results-plot: " << out << ": " << std::strerror(errno) << '\n';
+        if (const TWriteTextResult written = WriteTextFile(out, table); !written.Ok) {
+            std::cerr << "results-plot: " << out << ": " << written.Error << '\n';
             return 1;
         }
     } else {

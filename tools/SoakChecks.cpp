@@ -136,7 +136,7 @@ QString TSoakChecks::ReasonText(int reason) {
 }
 
 void TSoakChecks::CheckResultsFile(const std::string& path) {
-    const TReadTextResult read = ReadTextFile(path);
+    const TReadTextResult read = ReadTextFile(path, ResultsFileBound);
     if (!read.Ok) {
         Break("the results file " + path + " cannot be read: " + read.Error);
         return;

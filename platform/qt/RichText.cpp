@@ -173,7 +173,15 @@ bool ReadRichText(std::string_view bytes, QTextDocument& doc) {
            (bytes[start] == ' ' || bytes[start] == '\t' || bytes[start] == '\r' || bytes[start] == '\n'))
         ++start;
     const bool rtf = bytes.substr(start, 5) == "{\\rtf";
-    if (rtf) Rtf::TRtfReader(bytes, doc).Run(start);
+    if (rtf) {
+        // Within one edit block the cursor leaves the line layout alone: without
+        // it each insertion lays the whole paragraph out again, and a paragraph
+        // of many format changes costs the square of its length.
+        QTextCursor block(&doc);
+        block.beginEditBlock();
+        Rtf::TRtfReader(bytes, doc).Run(start);
+        block.endEditBlock();
+    }
     doc.setUndoRedoEnabled(undo);
     return rtf;
 }

@@ -1,5 +1,7 @@
 #include "dialogs/Sugo.h"
 
+#include "dialogs/DialogTexts.h"
+
 #include "TempFolder.h"
 #include "platform/Files.h"
 #include "platform/qt/RichText.h"
@@ -104,7 +106,6 @@ TEST_F(SugoFormTest, TheLanguageNamesTheFile) {
         {"text 0 missing reads None", "[General]\nS0004=x\n", "none"},
         {"a file that is no RTF shows as plain text", "[General]\nS0000=Plain\n",
          QString::fromUtf8("Plain text, no RTF: Hőmérséklet")},
-        {"a folder in the file's place", "[General]\nS0000=Folder\n", ""},
         {"no way out of the folder", "[General]\nS0000=../outside\n", ""},
         {"nor with the other separator", "[General]\nS0000=..\\outside\n", ""},
     };
@@ -115,6 +116,31 @@ TEST_F(SugoFormTest, TheLanguageNamesTheFile) {
     }
     UseLanguage("[General]\nS0000=Help\n");
     EXPECT_EQ(TSugoForm::HelpFilePath(), LangFolder + "/Help.rtf");
+}
+
+// What is no file to read, or too large a file, is named in the window
+// instead of being read (a FIFO would never end, a huge file would hold the
+// desk up).
+TEST_F(SugoFormTest, WhatCannotBeReadIsSaidInTheWindow) {
+    Exe.Write("Languages/Folder.rtf/x", "");
+    Exe.Write("Languages/Large.rtf", "{\\rtf1 " + std::string(HelpFileBound, 'x') + "}");
+    const struct {
+        const char* Ini;
+        int Text;
+        const char* Reason;
+    } cases[] = {
+        {"[General]\nS0000=Folder\nS0421=Not a file.\n", TextHelpNotAFile, "a folder, not a file"},
+        {"[General]\nS0000=Large\nS0420=Too large.\n", TextHelpTooLarge, "larger than the 4 MB"},
+    };
+    for (const auto& c : cases) {
+        UseLanguage(c.Ini);
+        TSugoForm form;
+        const QString shown = Open(form);
+        EXPECT_TRUE(
+            shown.startsWith(QString::fromStdString(LangText(c.Text) + "\n" + TSugoForm::HelpFilePath())))
+            << shown.left(200).toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.Reason))) << shown.left(200).toStdString();
+    }
 }
 
 TEST_F(SugoFormTest, ShownModallyAndClosedByItsButton) {
@@ -159,7 +185,7 @@ TEST(SugoFormShipped, EveryLanguageHasItsHelpFile) {
         // The whole text at the view's width, a page at a time.
         QTextDocument whole;
         whole.setDefaultFont(doc->defaultFont());
-        ReadRichText(ReadTextFile(TSugoForm::HelpFilePath()).Text, whole);
+        ReadRichText(ReadTextFile(TSugoForm::HelpFilePath(), HelpFileBound).Text, whole);
         whole.setTextWidth(form.RichEdit1->viewport()->width());
         const int pageHeight = 1200;
         const int height = static_cast<int>(whole.size().height());

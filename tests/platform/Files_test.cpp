@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,28 +21,86 @@ protected:
     const std::filesystem::path& dir = tmp.Path;
 };
 
-TEST_F(FilesTest, ReadLinesSplitsLfAndCrLf) {
-    auto r = ReadLines(Write("a.txt", "one\r\ntwo\nthree"));
-    ASSERT_TRUE(r.Ok);
-    EXPECT_EQ(r.Lines, (std::vector<std::string>{"one", "two", "three"}));
-
-    r = ReadLines(Write("b.txt", "x\n\ny\n"));
-    ASSERT_TRUE(r.Ok);
-    EXPECT_EQ(r.Lines, (std::vector<std::string>{"x", "", "y"}));
-
-    r = ReadLines(Write("c.txt", ""));
-    ASSERT_TRUE(r.Ok);
-    EXPECT_TRUE(r.Lines.empty());
+TEST_F(FilesTest, ReadLinesTakesEveryEditorsLineEndsAndEncoding) {
+    struct TCase {
+        const char* Bytes;
+        std::size_t Size;
+        std::vector<std::string> Lines;
+    };
+    const TCase cases[] = {
+        {"one\r\ntwo\nthree", 14, {"one", "two", "three"}},
+        {"x\n\ny\n", 5, {"x", "", "y"}},
+        {"", 0, {}},
+        {"a=1\rb=2\r\rc=3\r", 13, {"a=1", "b=2", "", "c=3"}}, // CR only
+        {"\xEF\xBB\xBF"
+         "a=1\r\n",
+         8,
+         {"a=1"}}, // UTF-8 mark
+        {"\xFF\xFE"
+         "a\0=\0\x51\x01\r\0\n\0b\0",
+         14,
+         {"a=\xC5\x91", "b"}},                 // UTF-16LE: a=ő
+        {"\xFE\xFF\0a\0\r\0b", 8, {"a", "b"}}, // UTF-16BE, CR only
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        const auto r =
+            ReadLines(Write("f" + std::to_string(n++), std::string(c.Bytes, c.Size)), DataFileBound);
+        ASSERT_TRUE(r.Ok) << n;
+        EXPECT_EQ(r.Lines, c.Lines) << "case " << n;
+    }
 }
 
 TEST_F(FilesTest, ReadLinesReportsWhyItFailed) {
-    auto missing = ReadLines((dir / "none.txt").string());
+    auto missing = ReadLines((dir / "none.txt").string(), DataFileBound);
     EXPECT_FALSE(missing.Ok);
+    EXPECT_EQ(missing.Refusal, TReadRefusal::Missing);
     EXPECT_NE(missing.Error.find("No such file"), std::string::npos) << missing.Error;
+}
 
-    auto folder = ReadLines(dir.string());
-    EXPECT_FALSE(folder.Ok);
-    EXPECT_FALSE(folder.Error.empty());
+// Nothing but a regular file is read, and the refusal comes at once, naming
+// what stands there: a FIFO with no writer would otherwise block for ever,
+// /dev/zero would fill the memory.
+TEST_F(FilesTest, OnlyRegularFilesAreReadAndTheRestIsNamed) {
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string loop = (dir / "loop").string();
+    std::filesystem::create_symlink("loop", loop);
+    const std::string link = (dir / "link").string();
+    std::filesystem::create_symlink("real.ini", link);
+    Write("real.ini", "x=1\n");
+    const struct {
+        std::string Path, Kind;
+    } refused[] = {{dir.string(), "a folder"},
+                   {fifo, "a FIFO (named pipe)"},
+                   {"/dev/zero", "a device"},
+                   {loop, "a symbolic link loop"}};
+    for (const auto& r : refused) {
+        const TReadTextResult read = ReadTextFile(r.Path, LanguageFileBound);
+        EXPECT_FALSE(read.Ok) << r.Path;
+        EXPECT_EQ(read.Refusal, TReadRefusal::NotAFile) << r.Path;
+        EXPECT_EQ(read.Error, r.Kind + ", not a file");
+        EXPECT_EQ(FileKindAt(r.Path), r.Kind);
+    }
+    EXPECT_EQ(FileKindAt((dir / "none").string()), "missing");
+    // A link to a regular file is followed.
+    EXPECT_EQ(FileKindAt(link), "");
+    EXPECT_EQ(ReadTextFile(link, 4).Text, "x=1\n");
+}
+
+TEST_F(FilesTest, AFileOverItsBoundIsRefusedWithTheBound) {
+    const std::string small = Write("small", std::string(4, 'x'));
+    EXPECT_TRUE(ReadTextFile(small, 4).Ok);
+    const auto over = ReadTextFile(small, 3);
+    EXPECT_FALSE(over.Ok);
+    EXPECT_EQ(over.Refusal, TReadRefusal::TooLarge);
+    EXPECT_EQ(over.Error, "larger than the 3 bytes such a file may hold");
+    // A sparse file of 8 GB is refused by its size, not read.
+    const std::string sparse = (dir / "sparse").string();
+    std::filesystem::resize_file(Write("sparse", ""), 8ULL << 30);
+    const auto huge = ReadTextFile(sparse, DataFileBound);
+    EXPECT_EQ(huge.Refusal, TReadRefusal::TooLarge);
+    EXPECT_EQ(huge.Error, "larger than the 4 MB such a file may hold");
 }
 
 TEST_F(FilesTest, ExistenceTestsTellFilesFromFolders) {

@@ -104,6 +104,26 @@ TEST_F(ProfileTest, LongValuesAreCutToTheLimitInCharacters) {
     EXPECT_EQ(ini.ReadString("General", "D", ""), ascii.substr(0, 2047));
 }
 
+// What Notepad writes: CR-only lines, "Unicode" (UTF-16 with its mark) and
+// UTF-8 with a mark are all the same file.
+TEST_F(ProfileTest, ReadsFilesAsEditorsWriteThem) {
+    const std::string text = "[General]\r\nS0001=Kész\r\nS0002=két\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const char16_t u : u"[General]\rS0001=Kész\rS0002=két\r") {
+        if (u == 0) break;
+        utf16 += static_cast<char>(u & 0xFF);
+        utf16 += static_cast<char>(u >> 8);
+    }
+    std::string crOnly = text;
+    for (std::size_t at; (at = crOnly.find("\r\n")) != std::string::npos;) crOnly.erase(at + 1, 1);
+    int n = 0;
+    for (const std::string& bytes : {crOnly, utf16, "\xEF\xBB\xBF" + text}) {
+        TProfile profile(Write("e" + std::to_string(n++) + ".ini", bytes));
+        EXPECT_EQ(profile.ReadString("General", "S0001", "-"), "Kész") << n;
+        EXPECT_EQ(profile.ReadString("General", "S0002", "-"), "két") << n;
+    }
+}
+
 TEST_F(ProfileTest, DecodesUtf8OrWindows1250) {
     TProfile utf8(Write("utf8.ini", "\xEF\xBB\xBF[General]\nS0159=H\xC5\x91m\xC3\xA9rs\xC3\xA9kletek\n"));
     EXPECT_EQ(utf8.ReadString("General", "S0159", ""), "H\xC5\x91m\xC3\xA9rs\xC3\xA9kletek");

@@ -164,7 +164,7 @@ TEST_P(CloseTest, AnswersTheClosingQuestion) {
         // The file holds the run up to the close, as the desk's writer makes it.
         std::vector<std::string> lines;
         for (const QString& line : desk->MessageLines()) lines.push_back(line.toStdString());
-        EXPECT_EQ(ReadTextFile(results).Text,
+        EXPECT_EQ(ReadTextFile(results, ResultsFileBound).Text,
                   ResultsFileText(ResultsHeadingsFromLanguage(), Identifier, HistoryList, lines));
     }
 }
@@ -181,7 +181,7 @@ TEST_F(DeskRunTest, CloseDuringAWaitEndsTheRunThere) {
     Run();
     EXPECT_TRUE(driver->Ended());
     EXPECT_EQ(desk->WaitsRunning(), 0);
-    const std::string text = ReadTextFile(results).Text;
+    const std::string text = ReadTextFile(results, ResultsFileBound).Text;
     EXPECT_NE(text.find(Line("12:00:01", TextSourceMovingIn).toStdString()), std::string::npos);
     EXPECT_EQ(text.find(Line("12:00:04", TextSourceIsIn).toStdString()), std::string::npos);
 }
@@ -194,7 +194,7 @@ TEST_F(DeskRunTest, EndWritesTheResultsOfTheRun) {
     EXPECT_EQ(outcomes.back(), TActionOutcome::Ended);
     EXPECT_EQ(Identifier, "Pelx2093_Kiss Anna");
     ASSERT_TRUE(FileExists(results));
-    const std::string text = ReadTextFile(results).Text;
+    const std::string text = ReadTextFile(results, ResultsFileBound).Text;
     EXPECT_EQ(text.rfind(LangText(TextResultsTitle) + "Pelx2093_Kiss Anna\r\n", 0), 0u);
     EXPECT_EQ(HistoryList.size(), 5u);
 }
@@ -226,9 +226,9 @@ TEST_F(DeskRunTest, TheSameScriptGivesTheSameFile) {
     Run();
     ASSERT_NO_FATAL_FAILURE(Start(text, folder.Dir() + "second.txt"));
     Run();
-    const std::string first = ReadTextFile(folder.Dir() + "first.txt").Text;
+    const std::string first = ReadTextFile(folder.Dir() + "first.txt", ResultsFileBound).Text;
     EXPECT_FALSE(first.empty());
-    EXPECT_EQ(first, ReadTextFile(folder.Dir() + "second.txt").Text);
+    EXPECT_EQ(first, ReadTextFile(folder.Dir() + "second.txt", ResultsFileBound).Text);
     EXPECT_NE(first.find("08:30:11; "), std::string::npos);
 }
 

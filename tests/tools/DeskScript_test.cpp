@@ -128,14 +128,21 @@ TEST(DeskScript, HeldRodClicksInterleaveWithLaterLines) {
                                                "1.2 pump\n"
                                                "1.25 rod AUTO down\n");
     ASSERT_TRUE(parse.Ok) << parse.Error;
+    ASSERT_EQ(parse.Script.Actions.size(), 3u); // a line, not a click, is what the script holds
     std::vector<std::pair<std::int64_t, TActionKind>> got;
-    for (const TScriptAction& a : parse.Script.Actions) got.emplace_back(a.TimeMs, a.Kind);
+    std::vector<TScriptAction> clicks;
+    TScriptClicks expand(parse.Script.Actions);
+    for (TScriptAction a; expand.Next(a);) {
+        got.emplace_back(a.TimeMs, a.Kind);
+        clicks.push_back(a);
+    }
     const std::vector<std::pair<std::int64_t, TActionKind>> want = {
         {1000, TActionKind::Rod},  {1100, TActionKind::Rod}, {1200, TActionKind::Rod},
         {1200, TActionKind::Pump}, {1250, TActionKind::Rod}, {1300, TActionKind::Rod}};
     EXPECT_EQ(got, want);
-    EXPECT_EQ(parse.Script.Actions[4].Rod, TRodName::Auto);
-    EXPECT_EQ(parse.Script.Actions[5].Rod, TRodName::Man);
+    EXPECT_EQ(clicks[4].Rod, TRodName::Auto);
+    EXPECT_EQ(clicks[5].Rod, TRodName::Man);
+    EXPECT_EQ(clicks[5].Line, 1);
     EXPECT_EQ(parse.Script.EndMs, 1300);
 }
 
@@ -143,9 +150,54 @@ TEST(DeskScript, HeldRodClicksInterleaveWithLaterLines) {
 TEST(DeskScript, NothingRunsAfterTheEnd) {
     const TScriptParse parse = ParseDeskScript("1 rod MAN up 600\n1.25 end\n");
     ASSERT_TRUE(parse.Ok) << parse.Error;
-    ASSERT_EQ(parse.Script.Actions.size(), 4u);
-    EXPECT_EQ(parse.Script.Actions.back().Kind, TActionKind::End);
+    std::vector<TActionKind> kinds;
+    TScriptClicks expand(parse.Script.Actions);
+    for (TScriptAction a; expand.Next(a);) kinds.push_back(a.Kind);
+    EXPECT_EQ(kinds, (std::vector<TActionKind>{TActionKind::Rod, TActionKind::Rod, TActionKind::Rod,
+                                               TActionKind::End}));
     EXPECT_EQ(parse.Script.EndMs, 1250);
+}
+
+// Many held buttons at once: the clicks come in time order, a click before a
+// later line's action at the same time, and each line's clicks all come.
+TEST(DeskScript, ManyHeldButtonsMergeInTimeOrder) {
+    std::string text;
+    for (int i = 0; i < 50; ++i) text += std::to_string(i * 0.05).substr(0, 4) + " rod BV1 down 7\n";
+    const TScriptParse parse = ParseDeskScript(text);
+    ASSERT_TRUE(parse.Ok) << parse.Error;
+    std::vector<int> perLine(51, 0);
+    std::pair<std::int64_t, int> previous{-1, 0};
+    TScriptClicks expand(parse.Script.Actions);
+    for (TScriptAction a; expand.Next(a);) {
+        const std::pair<std::int64_t, int> at{a.TimeMs, a.Line};
+        EXPECT_LT(previous, at);
+        previous = at;
+        ++perLine[a.Line - 1];
+    }
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(perLine[i], 7) << i;
+    EXPECT_EQ(parse.Script.EndMs, 2450 + 600);
+}
+
+// A run lasts at most seven days: a line, or its held button's last click,
+// past that is a fault of its line.
+TEST(DeskScript, TheRunIsBoundToSevenDays) {
+    EXPECT_TRUE(ParseDeskScript("604800 pump\n").Ok);
+    EXPECT_TRUE(ParseDeskScript("604790.1 rod MAN up 100\n").Ok);
+    const struct {
+        const char* Text;
+        const char* Error;
+    } faults[] = {
+        {"1 pump\n604800.001 pump\n",
+         "line 2: time 604800.001 s is past the 604800 s (7 days) that a run may last"},
+        {"604790.1 rod MAN up 101\n",
+         "line 1: the last click of the held button comes at 604800 s, past the 604800 s (7 days) that a run "
+         "may last"},
+    };
+    for (const auto& f : faults) {
+        const TScriptParse parse = ParseDeskScript(f.Text);
+        EXPECT_FALSE(parse.Ok);
+        EXPECT_EQ(parse.Error, f.Error);
+    }
 }
 
 TEST(DeskScript, SecondsAndTimesOfDay) {
@@ -162,3 +214,12 @@ TEST(DeskScript, SecondsAndTimesOfDay) {
 }
 
 } // namespace
+
+// CR-only line ends (an old Mac editor, or Notepad's choice) end lines too.
+TEST(DeskScript, CrOnlyLineEndsEndLines) {
+    const TScriptParse parse = ParseDeskScript("1 pump\r2 scram\r\r3 reset\r\n4 end");
+    ASSERT_TRUE(parse.Ok) << parse.Error;
+    ASSERT_EQ(parse.Script.Actions.size(), 4u);
+    EXPECT_EQ(parse.Script.Actions[3].Line, 5);
+    EXPECT_EQ(parse.Script.EndMs, 4000);
+}
