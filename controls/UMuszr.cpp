@@ -177,6 +177,12 @@ void TMuszer::SetValue(double v) {
     DrawDial();
 }
 
+void TMuszer::SetNoValue(double v) {
+    SetValue(v);
+    SetEditText(Edit1, PadText(QString(QChar(0x2013)), Edit1->width(), QLatin1Char('R')));
+    SetEditText(EdExp, QString());
+}
+
 void TMuszer::StepRange(bool up) {
     FAuto = false;
     FXExp += up ? 1 : -1;
@@ -282,8 +288,10 @@ void TMuszer::DrawDial() {
     // Copied into the picture's own pixels: no new image on every value.
     QImage& image = Image1->Picture();
     if (image.size() == FBackground.size() && image.format() == FBackground.format() &&
-        image.devicePixelRatio() == FBackground.devicePixelRatio() && image.bytesPerLine() == FBackground.bytesPerLine())
-        std::memcpy(image.bits(), FBackground.constBits(), static_cast<std::size_t>(FBackground.sizeInBytes()));
+        image.devicePixelRatio() == FBackground.devicePixelRatio() &&
+        image.bytesPerLine() == FBackground.bytesPerLine())
+        std::memcpy(image.bits(), FBackground.constBits(),
+                    static_cast<std::size_t>(FBackground.sizeInBytes()));
     else
         image = FBackground.copy();
 

@@ -12,16 +12,19 @@
 //   Protection.cpp     interlocks, trips, DoScram, reset
 //   StartAndClose.cpp  the start with the identifier, the help and trend
 //                      windows, the close request and saving the results
+//   WindowPlaces.cpp   where the help window opens beside the desk
+//   Keyboard.cpp       F12, the menu's keys, the Tab order, the focus ring
 // The desk's look (colours, faces, texts) is platform/qt/DeskLook.h; the
 // up-down spin boxes are controls/UpDown.h.
 
 #include "dialogs/MsgResult.h"
 #include "dialogs/ResultsSave.h"
 #include "model/Outputfv.h"
-#include "trends/TrendStore.h"
 #include "platform/Clock.h"
+#include "trends/TrendStore.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +55,8 @@ extern double SetPointBase;
 extern double SetPoint;
 extern double PrevPower;
 
+class TFocusRing;
+
 class TForm1 : public QMainWindow, public TDeskReadings {
     Q_OBJECT
 public:
@@ -68,23 +73,36 @@ public:
     // Puts the window at its designed place when that fits on the screen,
     // otherwise centres it on the screen's available area.
     void PlaceOnScreen();
+    // The available area of the desk's screen (a full HD screen without one).
+    QRect AvailableArea() const;
+
+    // ---- The keyboard ----
+    // F12 for SCRAM, F1 and Ctrl+Q on the menu, the Tab order, the focus ring.
+    void SetUpKeyboard();
+    // The menu's items with their Alt letters.
+    void SetMenuTexts(const QString& exit, const QString& trends, const QString& help);
+    // Drawn around the control that has the focus.
+    TFocusRing* FocusRing = nullptr;
 
     // ---- The desk cycle ----
     void Timer1Timer();
     void PrepareStep();
+    // Writes the merged inlet line that waits for its value to stand, if any
+    // (before the message list is saved).
+    void FlushInletLine();
     void AfterStep();
 
     // ---- Operator commands ----
-    void BitBtn6Click();                    // source in
-    void BitBtn7Click(bool fromOperator);   // source out; silent when not from the operator
-    void Timer2Timer();                     // one step of the source drive
-    void Button1Click();                    // pump on/off
-    void BitBtn5Click();                    // power range automatic/manual
-    void BitBtn3Click();                    // power range one decade down
-    void BitBtn4Click();                    // power range one decade up
-    void BitBtn2Click();                    // automatic control on/off
-    void Edit2Change();                     // the set-point from UpDown1
-    void Edit8Change();                     // the inlet read-out from UpDown2
+    void BitBtn6Click();                  // source in
+    void BitBtn7Click(bool fromOperator); // source out; silent when not from the operator
+    void Timer2Timer();                   // one step of the source drive
+    void Button1Click();                  // pump on/off
+    void BitBtn5Click();                  // power range automatic/manual
+    void BitBtn3Click();                  // power range one decade down
+    void BitBtn4Click();                  // power range one decade up
+    void BitBtn2Click();                  // automatic control on/off
+    void Edit2Change();                   // the set-point from UpDown1
+    void Edit8Change();                   // the inlet read-out from UpDown2
     void Exit1Click();
     void Help1Click();
     // Opens the trend window beside the desk (not modal).
@@ -243,6 +261,10 @@ private:
     void OverloadTrip();
     void CoolantTrip();
     void ModelFaultLine();
+    // The inlet temperature's line: at once for a single change, merged for
+    // changes within a second of the last line.
+    void InletChanged(double v);
+    void InletLine(double v);
     // Runs DoScram with a reason (BitBtn1's Tag).
     void Trip(int reason);
     // Waits, serving events, while the source has not reached the end that
@@ -267,4 +289,12 @@ private:
     TTrendTimeline FTrendTime;
     bool FActivating = false;
     int FFaultShown = 0;
+    // Desk ticks counted by PrepareStep, and the inlet line's merging in ticks.
+    static constexpr std::int64_t InletMergeTicks = 10;
+    std::int64_t FTicks = 0;
+    std::int64_t FInletLineTick = -1;
+    std::int64_t FInletChangeTick = 0;
+    double FInletLineValue = 0.0;
+    double FInletPendingValue = 0.0;
+    bool FInletPending = false;
 };

@@ -7,14 +7,13 @@
 #include "desk/DeskTexts.h"
 #include "desk/Main.h"
 #include "dialogs/DialogTexts.h"
-#include "platform/qt/DeskLook.h"
 #include "dialogs/Language.h"
 #include "dialogs/Mymsg.h"
-#include "results/ResultsTexts.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
 #include "platform/NumberFormat.h"
 #include "platform/qt/DeskLook.h"
+#include "results/ResultsTexts.h"
 #include "texts/LangText.h"
 #include "trends/TrendForm.h"
 
@@ -228,7 +227,8 @@ void TForm1::BuildControls() {
     Label13 = MakeLabel(Panel7, 9, 49, 110, 16, f13, DeskColour::White);
     Edit5 = MakeEdit(Panel7, 123, 47, 55, 24, f13, DeskColour::White, degrees);
     Label17 = MakeLabel(Panel7, 180, 48, 16, 19, f16, DeskColour::White);
-    for (QWidget* w : {static_cast<QWidget*>(Label13), static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Label17)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(Label13), static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Label17)})
         w->hide();
     Label14 = MakeLabel(Panel7, 10, 75, 110, 16, f13, DeskColour::White);
     Edit6 = MakeEdit(Panel7, 123, 71, 55, 24, f13, DeskColour::White, degrees);
@@ -261,6 +261,7 @@ void TForm1::BuildControls() {
     connect(BitBtn8, &QPushButton::clicked, this, &TForm1::BitBtn8Click);
     connect(Edit2, &QLineEdit::textChanged, this, &TForm1::Edit2Change);
     connect(Edit8, &QLineEdit::textChanged, this, &TForm1::Edit8Change);
+    SetUpKeyboard();
 }
 
 void TForm1::FormCreate() {
@@ -345,9 +346,7 @@ void TForm1::SetTexts() {
 
     if (MsgWindow != nullptr) MsgWindow->SetTexts();
 
-    Exit1->setText(DeskText(TextExit));
-    Help1->setText(DeskText(TextHelp));
-    Trend1->setText(DeskText(TTrendForm::MenuTextNumber));
+    SetMenuTexts(DeskText(TextExit), DeskText(TTrendForm::MenuTextNumber), DeskText(TextHelp));
     if (TrendForm != nullptr) TrendForm->SetTexts();
 }
 
@@ -368,4 +367,3 @@ void TForm1::PlaceOnScreen() {
     const int top = available.top() + std::max(0, (available.height() - outer.height()) / 2);
     move(left, top);
 }
-

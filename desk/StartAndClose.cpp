@@ -4,6 +4,7 @@
 #include "controls/ControlParts.h"
 #include "desk/DeskTexts.h"
 #include "desk/Main.h"
+#include "desk/WindowPlaces.h"
 #include "dialogs/Mymsg.h"
 #include "dialogs/ResultsSave.h"
 #include "model/ReData.h"
@@ -15,7 +16,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -55,8 +58,21 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::Help1Click() {
-    if (SugoForm != nullptr) SugoForm->exec();
-    FormActivate();
+    if (SugoForm == nullptr) return;
+    // The help stands beside the desk and leaves it in reach: SCRAM and every
+    // control go on working while it is open. A second Help brings it forward.
+    if (!SugoForm->isVisible()) {
+        SugoForm->setWindowModality(Qt::NonModal);
+        SugoForm->setGeometry(HelpPlaceBeside(frameGeometry(), SugoForm->size(), AvailableArea()));
+        SugoForm->show();
+    }
+    SugoForm->raise();
+    SugoForm->activateWindow();
+}
+
+QRect TForm1::AvailableArea() const {
+    const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    return s != nullptr ? s->availableGeometry() : QRect(0, 0, 1920, 1080);
 }
 
 void TForm1::Trend1Click() {
@@ -99,6 +115,7 @@ bool TForm1::FormCloseQuery() {
 }
 
 bool TForm1::SaveResults() {
+    FlushInletLine();
     const std::vector<std::string> lines = MessageListLines(Memo1->toPlainText());
     if (ResultsPath.empty()) return ::SaveResults(this, ExeDir, Identifier, HistoryList, lines, SaveUi);
     // A path of the caller's own (a script's results): written there or not at all.

@@ -1,9 +1,9 @@
 #include "dialogs/Mymsg.h"
 
 #include "dialogs/DialogTexts.h"
-#include "texts/LangText.h"
 #include "platform/qt/DeskFonts.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/LangText.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -81,7 +81,8 @@ TSMsg::TSMsg(QWidget* parent)
         button->resize(MsgButtonDesignWidth[b], MsgButtonDesignHeight);
         button->setAutoDefault(true); // Enter presses the button that holds the focus
         SetColour(button, QPalette::ButtonText, DeskColour::Black);
-        connect(button, &QPushButton::clicked, this, [this, b] { done(static_cast<int>(MsgButtonResult[b])); });
+        connect(button, &QPushButton::clicked, this,
+                [this, b] { done(static_cast<int>(MsgButtonResult[b])); });
         FButtons[b] = button;
         *fields[b] = button;
         FTabOrder[b] = b;
@@ -200,6 +201,22 @@ void TSMsg::keyPressEvent(QKeyEvent* event) {
             NoBtn->click();
         event->accept();
         return;
+    }
+    // A button's underlined letter presses it without Alt, as in a message
+    // box of the platform: Y and N in English, the chosen language's letters.
+    if ((event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier && event->text().size() == 1) {
+        const QString letter = event->text().toUpper();
+        for (QPushButton* b : FButtons) {
+            const QString text = b->text();
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            if (b->isHidden() || at < 0 || at + 1 >= text.size() || text[at + 1] == QLatin1Char('&'))
+                continue;
+            if (QString(text[at + 1]).toUpper() == letter) {
+                b->click();
+                event->accept();
+                return;
+            }
+        }
     }
     QDialog::keyPressEvent(event);
 }

@@ -5,7 +5,6 @@
 #include "platform/TextEncoding.h"
 #include "platform/qt/DeskFonts.h"
 #include "platform/qt/DeskLook.h"
-#include "texts/LangText.h"
 #include "platform/qt/RichText.h"
 #include "texts/LangText.h"
 
@@ -40,6 +39,9 @@ TSugoForm::TSugoForm(QWidget* parent)
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
     RichEdit1->setAcceptRichText(true);
+    // Read, selected and copied, never typed into.
+    RichEdit1->setReadOnly(true);
+    RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Text of a help file that names no font: 12 pt, RTF's default size.
     RichEdit1->document()->setDefaultFont(DeskFont(TDeskFace::MsSansSerif, 16));
 
