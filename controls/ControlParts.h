@@ -17,6 +17,7 @@ class TPanel : public QWidget {
     Q_OBJECT
 public:
     TPanel(const QColor& colour, QWidget* parent);
+    QColor Colour() const { return FColour; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

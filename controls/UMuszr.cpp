@@ -177,6 +177,12 @@ void TMuszer::SetValue(double v) {
     DrawDial();
 }
 
+void TMuszer::SetNoValue(double v) {
+    SetValue(v);
+    SetEditText(Edit1, PadText(QString(QChar(0x2013)), Edit1->width(), QLatin1Char('R')));
+    SetEditText(EdExp, QString());
+}
+
 void TMuszer::StepRange(bool up) {
     FAuto = false;
     FXExp += up ? 1 : -1;

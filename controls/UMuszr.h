@@ -70,6 +70,9 @@ public:
     // range the mantissa is v / 10^XExp. A value that is not finite shows as
     // "INF", "-INF" or "NAN" with exponent 0 in automatic range.
     void SetValue(double v);
+    // The needle at v as SetValue puts it, with a dash in place of the number
+    // and no exponent: a reading of nothing that no one takes for a 0.
+    void SetNoValue(double v);
     // Steps the manual range one decade up or down (turning automatic range off).
     void StepRange(bool up);
     // Repaints the dial from the state and refreshes the three texts.

@@ -1,6 +1,7 @@
 #include "controls/UpDown.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -22,6 +23,7 @@ TUpDown::TUpDown(int min, int max, int position, QWidget* parent)
         b->setAutoRepeatInterval(100);
         b->setFocusPolicy(Qt::NoFocus);
     }
+    setFocusPolicy(Qt::StrongFocus);
     connect(FUp, &QToolButton::clicked, this, [this] { SetPosition(FPosition + 1); });
     connect(FDown, &QToolButton::clicked, this, [this] { SetPosition(FPosition - 1); });
 }
@@ -56,4 +58,14 @@ void TUpDown::changeEvent(QEvent* event) {
         FDown->setEnabled(isEnabled());
     }
     QWidget::changeEvent(event);
+}
+
+void TUpDown::keyPressEvent(QKeyEvent* event) {
+    const int step = event->key() == Qt::Key_Up ? 1 : event->key() == Qt::Key_Down ? -1 : 0;
+    if (step == 0 || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    SetPosition(FPosition + step);
+    event->accept();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // An up-down spin box: two arrow buttons that step a position within a range,
 // without wrapping, and write it as a decimal number into a partner edit, whose
-// change of text is what the desk reacts to.
+// change of text is what the desk reacts to. With the focus, the Up and Down
+// keys step it as the arrows do (held, they repeat).
 
 #include <QWidget>
 
@@ -30,6 +31,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void WriteAssociate();

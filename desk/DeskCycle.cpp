@@ -94,10 +94,38 @@ void TForm1::PrepareStep() {
     // follows it through the heat balance, so no heat vanishes at once.
     // (reactor-trace keeps a rule of its own: it sets the coolant too.)
     const std::optional<double> v = TextToReal(Edit7->text().toStdString());
+    ++FTicks;
     if (v && *v >= 20.0 && !(*v > 60.0) && *v != tin) {
         tin = *v;
-        AddMessage(DeskText(TextInletSet) + QString::fromStdString(FormatReal(*v)));
+        InletChanged(*v);
     }
+    // A held arrow's changes come as one line once the value has stood.
+    if (FInletPending && FTicks - FInletChangeTick >= InletMergeTicks) FlushInletLine();
+}
+
+void TForm1::InletChanged(double v) {
+    // A single change is logged at once; changes within a second of the last
+    // line wait, merged, until the value has stood for a second.
+    if (!FInletPending && (FInletLineTick < 0 || FTicks - FInletLineTick >= InletMergeTicks)) {
+        InletLine(v);
+        return;
+    }
+    FInletPending = true;
+    FInletPendingValue = v;
+    FInletChangeTick = FTicks;
+}
+
+void TForm1::FlushInletLine() {
+    if (!FInletPending) return;
+    FInletPending = false;
+    // Back where the last line left it: nothing new to record.
+    if (FInletPendingValue != FInletLineValue) InletLine(FInletPendingValue);
+}
+
+void TForm1::InletLine(double v) {
+    FInletLineTick = FTicks;
+    FInletLineValue = v;
+    AddMessage(DeskText(TextInletSet) + QString::fromStdString(FormatReal(v)));
 }
 
 void TForm1::AfterStep() {
@@ -119,7 +147,8 @@ void TForm1::PeriodStep() {
         Muszer1->SetValue(Period);
         if (Period < 10) Trip(1);
     }
-    if (IsNoPeriod(Period)) Muszer1->SetValue(0);
+    // The needle rests at 0; the number shows a dash, not a period of 0 s.
+    if (IsNoPeriod(Period)) Muszer1->SetNoValue(0);
     PrevPower = p;
 }
 

@@ -12,6 +12,8 @@
 //   Protection.cpp     interlocks, trips, DoScram, reset
 //   StartAndClose.cpp  the start with the identifier, the help and trend
 //                      windows, the close request and saving the results
+//   WindowPlaces.cpp   where the help window opens beside the desk
+//   Keyboard.cpp       F12, the menu's keys, the Tab order, the focus ring
 // The desk's look (colours, faces, texts) is platform/qt/DeskLook.h; the
 // up-down spin boxes are controls/UpDown.h.
 
@@ -22,6 +24,7 @@
 #include "trends/TrendStore.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +55,8 @@ extern double SetPointBase;
 extern double SetPoint;
 extern double PrevPower;
 
+class TFocusRing;
+
 class TForm1 : public QMainWindow, public TDeskReadings {
     Q_OBJECT
 public:
@@ -68,10 +73,23 @@ public:
     // Puts the window at its designed place when that fits on the screen,
     // otherwise centres it on the screen's available area.
     void PlaceOnScreen();
+    // The available area of the desk's screen (a full HD screen without one).
+    QRect AvailableArea() const;
+
+    // ---- The keyboard ----
+    // F12 for SCRAM, F1 and Ctrl+Q on the menu, the Tab order, the focus ring.
+    void SetUpKeyboard();
+    // The menu's items with their Alt letters.
+    void SetMenuTexts(const QString& exit, const QString& trends, const QString& help);
+    // Drawn around the control that has the focus.
+    TFocusRing* FocusRing = nullptr;
 
     // ---- The desk cycle ----
     void Timer1Timer();
     void PrepareStep();
+    // Writes the merged inlet line that waits for its value to stand, if any
+    // (before the message list is saved).
+    void FlushInletLine();
     void AfterStep();
 
     // ---- Operator commands ----
@@ -250,6 +268,10 @@ private:
     void OverloadTrip();
     void CoolantTrip();
     void ModelFaultLine();
+    // The inlet temperature's line: at once for a single change, merged for
+    // changes within a second of the last line.
+    void InletChanged(double v);
+    void InletLine(double v);
     // Runs DoScram with a reason (BitBtn1's Tag); nothing while tripped.
     void Trip(int reason);
     // The power meter's manual range at the start: exponent 0, or the decade
@@ -277,4 +299,12 @@ private:
     TTrendTimeline FTrendTime;
     bool FActivating = false;
     int FFaultShown = 0;
+    // Desk ticks counted by PrepareStep, and the inlet line's merging in ticks.
+    static constexpr std::int64_t InletMergeTicks = 10;
+    std::int64_t FTicks = 0;
+    std::int64_t FInletLineTick = -1;
+    std::int64_t FInletChangeTick = 0;
+    double FInletLineValue = 0.0;
+    double FInletPendingValue = 0.0;
+    bool FInletPending = false;
 };

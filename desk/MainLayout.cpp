@@ -264,6 +264,7 @@ void TForm1::BuildControls() {
     connect(BitBtn8, &QPushButton::clicked, this, &TForm1::BitBtn8Click);
     connect(Edit2, &QLineEdit::textChanged, this, &TForm1::Edit2Change);
     connect(Edit8, &QLineEdit::textChanged, this, &TForm1::Edit8Change);
+    SetUpKeyboard();
 }
 
 void TForm1::FormCreate() {
@@ -349,9 +350,7 @@ void TForm1::SetTexts() {
 
     if (MsgWindow != nullptr) MsgWindow->SetTexts();
 
-    Exit1->setText(DeskText(TextExit));
-    Help1->setText(DeskText(TextHelp));
-    Trend1->setText(DeskText(TTrendForm::MenuTextNumber));
+    SetMenuTexts(DeskText(TextExit), DeskText(TTrendForm::MenuTextNumber), DeskText(TextHelp));
     if (TrendForm != nullptr) TrendForm->SetTexts();
 }
 

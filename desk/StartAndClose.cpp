@@ -5,6 +5,7 @@
 #include "desk/DeskTexts.h"
 #include "desk/Main.h"
 #include "dialogs/InstallTexts.h"
+#include "desk/WindowPlaces.h"
 #include "dialogs/Mymsg.h"
 #include "dialogs/ResultsSave.h"
 #include "model/ReData.h"
@@ -17,7 +18,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTimer>
 
 #include <cerrno>
@@ -65,8 +68,21 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::Help1Click() {
-    if (SugoForm != nullptr) SugoForm->exec();
-    FormActivate();
+    if (SugoForm == nullptr) return;
+    // The help stands beside the desk and leaves it in reach: SCRAM and every
+    // control go on working while it is open. A second Help brings it forward.
+    if (!SugoForm->isVisible()) {
+        SugoForm->setWindowModality(Qt::NonModal);
+        SugoForm->setGeometry(HelpPlaceBeside(frameGeometry(), SugoForm->size(), AvailableArea()));
+        SugoForm->show();
+    }
+    SugoForm->raise();
+    SugoForm->activateWindow();
+}
+
+QRect TForm1::AvailableArea() const {
+    const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    return s != nullptr ? s->availableGeometry() : QRect(0, 0, 1920, 1080);
 }
 
 void TForm1::Trend1Click() {
@@ -109,11 +125,10 @@ bool TForm1::FormCloseQuery() {
 }
 
 bool TForm1::SaveResults() {
-    if (ResultsPath.empty())
-        return ::SaveResults(
-            this, ExeDir, Identifier, HistoryList, [this] { return MessageListLines(Memo1->toPlainText()); },
-            SaveUi);
-    const std::vector<std::string> lines = MessageListLines(Memo1->toPlainText());
+    FlushInletLine();
+    // The message list as it stands when the file is written: a save
+    // elsewhere after minutes behind a dialog holds those minutes too.
+    const auto lines = [this] { return MessageListLines(Memo1->toPlainText()); };
     if (ResultsPath.empty()) {
         // An installed program writes into the user's documents folder, made
         // when needed; a folder that cannot be made fails the write, which
@@ -122,7 +137,6 @@ bool TForm1::SaveResults() {
         if (where.Installed) MakeFolders(where.ResultsFolder);
         return ::SaveResults(this, where.ResultsFolder, Identifier, HistoryList, lines, SaveUi);
     }
-    // A path of the caller's own (a script's results): written there or not at all.
     // A path of the caller's own (a script's results): written there or not at
     // all; a file there is replaced only when the caller allows it, and a
     // read-only one never.
@@ -135,7 +149,7 @@ bool TForm1::SaveResults() {
         return false;
     }
     const TWriteTextResult result =
-        WriteResultsFile(ResultsPath, ResultsHeadingsFromLanguage(), Identifier, HistoryList, lines);
+        WriteResultsFile(ResultsPath, ResultsHeadingsFromLanguage(), Identifier, HistoryList, lines());
     if (!result.Ok && SaveUi.ShowError) SaveUi.ShowError(this, ResultsPath, result);
     return result.Ok;
 }

@@ -202,6 +202,22 @@ void TSMsg::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // A button's underlined letter presses it without Alt, as in a message
+    // box of the platform: Y and N in English, the chosen language's letters.
+    if ((event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier && event->text().size() == 1) {
+        const QString letter = event->text().toUpper();
+        for (QPushButton* b : FButtons) {
+            const QString text = b->text();
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            if (b->isHidden() || at < 0 || at + 1 >= text.size() || text[at + 1] == QLatin1Char('&'))
+                continue;
+            if (QString(text[at + 1]).toUpper() == letter) {
+                b->click();
+                event->accept();
+                return;
+            }
+        }
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -42,6 +42,9 @@ TSugoForm::TSugoForm(QWidget* parent)
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
     RichEdit1->setAcceptRichText(true);
+    // Read, selected and copied, never typed into.
+    RichEdit1->setReadOnly(true);
+    RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Text of a help file that names no font: 12 pt, RTF's default size.
     RichEdit1->document()->setDefaultFont(DeskFont(TDeskFace::MsSansSerif, 16));
 

@@ -1,6 +1,7 @@
 #pragma once
-// The help window: the chosen language's help file in a rich-text view, read
-// afresh each time the window opens. The desk's Help menu shows it modally.
+// The help window: the chosen language's help file in a read-only rich-text
+// view, read afresh each time the window opens. The desk's Help menu shows it
+// beside the desk, not modal, so the desk stays in reach.
 
 #include <QDialog>
 
@@ -30,7 +31,7 @@ public:
     // Closes the window.
     void Button1Click();
 
-    // Editable, but what is typed is never saved: the next opening reloads.
+    // Read-only; its text can be selected and copied.
     QTextEdit* RichEdit1;
     QPushButton* Button1;
 

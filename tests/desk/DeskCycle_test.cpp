@@ -96,8 +96,52 @@ TEST_F(DeskTest, InletReadOutTakesValuesInRangeOnce) {
         desk->PrepareStep();
         EXPECT_DOUBLE_EQ(tin, c.tin) << c.text;
         EXPECT_EQ(desk->MessageLines().size() - before, c.logged ? 1 : 0) << c.text;
+        // A second apart, so no line merges with the one before.
+        for (int i = 0; i < 10; ++i) desk->PrepareStep();
     }
     EXPECT_EQ(NewLines(), QStringList({Text(TextInletSet) + "60", Text(TextInletSet) + "20"}));
+}
+
+TEST_F(DeskTest, AHeldInletArrowWritesOneLineOnceTheValueStands) {
+    // Five seconds of the arrow held: a step every 100 ms, as it repeats.
+    desk->UpDown2->SetPosition(201);
+    Ticks(1);
+    EXPECT_EQ(NewLines(), QStringList({Text(TextInletSet) + "20.1"})) << "the first change at once";
+    for (int i = 0; i < 48; ++i) {
+        desk->UpDown2->SetPosition(desk->UpDown2->Position() + 1);
+        Ticks(1);
+        // The model takes every value as it comes.
+        EXPECT_DOUBLE_EQ(tin, desk->UpDown2->Position() / 10.0);
+    }
+    EXPECT_EQ(NewLines().size(), 1);
+    Ticks(9);
+    EXPECT_EQ(NewLines().size(), 1) << "not before the value has stood for a second";
+    Ticks(1);
+    EXPECT_EQ(NewLines(), QStringList({Text(TextInletSet) + "20.1", Text(TextInletSet) + "24.9"}));
+
+    // Changes that return to the last line's value write nothing more; a
+    // change long after is logged at once again.
+    Ticks(10);
+    desk->UpDown2->SetPosition(250);
+    Ticks(1);
+    desk->UpDown2->SetPosition(251);
+    Ticks(1);
+    desk->UpDown2->SetPosition(250);
+    Ticks(20);
+    EXPECT_EQ(NewLines().size(), 3);
+    EXPECT_EQ(NewLines().back(), Text(TextInletSet) + "25");
+    desk->UpDown2->SetPosition(248);
+    Ticks(1);
+    EXPECT_EQ(NewLines().back(), Text(TextInletSet) + "24.8");
+
+    // A merged line still waiting is written before the results are saved.
+    Ticks(20);
+    desk->UpDown2->SetPosition(300);
+    Ticks(1);
+    desk->UpDown2->SetPosition(310);
+    Ticks(1);
+    desk->FlushInletLine();
+    EXPECT_EQ(NewLines().back(), Text(TextInletSet) + "31");
 }
 
 TEST_F(DeskTest, NewInletTemperatureLeavesTheCoolantToTheHeatBalance) {
@@ -138,6 +182,26 @@ TEST_F(PeriodTest, NoPeriodAtOrBelowTheThresholdWhateverTheRate) {
         EXPECT_EQ(desk->PrevPeriod, 42.0);
     }
     EXPECT_FALSE(desk->Tripped());
+}
+
+TEST_F(PeriodTest, NoPeriodReadsAsADashWithTheNeedleAtRest) {
+    Step(1e-5);
+    Step(1.5e-5);
+    ASSERT_EQ(Period, 1010.0);
+    EXPECT_EQ(desk->Muszer1->Edit1->text().trimmed(), QString(QChar(0x2013)));
+    EXPECT_EQ(desk->Muszer1->EdExp->text().trimmed(), QString());
+    EXPECT_EQ(desk->Muszer1->Value(), 0.0);
+    // A measured period shows its number again; no period brings the dash
+    // and the needle back to where it rested.
+    Step(1.0);
+    Step(1.01);
+    ASSERT_LT(Period, 1000.0);
+    EXPECT_NE(desk->Muszer1->Edit1->text().trimmed(), QString(QChar(0x2013)));
+    EXPECT_FALSE(desk->Muszer1->EdExp->text().trimmed().isEmpty());
+    Step(1e-6);
+    Step(1e-6);
+    EXPECT_EQ(desk->Muszer1->Edit1->text().trimmed(), QString(QChar(0x2013)));
+    EXPECT_EQ(desk->Muszer1->Value(), 0.0);
 }
 
 TEST_F(PeriodTest, SmoothedPeriodOfAFiveSecondRiseFallsBelowTenOnTheFiftyFirstTick) {
@@ -244,7 +308,7 @@ TEST_P(CaptionsTest, SetTextsFillsEveryCaptionFromTheLanguage) {
     EXPECT_EQ(desk->BitBtn6->text(), Text(TextSourceInButton).toUpper());
     EXPECT_EQ(desk->BitBtn8->text(), Text(TextResetButton));
     EXPECT_EQ(desk->Edit1->text(), Text(TextRangeManual));
-    EXPECT_EQ(desk->Exit1->text(), Text(TextExit));
+    EXPECT_EQ(desk->Exit1->text(), "&" + Text(TextExit)); // with its Alt letter
     EXPECT_EQ(desk->BV2->Caption(), Text(TextSafetyRod) + "2");
     // Centred over its panel.
     EXPECT_NEAR(desk->Label1->x() + desk->Label1->sizeHint().width() / 2.0, desk->Panel1->width() / 2.0, 3.0);

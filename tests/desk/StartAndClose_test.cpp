@@ -4,9 +4,12 @@
 #include "DeskFixture.h"
 
 #include "desk/DeskTexts.h"
+#include "dialogs/Sugo.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsTexts.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -254,4 +257,32 @@ TEST_F(DeskTest, HistoryRecordsOnceASecondWhatTheDeskShows) {
     EXPECT_EQ(HistoryList[1].Pump, 1.0);
     EXPECT_EQ(HistoryList[1].WorthBV1, desk->BV1->Ertekesseg());
     EXPECT_EQ(HistoryList[1].Period, 1010.0);
+}
+
+TEST_F(DeskTest, HelpStandsBesideTheDeskAndLeavesSCRAMInReach) {
+    auto* help = new TSugoForm(desk.get());
+    desk->SugoForm = help;
+    desk->show();
+    desk->Help1->trigger();
+    ASSERT_TRUE(help->isVisible());
+    EXPECT_FALSE(help->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const QRect scram(desk->BitBtn1->mapToGlobal(QPoint(0, 0)), desk->BitBtn1->size());
+    EXPECT_FALSE(help->geometry().intersects(scram));
+
+    // The desk runs on and trips while the help is open.
+    desk->BitBtn1->click();
+    Ticks(5);
+    EXPECT_TRUE(desk->Tripped());
+    EXPECT_TRUE(NewLines().contains(Text(TextScramByHand)));
+    EXPECT_TRUE(help->isVisible());
+
+    // A second Help brings the same window forward, a closed one opens again.
+    desk->Help1->trigger();
+    EXPECT_EQ(desk->findChildren<TSugoForm*>().size(), 1);
+    EXPECT_TRUE(help->isVisible());
+    help->Button1->click();
+    EXPECT_FALSE(help->isVisible());
+    desk->Help1->trigger();
+    EXPECT_TRUE(help->isVisible());
 }

@@ -247,6 +247,39 @@ TEST_F(MsgBoxTest, KeysAndTheFrame) {
     EXPECT_EQ(Ask(box, "t", "c", 0, [&] { box.done(42); }), TMsgResult::None);
 }
 
+TEST_F(MsgBoxTest, UnderlinedLettersAnswerWithoutAlt) {
+    TSMsg box;
+    const struct {
+        const char* Yes;
+        const char* No;
+        const char* Typed;
+        Qt::KeyboardModifiers Modifiers;
+        TMsgResult Result; // None: the letter does nothing
+    } cases[] = {
+        {"&Igen", "&Nem", "i", Qt::NoModifier, TMsgResult::Yes},
+        {"&Igen", "&Nem", "n", Qt::NoModifier, TMsgResult::No},
+        {"&Yes", "&No", "y", Qt::NoModifier, TMsgResult::Yes},
+        {"&Yes", "&No", "N", Qt::ShiftModifier, TMsgResult::No},
+        {"&Yes", "&No", "i", Qt::NoModifier, TMsgResult::None},
+        {"&Yes", "&No", "y", Qt::ControlModifier, TMsgResult::None},
+    };
+    for (const auto& c : cases) {
+        box.YesBtn->setText(QString::fromUtf8(c.Yes));
+        box.NoBtn->setText(QString::fromUtf8(c.No));
+        bool stillUp = false;
+        const TMsgResult r = Ask(box, "text", "caption", 3, [&] {
+            const QString typed = QString::fromUtf8(c.Typed);
+            QWidget* focus = box.focusWidget();
+            QTest::keyClick(focus ? focus : &box, static_cast<Qt::Key>(typed.toUpper()[0].unicode()),
+                            c.Modifiers);
+            stillUp = box.isVisible();
+            if (stillUp) box.CancelBtn->click();
+        });
+        EXPECT_EQ(r, c.Result == TMsgResult::None ? TMsgResult::Cancel : c.Result) << c.Yes << " " << c.Typed;
+        EXPECT_EQ(stillUp, c.Result == TMsgResult::None) << c.Yes << " " << c.Typed;
+    }
+}
+
 TEST_F(MsgBoxTest, TabOrderKeepsTheLastDefault) {
     TSMsg box;
     // Yes goes to the front; a later call whose default lies beyond the shown

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -57,7 +58,7 @@ TEST_F(SugoFormTest, WindowAndControlsStandWhereDesigned) {
     EXPECT_EQ(form.windowTitle(), "Súgó");
     EXPECT_EQ(form.RichEdit1->geometry(), QRect(13, 16, 633, 401));
     EXPECT_EQ(form.RichEdit1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_FALSE(form.RichEdit1->isReadOnly());
+    EXPECT_TRUE(form.RichEdit1->isReadOnly());
     EXPECT_EQ(form.Button1->geometry(), QRect(328, 424, 75, 25));
     EXPECT_EQ(form.Button1->text(), "Vissza");
 
@@ -77,10 +78,10 @@ TEST_F(SugoFormTest, ReloadsTheFileAtEveryOpening) {
     TSugoForm form;
     EXPECT_EQ(Open(form), "First version\n");
 
-    // What the operator types is lost; a changed file shows its new text.
+    // Nothing can be typed into it; a changed file shows its new text.
     form.show();
     QTest::keyClicks(form.RichEdit1, "typed");
-    EXPECT_TRUE(form.RichEdit1->toPlainText().contains("typed"));
+    EXPECT_FALSE(form.RichEdit1->toPlainText().contains("typed"));
     form.hide();
     Exe.Write("Languages/Help.rtf", R"({\rtf1 Second})");
     EXPECT_EQ(Open(form), "Second");
@@ -143,19 +144,14 @@ TEST_F(SugoFormTest, WhatCannotBeReadIsSaidInTheWindow) {
     }
 }
 
-TEST_F(SugoFormTest, ShownModallyAndClosedByItsButton) {
-    Exe.Write("Languages/Help.rtf", R"({\rtf1 modal})");
+TEST_F(SugoFormTest, ShownWithoutModalityAndClosedByItsButton) {
+    Exe.Write("Languages/Help.rtf", R"({\rtf1 beside})");
     TSugoForm form;
-    QString shown;
-    bool modal = false;
-    QTimer::singleShot(0, &form, [&] {
-        shown = form.RichEdit1->toPlainText();
-        modal = form.isModal();
-        form.Button1->click();
-    });
-    form.exec();
-    EXPECT_EQ(shown, "modal");
-    EXPECT_TRUE(modal);
+    form.show();
+    EXPECT_EQ(form.RichEdit1->toPlainText(), "beside");
+    EXPECT_FALSE(form.isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    form.Button1->click();
     EXPECT_FALSE(form.isVisible());
 }
 

@@ -1,0 +1,59 @@
+// The desk from the keyboard: SCRAM on F12 wherever the focus is, the menu's
+// letters and shortcuts, a Tab order through the panels and the focus ring.
+
+#include "controls/CntRod.h"
+#include "controls/ControlParts.h"
+#include "controls/FocusRing.h"
+#include "controls/UMuszr.h"
+#include "controls/UpDown.h"
+#include "desk/Main.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace {
+
+// The menu item's text with its first letter underlined, unless the language
+// file marks a letter itself.
+QString MenuText(const QString& text) {
+    return text.contains(QLatin1Char('&')) ? text : QStringLiteral("&") + text;
+}
+
+} // namespace
+
+void TForm1::SetUpKeyboard() {
+    // SCRAM from anywhere in the window. A key no one types into the message
+    // list; the button's own rule applies (nothing while tripped).
+    auto* scram = new QShortcut(QKeySequence(Qt::Key_F12), this);
+    scram->setContext(Qt::WindowShortcut);
+    connect(scram, &QShortcut::activated, BitBtn1, &QPushButton::click);
+    Help1->setShortcut(QKeySequence(Qt::Key_F1));
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    // Read-outs show, and are no stop of the Tab key.
+    for (QLineEdit* edit : centralWidget()->findChildren<QLineEdit*>())
+        if (edit->isReadOnly()) edit->setFocusPolicy(Qt::NoFocus);
+    // Tab leaves the message list instead of typing into it.
+    Memo1->setTabChangesFocus(true);
+
+    // The panels in turn: safety rods, source, the meters' range controls,
+    // SCRAM and reset, the messages, the inlet, the pump, the control rods,
+    // AUTO and the set-point.
+    const QWidget* order[] = {BV1->SpinButt,    BV2->SpinButt,     BitBtn6, BitBtn7, BitBtn3, BitBtn4,
+                              BitBtn5,          BitBtn1,           BitBtn8, Memo1,   UpDown2, Button1,
+                              ManRod->SpinButt, AutoRod->SpinButt, BitBtn2, UpDown1};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+
+    FocusRing = new TFocusRing(centralWidget());
+}
+
+void TForm1::SetMenuTexts(const QString& exit, const QString& trends, const QString& help) {
+    Exit1->setText(MenuText(exit));
+    Trend1->setText(MenuText(trends));
+    Help1->setText(MenuText(help));
+}
