@@ -267,7 +267,7 @@ TLabParse ReadLabFile(const std::string& path) {
         parse.Error = path + ": larger than " + std::to_string(MaxLabFileBytes >> 20) + " MiB";
         return parse;
     }
-    const TReadTextResult read = ReadTextFile(path);
+    const TReadTextResult read = ReadTextFile(path, MaxLabFileBytes);
     if (!read.Ok) {
         parse.Error = path + ": " + read.Error;
         return parse;

@@ -115,7 +115,7 @@ std::string DocumentsFolder(const TEnvLookup& env) {
     const std::string home = HomeFolder(env);
     const std::string config = ConfigHome(env);
     if (!config.empty()) {
-        const TReadTextResult dirs = ReadTextFile(config + "user-dirs.dirs");
+        const TReadTextResult dirs = ReadTextFile(config + "user-dirs.dirs", DataFileBound);
         if (dirs.Ok) {
             const std::string named = DocumentsFromUserDirs(dirs.Text, home);
             if (!named.empty()) return WithSeparator(named);
