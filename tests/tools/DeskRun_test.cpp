@@ -87,13 +87,13 @@ TEST_F(DeskRunTest, ActionsDueDuringAWaitRunInsideIt) {
     ASSERT_GE(lines.size(), 5);
     EXPECT_EQ(lines.mid(0, 3), QStringList({Line("10:00:01", TextSourceMovingIn),
                                             Line("10:00:02", TextPumpOn), Line("10:00:04", TextSourceIsIn)}));
-    // The SCRAM waits about 3 s for the source: the pump goes off inside
-    // that wait, and the reason line comes once the source is out.
+    // The reason line comes at the trip; the SCRAM then waits about 3 s for
+    // the source, and the pump goes off inside that wait.
     const qsizetype pumpOff = lines.indexOf(Line("10:00:11", TextPumpOff));
-    const qsizetype reason = lines.indexOf(Line("10:00:13", TextScramByHand));
+    const qsizetype reason = lines.indexOf(Line("10:00:10", TextScramByHand));
     ASSERT_GE(pumpOff, 0) << lines.join('\n').toStdString();
     ASSERT_GE(reason, 0) << lines.join('\n').toStdString();
-    EXPECT_LT(pumpOff, reason);
+    EXPECT_LT(reason, pumpOff);
     EXPECT_EQ(desk->WaitsRunning(), 0);
 }
 
