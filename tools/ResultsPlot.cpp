@@ -184,14 +184,14 @@ int main(int argc, char** argv) {
         const std::string ext = ExtensionOf(files.front());
         out = files.front().substr(0, files.front().size() - ext.size()) + ".png";
     }
-    const std::string kind = ExtensionOf(out);
-    if (kind != ".png" && kind != ".pdf" && kind != ".csv") {
-        std::cerr << "results-plot: " << out << ": the output must end in .png, .pdf or .csv\n";
+    if (IsAnInput(out, files)) {
+        std::cerr << "results-plot: " << out << ": the output is one of the inputs; choose another --out\n";
         return 2;
     }
 
-    if (IsAnInput(out, files)) {
-        std::cerr << "results-plot: " << out << ": the output is one of the inputs; choose another --out\n";
+    const std::string kind = ExtensionOf(out);
+    if (kind != ".png" && kind != ".pdf" && kind != ".csv") {
+        std::cerr << "results-plot: " << out << ": the output must end in .png, .pdf or .csv\n";
         return 2;
     }
 

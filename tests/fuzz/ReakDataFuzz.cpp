@@ -2,13 +2,18 @@
 
 #include "FuzzFile.h"
 #include "model/ReData.h"
+#include "platform/Files.h"
+#include "platform/TextEncoding.h"
 
 #include <algorithm>
 
 std::string FuzzReakData(const std::uint8_t* data, std::size_t size) {
     static const TFuzzFolder folder("reakdata");
     const std::string path = folder.Write("ReakData.ini", data, size);
-    const auto lines = static_cast<int>(std::count(data, data + size, '\n')) + 1;
+    // Lines as the reader counts them: LF, CR LF and a lone CR each end one,
+    // and UTF-16 is read as the text it stands for.
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const auto lines = static_cast<int>(SplitLines(EditorText(bytes)).size()) + 1;
     try {
         InitReData(folder.Dir(), path);
     } catch (const TReakDataError& e) {
