@@ -94,7 +94,7 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
                              : "; no lab file, so the true reactivity is not known.</p>\n";
 
     // The power over the run, with the stretches that were fitted.
-    TPlotSpec power;
+    TReportPlot power;
     power.Name = plotPrefix + "-power.png";
     power.Title = "Power and the fitted stable stretches";
     power.XLabel = "time of day, h";
@@ -138,7 +138,7 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
     if (!analysis.Approach.empty()) {
         h += "<h2>Approach to critical</h2>\n";
         const std::vector<double> inverse = InverseMultiplication(analysis.Approach);
-        TPlotSpec plot;
+        TReportPlot plot;
         plot.Name = plotPrefix + "-approach.png";
         plot.Title = "1/M against the position of " + std::string(RodNames[analysis.ApproachRod]);
         plot.XLabel = std::string(RodNames[analysis.ApproachRod]) + " position, steps";
@@ -183,19 +183,19 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
                  "</td></tr>\n";
         h += "</table>\n<p>Integral worth over the travel covered: " + Fixed(analysis.Worth.Total, 4) +
              " $.</p>\n";
-        TPlotSpec differential{plotPrefix + "-differential.png",
-                               "Differential worth of " + rod,
-                               rod + " position",
-                               "$ per step",
-                               false,
-                               {}};
+        TReportPlot differential{plotPrefix + "-differential.png",
+                                 "Differential worth of " + rod,
+                                 rod + " position",
+                                 "$ per step",
+                                 false,
+                                 {}};
         TPlotSeries d{"measured", {}, {}, true, 0};
         for (const TWorthPoint& p : analysis.Worth.Differential) {
             d.X.push_back(p.Position);
             d.Y.push_back(p.Worth);
         }
         differential.Series.push_back(std::move(d));
-        TPlotSpec integral{
+        TReportPlot integral{
             plotPrefix + "-integral.png", "Integral worth of " + rod, rod + " position", "$", false, {}};
         TPlotSeries i{"measured", {}, {}, false, 0};
         for (const TWorthPoint& p : analysis.Worth.Integral) {

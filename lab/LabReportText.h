@@ -20,7 +20,7 @@ struct TPlotSeries {
     bool Markers = false; // points, not a line
     int Colour = 0;       // index into the plotter's palette
 };
-struct TPlotSpec {
+struct TReportPlot {
     std::string Name; // the image's source in the HTML
     std::string Title, XLabel, YLabel;
     bool LogY = false;
@@ -29,7 +29,7 @@ struct TPlotSpec {
 
 struct TLabReportDocument {
     std::string Html;
-    std::vector<TPlotSpec> Plots;
+    std::vector<TReportPlot> Plots;
 };
 
 // One run's report. fileName names the results file; plotPrefix makes the

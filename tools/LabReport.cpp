@@ -86,24 +86,24 @@ bool SameFile(const std::string& a, const std::string& b) {
 const QColor Palette[] = {QColor(20, 60, 160), QColor(200, 40, 30), QColor(30, 140, 60),
                           QColor(120, 60, 160)};
 
-QImage DrawPlot(const TPlotSpec& spec) {
+QImage DrawPlot(const TReportPlot& plot) {
     constexpr int W = 900, H = 420, Left = 80, Right = 20, Top = 36, Bottom = 50;
     QImage image(W, H, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    auto yOf = [&spec](double y) { return spec.LogY ? std::log10(y) : y; };
+    auto yOf = [&plot](double y) { return plot.LogY ? std::log10(y) : y; };
     double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
-    for (const TPlotSeries& s : spec.Series)
+    for (const TPlotSeries& s : plot.Series)
         for (std::size_t k = 0; k < s.X.size(); ++k) {
-            if (!std::isfinite(s.X[k]) || !std::isfinite(s.Y[k]) || (spec.LogY && !(s.Y[k] > 0))) continue;
+            if (!std::isfinite(s.X[k]) || !std::isfinite(s.Y[k]) || (plot.LogY && !(s.Y[k] > 0))) continue;
             x0 = std::min(x0, s.X[k]);
             x1 = std::max(x1, s.X[k]);
             y0 = std::min(y0, yOf(s.Y[k]));
             y1 = std::max(y1, yOf(s.Y[k]));
         }
     if (!(x1 >= x0)) x0 = 0, x1 = 1, y0 = 0, y1 = 1;
-    if (!spec.LogY) y0 = std::min(y0, 0.0);
+    if (!plot.LogY) y0 = std::min(y0, 0.0);
     if (x1 - x0 <= 0) x1 = x0 + 1;
     if (y1 - y0 <= 0) y1 = y0 + 1;
     const double xm = (x1 - x0) * 0.03, ym = (y1 - y0) * 0.05;
@@ -125,24 +125,24 @@ QImage DrawPlot(const TPlotSpec& spec) {
         p.drawLine(QPointF(area.left(), py), QPointF(area.right(), py));
         p.setPen(Qt::black);
         p.drawText(QRectF(px - 40, area.bottom() + 4, 80, 16), Qt::AlignCenter, QString::number(x, 'g', 4));
-        const double shown = spec.LogY ? std::pow(10.0, y) : y;
+        const double shown = plot.LogY ? std::pow(10.0, y) : y;
         p.drawText(QRectF(0, py - 8, Left - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
                    QString::number(shown, 'g', 3));
     }
     p.drawText(QRectF(area.left(), H - 22, area.width(), 18), Qt::AlignCenter,
-               QString::fromStdString(spec.XLabel));
+               QString::fromStdString(plot.XLabel));
     p.save();
     p.translate(14, area.center().y());
     p.rotate(-90);
     p.drawText(QRectF(-area.height() / 2, -10, area.height(), 18), Qt::AlignCenter,
-               QString::fromStdString(spec.YLabel));
+               QString::fromStdString(plot.YLabel));
     p.restore();
     QFont bold = font;
     bold.setBold(true);
     p.setFont(bold);
-    p.drawText(QRectF(0, 6, W, 22), Qt::AlignCenter, QString::fromStdString(spec.Title));
+    p.drawText(QRectF(0, 6, W, 22), Qt::AlignCenter, QString::fromStdString(plot.Title));
     p.setClipRect(area);
-    for (const TPlotSeries& s : spec.Series) {
+    for (const TPlotSeries& s : plot.Series) {
         const QColor colour = Palette[s.Colour % 4];
         if (s.Markers) {
             p.setPen(QPen(colour, 1.5));
@@ -153,7 +153,7 @@ QImage DrawPlot(const TPlotSpec& spec) {
         QPainterPath path;
         bool open = false;
         for (std::size_t k = 0; k < s.X.size(); ++k) {
-            const bool ok = std::isfinite(s.Y[k]) && (!spec.LogY || s.Y[k] > 0);
+            const bool ok = std::isfinite(s.Y[k]) && (!plot.LogY || s.Y[k] > 0);
             if (!ok) {
                 open = false;
                 continue;
@@ -187,10 +187,10 @@ std::string HtmlPage(const std::string& body) {
 }
 
 // The document as HTML with its plots inside, or as PDF bytes.
-bool Render(const std::string& body, const std::vector<TPlotSpec>& plots, bool pdf, std::string& out) {
+bool Render(const std::string& body, const std::vector<TReportPlot>& plots, bool pdf, std::string& out) {
     if (!pdf) {
         std::string html = body;
-        for (const TPlotSpec& plot : plots) {
+        for (const TReportPlot& plot : plots) {
             const std::string name = "src=\"" + plot.Name + "\"";
             const std::size_t at = html.find(name);
             if (at != std::string::npos)
@@ -200,7 +200,7 @@ bool Render(const std::string& body, const std::vector<TPlotSpec>& plots, bool p
         return true;
     }
     QTextDocument doc;
-    for (const TPlotSpec& plot : plots)
+    for (const TReportPlot& plot : plots)
         doc.addResource(QTextDocument::ImageResource, QUrl(QString::fromStdString(plot.Name)),
                         DrawPlot(plot).scaledToWidth(640, Qt::SmoothTransformation));
     doc.setHtml(QString::fromStdString(HtmlPage(body)));
