@@ -1,9 +1,12 @@
 // desk-run: the real desk, off screen and in virtual time, worked by a
 // script of timed operator actions, or by a random operator for a soak.
 //
-//   desk-run SCRIPT [--data FILE] [--out RESULTS] [--force]
+//   desk-run SCRIPT [--data FILE] [--out RESULTS] [--force] [--lab]
 //   desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]
 //   desk-run --version
+//
+// --lab writes the lab file (NAME_lab.csv) beside the results file even when
+// the script uses no lab instrument; with one it is written anyway.
 //
 // Exit status: 0 done, 1 reactor data file refused, 2 bad script or usage,
 // 3 the results file could not be written, 4 a soak found a broken invariant.
@@ -55,7 +58,7 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 }
 
 int Usage() {
-    std::cerr << "usage: desk-run SCRIPT [--data FILE] [--out RESULTS] [--force]\n"
+    std::cerr << "usage: desk-run SCRIPT [--data FILE] [--out RESULTS] [--force] [--lab]\n"
                  "       desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]\n";
     return ExitUsage;
 }
@@ -84,7 +87,7 @@ bool StartModel(const std::string& dataFile) {
 }
 
 int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, std::string resultsPath,
-                  bool force) {
+                  bool force, bool lab) {
     const TReadTextResult read = ReadTextFile(scriptPath, ScriptFileBound);
     if (!read.Ok) {
         std::cerr << "desk-run: cannot read the script " << scriptPath << ": " << read.Error << '\n';
@@ -121,6 +124,9 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
     // An earlier results file is replaced only when asked to (a read-only
     // one never): without --force the run's end says so and saves nothing.
     desk->ReplaceResults = force;
+    // With --lab the lab file goes beside the results, whether the script
+    // uses the lab or not.
+    if (lab) desk->Lab().SetUsed();
     TDeskDriver driver(*desk, clock, resultsPath);
     int lastNotedLine = 0;
     RunScriptActions(clock, driver, script, [&](const TScriptAction& action, TActionOutcome outcome) {
@@ -136,7 +142,12 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
                       << " could not be written: " << driver.SaveError() << "; the desk runs on\n";
         }
     });
-    if (!driver.Ended()) driver.Do({script.EndMs, 0, TActionKind::End});
+    if (!driver.Ended()) {
+        TScriptAction end;
+        end.TimeMs = script.EndMs;
+        end.Kind = TActionKind::End;
+        driver.Do(end);
+    }
     desk.reset();
 
     if (driver.Saved()) {
@@ -163,7 +174,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string script, dataFile, resultsPath, soakHours, seed;
-    bool soak = false, force = false;
+    bool soak = false, force = false, lab = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -173,6 +184,8 @@ int main(int argc, char** argv) {
             resultsPath = argv[++i];
         } else if (arg == "--force") {
             force = true;
+        } else if (arg == "--lab") {
+            lab = true;
         } else if (arg == "--soak" && hasValue) {
             soak = true;
             soakHours = argv[++i];
@@ -186,13 +199,14 @@ int main(int argc, char** argv) {
     }
     if (soak != script.empty()) return Usage();
     if (!soak && !seed.empty()) return Usage();
+    if (soak && lab) return Usage();
 
     // The desk is off screen whatever display there is.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     StandardMessages = qInstallMessageHandler(QuietOffscreenNotes);
     QApplication app(argc, argv);
 
-    if (!soak) return RunScriptFile(script, dataFile, resultsPath, force);
+    if (!soak) return RunScriptFile(script, dataFile, resultsPath, force, lab);
 
     const std::optional<double> hours = TextToReal(soakHours);
     const std::optional<std::int32_t> seedValue = TextToInt(seed);
