@@ -6,7 +6,8 @@
 #include <algorithm>
 
 TClassRoom::TClassRoom(std::string className, std::string handInFolder)
-    : FClassName(std::move(className)), FFolder(std::move(handInFolder)) {}
+    : FClassName(std::move(className))
+    , FFolder(std::move(handInFolder)) {}
 
 TRoomDesk& TClassRoom::At(const std::string& name) {
     auto it = FDesks.find(name);
@@ -91,8 +92,11 @@ void TClassRoom::Take(const std::string& topic, std::string_view payload) {
                   (a->Done ? "done" : "refused: " + a->Reason));
         return;
     }
-    case TDeskTopic::Results: Results(name, payload); return;
-    case TDeskTopic::Command: return; // the station's own
+    case TDeskTopic::Results:
+        Results(name, payload);
+        return;
+    case TDeskTopic::Command:
+        return; // the station's own
     }
     ++FDropped;
 }
@@ -124,7 +128,9 @@ void TClassRoom::Results(const std::string& desk, std::string_view payload) {
         return;
     }
     FHandedIn.push_back(path);
-    if (OnLog) OnLog(desk + ": handed in " + r->FileName + " (#" + std::to_string(r->Command) + "), saved as " + path);
+    if (OnLog)
+        OnLog(desk + ": handed in " + r->FileName + " (#" + std::to_string(r->Command) + "), saved as " +
+              path);
 }
 
 std::vector<const TRoomDesk*> TClassRoom::Shown(TRoomSort sort, TRoomFilter filter) const {
@@ -137,10 +143,13 @@ std::vector<const TRoomDesk*> TClassRoom::Shown(TRoomSort sort, TRoomFilter filt
     }
     const auto byName = [](const TRoomDesk* a, const TRoomDesk* b) { return a->Name < b->Name; };
     switch (sort) {
-    case TRoomSort::Name: std::sort(shown.begin(), shown.end(), byName); break;
+    case TRoomSort::Name:
+        std::sort(shown.begin(), shown.end(), byName);
+        break;
     case TRoomSort::Power:
-        std::stable_sort(shown.begin(), shown.end(),
-                         [](const TRoomDesk* a, const TRoomDesk* b) { return a->State.Power > b->State.Power; });
+        std::stable_sort(shown.begin(), shown.end(), [](const TRoomDesk* a, const TRoomDesk* b) {
+            return a->State.Power > b->State.Power;
+        });
         break;
     case TRoomSort::TrippedFirst:
         std::stable_sort(shown.begin(), shown.end(), [](const TRoomDesk* a, const TRoomDesk* b) {
