@@ -28,7 +28,8 @@ void ShowBesideDesk(QWidget* window, const QWidget* desk, int down) {
     const QSize outer = window->frameGeometry().size();
     if (area.isValid()) {
         if (x + outer.width() - 1 > area.right()) x = std::max(area.left(), area.right() + 1 - outer.width());
-        if (y + outer.height() - 1 > area.bottom()) y = std::max(area.top(), area.bottom() + 1 - outer.height());
+        if (y + outer.height() - 1 > area.bottom())
+            y = std::max(area.top(), area.bottom() + 1 - outer.height());
     }
     window->move(x, y);
     window->show();
@@ -48,7 +49,9 @@ void TForm1::Readings1Click() {
     FLab.SetUsed();
     if (LabForm == nullptr) {
         LabForm = new TLabForm(FLab, this);
-        LabForm->OnTakeReading = [this](const std::string& note, int seconds) { TakeLabReading(note, seconds); };
+        LabForm->OnTakeReading = [this](const std::string& note, int seconds) {
+            TakeLabReading(note, seconds);
+        };
     }
     if (!LabForm->isVisible()) ShowBesideDesk(LabForm, this, 120);
     LabForm->ShowReadings();
@@ -62,8 +65,9 @@ QString TForm1::MarkLabFit(double from, double to) {
 }
 
 void TForm1::TakeLabReading(const std::string& note, int seconds) {
-    FLab.TakeReading(FClock.TimeOfDay(), {BV1->Position(), BV2->Position(), ManRod->Position(), AutoRod->Position()},
-                     HistoryList, seconds, note);
+    FLab.TakeReading(FClock.TimeOfDay(),
+                     {BV1->Position(), BV2->Position(), ManRod->Position(), AutoRod->Position()}, HistoryList,
+                     seconds, note);
     if (LabForm != nullptr) LabForm->ShowReadings();
 }
 

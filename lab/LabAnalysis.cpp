@@ -73,6 +73,62 @@ void AnalyseReadings(const std::vector<TLabReading>& readings, TLabAnalysis& ana
     analysis.Worth = WorthCurves(analysis.WorthSteps);
 }
 
+TTemperatureCoefficient TemperatureCoefficient(const TResultsFile& results,
+                                               const std::vector<TLabReading>& readings) {
+    TTemperatureCoefficient c;
+    struct TMeans {
+        bool Ok = false;
+        double Inlet = 0, Fuel = 0, Coolant = 0, Auto = 0;
+    };
+    // The means over the records of the reading's window: the seconds up to
+    // and including the reading's.
+    const auto means = [&](const TLabReading& reading) {
+        TMeans m;
+        const int end = SecondsOfDay(reading.Time);
+        const int start = end - std::max(1, reading.AverageSeconds) + 1;
+        int count = 0;
+        for (const THistoryRec& rec : results.Records) {
+            const int t = SecondsOfDay(rec.TimeText);
+            if (t < start || t > end) continue;
+            m.Inlet += rec.TInlet;
+            m.Fuel += rec.TFuel;
+            m.Coolant += rec.TCool;
+            m.Auto += rec.WorthAuto;
+            ++count;
+        }
+        if (count == 0) return m;
+        m.Ok = true;
+        m.Inlet /= count;
+        m.Fuel /= count;
+        m.Coolant /= count;
+        m.Auto /= count;
+        return m;
+    };
+    for (std::size_t a = 0; a < readings.size(); ++a) {
+        const TMeans before = means(readings[a]);
+        if (!before.Ok) continue;
+        for (std::size_t b = a + 1; b < readings.size(); ++b) {
+            const TMeans after = means(readings[b]);
+            if (!after.Ok || std::abs(after.Inlet - before.Inlet) < 1.0) continue;
+            c.Ok = true;
+            c.Before = a;
+            c.After = b;
+            c.InletBefore = before.Inlet;
+            c.InletAfter = after.Inlet;
+            c.FuelBefore = before.Fuel;
+            c.FuelAfter = after.Fuel;
+            c.CoolantBefore = before.Coolant;
+            c.CoolantAfter = after.Coolant;
+            c.AutoBefore = before.Auto;
+            c.AutoAfter = after.Auto;
+            // Less inserted worth makes up for the feedback's loss.
+            c.Coefficient = (after.Auto - before.Auto) / (after.Inlet - before.Inlet);
+            return c;
+        }
+    }
+    return c;
+}
+
 TLabAnalysis AnalyseRun(const TResultsFile& results, const TLabFile* lab, const TStretchRules& rules) {
     TLabAnalysis analysis;
     analysis.HasLabFile = lab != nullptr;
@@ -146,6 +202,9 @@ TLabAnalysis AnalyseRun(const TResultsFile& results, const TLabFile* lab, const 
         k = end + 1;
     }
 
-    if (lab && !lab->Readings.empty()) AnalyseReadings(lab->Readings, analysis);
+    if (lab && !lab->Readings.empty()) {
+        AnalyseReadings(lab->Readings, analysis);
+        analysis.Temperature = TemperatureCoefficient(results, lab->Readings);
+    }
     return analysis;
 }

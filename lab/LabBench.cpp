@@ -13,7 +13,8 @@ void TLabBench::Tick(double power, double rhoTotal, const THistoryList& history)
     FMeter->Sample(power);
     // A history started afresh: its records are counted from its start.
     if (history.size() < FRecorded) FRecorded = 0;
-    for (; FRecorded < history.size(); ++FRecorded) FRho.push_back(TLabRho{history[FRecorded].TimeText, rhoTotal});
+    for (; FRecorded < history.size(); ++FRecorded)
+        FRho.push_back(TLabRho{history[FRecorded].TimeText, rhoTotal});
 }
 
 const TMarkedFit& TLabBench::MarkFit(const TTrendStore& trends, double from, double to) {

@@ -90,10 +90,10 @@ void TLabForm::SetTexts() {
     FSecondsCaption->setText(DeskText(TextLabAverage));
     FNoteCaption->setText(DeskText(TextLabNote));
     FTake->setText(DeskText(TextLabTakeReading));
-    FTable->setHorizontalHeaderLabels({DeskText(TextLabTimeColumn), QStringLiteral("SR1"), QStringLiteral("SR2"),
-                                       QStringLiteral("MAN"), QStringLiteral("AUTO"), DeskText(TextLabPowerColumn),
-                                       DeskText(TextLabPeriodColumn), DeskText(TextLabRhoColumn),
-                                       DeskText(TextLabNoteColumn)});
+    FTable->setHorizontalHeaderLabels({DeskText(TextLabTimeColumn), QStringLiteral("SR1"),
+                                       QStringLiteral("SR2"), QStringLiteral("MAN"), QStringLiteral("AUTO"),
+                                       DeskText(TextLabPowerColumn), DeskText(TextLabPeriodColumn),
+                                       DeskText(TextLabRhoColumn), DeskText(TextLabNoteColumn)});
     FPlot->yAxis->setLabel(DeskText(TextLabInverseM));
     ShowReadings();
 }
@@ -112,7 +112,8 @@ void TLabForm::ShowReadings() {
         QStringList cells{QString::fromStdString(reading.Time)};
         for (int k = 0; k < 4; ++k) cells << QString::number(reading.Positions[k]);
         cells << Number(reading.Power, 4) << (reading.Period ? Number(*reading.Period, 4) : QString())
-              << (reading.Rho ? ReactivityText(*reading.Rho) : QString()) << QString::fromStdString(reading.Note);
+              << (reading.Rho ? ReactivityText(*reading.Rho) : QString())
+              << QString::fromStdString(reading.Note);
         for (int c = 0; c < cells.size(); ++c) {
             QTableWidgetItem* item = FTable->item(static_cast<int>(r), c);
             if (item == nullptr) {
@@ -172,6 +173,7 @@ void TLabForm::ShowPlot() {
         high += margin;
     }
     FPlot->xAxis->setRange(low, high);
-    FPlot->yAxis->setRange(0, 1.05 * std::max(1.0, y.isEmpty() ? 1.0 : *std::max_element(y.begin(), y.end())));
+    FPlot->yAxis->setRange(0,
+                           1.05 * std::max(1.0, y.isEmpty() ? 1.0 : *std::max_element(y.begin(), y.end())));
     FPlot->replot();
 }

@@ -18,7 +18,9 @@ QString ReactivityText(double rho) {
     if (!std::isfinite(rho)) return DeskText(TextLabNoReading);
     // No "-0.0000": a reading that rounds to zero shows without a sign.
     const double shown = std::abs(rho) < 0.00005 ? 0.0 : rho;
-    return QString::fromUtf8(shown > 0 ? "+" : shown < 0 ? "\u2212" : "") +
+    return QString::fromUtf8(shown > 0   ? "+"
+                             : shown < 0 ? "\u2212"
+                                         : "") +
            QString::fromStdString(FormatFixed(std::abs(shown), 1, 4)) + QStringLiteral(" $");
 }
 

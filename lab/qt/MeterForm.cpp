@@ -24,7 +24,8 @@ TMeterForm::TMeterForm(TLabBench& bench, QWidget* parent)
     big.setBold(true);
     FReading->setFont(big);
     FReading->setAlignment(Qt::AlignCenter);
-    FReading->setMinimumWidth(FReading->fontMetrics().horizontalAdvance(QStringLiteral("\u22120.00000 $")) + 16);
+    FReading->setMinimumWidth(FReading->fontMetrics().horizontalAdvance(QStringLiteral("\u22120.00000 $")) +
+                              16);
     FReading->setTextFormat(Qt::PlainText);
     FSourceCaption = new QLabel(this);
     FSource = new QLineEdit(this);
@@ -65,8 +66,7 @@ void TMeterForm::ShowReading() {
     }
     if (FEstimating) {
         if (const TReactivityMeter* meter = FBench.Meter())
-            FStatus->setText(DeskText(TextLabEstimating) +
-                             QString::number(meter->SourceEstimate().Samples));
+            FStatus->setText(DeskText(TextLabEstimating) + QString::number(meter->SourceEstimate().Samples));
     }
 }
 
