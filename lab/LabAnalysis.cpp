@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,42 @@ void AnalyseReadings(const std::vector<TLabReading>& readings, TLabAnalysis& ana
     }
     analysis.Worth = WorthCurves(analysis.WorthSteps);
 }
+
+namespace {
+
+// The calibrated rod's inserted worth at each reading's position, as the
+// model had it at that reading's second; the true integral worth from the
+// lowest of them, and the differential between neighbours.
+void TrueWorth(const TResultsFile& results, const std::vector<TLabReading>& readings,
+               TLabAnalysis& analysis) {
+    const int rod = analysis.CalibratedRod;
+    std::vector<std::pair<double, double>> worthAt; // position, inserted worth
+    std::size_t k = 0;
+    for (const TLabReading& reading : readings) {
+        const int t = SecondsOfDay(reading.Time);
+        // Readings come in time order; the records too.
+        while (k < results.Records.size() && SecondsOfDay(results.Records[k].TimeText) < t) ++k;
+        if (k >= results.Records.size() || SecondsOfDay(results.Records[k].TimeText) != t) continue;
+        const THistoryRec& rec = results.Records[k];
+        const double worths[4] = {rec.WorthBV1, rec.WorthBV2, rec.WorthMan, rec.WorthAuto};
+        worthAt.emplace_back(reading.Positions[rod], worths[rod]);
+    }
+    if (worthAt.size() < 2) return;
+    std::sort(worthAt.begin(), worthAt.end());
+    worthAt.erase(std::unique(worthAt.begin(), worthAt.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  worthAt.end());
+    const double low = worthAt.front().second;
+    for (std::size_t j = 0; j < worthAt.size(); ++j) {
+        analysis.TrueIntegral.push_back({worthAt[j].first, low - worthAt[j].second});
+        if (j == 0) continue;
+        const double travel = worthAt[j].first - worthAt[j - 1].first;
+        analysis.TrueDifferential.push_back({(worthAt[j].first + worthAt[j - 1].first) / 2,
+                                             (worthAt[j - 1].second - worthAt[j].second) / travel});
+    }
+}
+
+} // namespace
 
 TTemperatureCoefficient TemperatureCoefficient(const TResultsFile& results,
                                                const std::vector<TLabReading>& readings) {
@@ -205,6 +243,7 @@ TLabAnalysis AnalyseRun(const TResultsFile& results, const TLabFile* lab, const 
     if (lab && !lab->Readings.empty()) {
         AnalyseReadings(lab->Readings, analysis);
         analysis.Temperature = TemperatureCoefficient(results, lab->Readings);
+        if (analysis.CalibratedRod >= 0) TrueWorth(results, lab->Readings, analysis);
     }
     return analysis;
 }

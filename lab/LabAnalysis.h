@@ -65,6 +65,9 @@ struct TLabAnalysis {
     int CalibratedRod = -1;
     std::vector<TWorthStep> WorthSteps;
     TWorthCurves Worth;
+    // The calibrated rod's true worth curves at the readings' positions,
+    // from the inserted worths of the results file at those readings' times.
+    std::vector<TWorthPoint> TrueIntegral, TrueDifferential;
     // The first two readings whose inlet temperatures differ by 1 degC or more.
     TTemperatureCoefficient Temperature;
 };
