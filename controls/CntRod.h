@@ -81,9 +81,12 @@ public:
     QLineEdit* Edit1;      // the position
     QLineEdit* Edit2;      // the caption
 
+    // The inserted worth ($) at a position of a rod of full worth fullWorth:
+    // all of it below 100, none above 500, linear between.
+    static double WorthCurve(int position, double fullWorth);
+
 private:
     void MoveStep();
-    static double WorthCurve(int position, double fullWorth);
 
     std::unique_ptr<TTimer> Timer;
     QString FCaption;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,6 +73,98 @@ void AnalyseReadings(const std::vector<TLabReading>& readings, TLabAnalysis& ana
                                        static_cast<double>(readings[r].Positions[rod]), *readings[r].Rho});
     }
     analysis.Worth = WorthCurves(analysis.WorthSteps);
+}
+
+namespace {
+
+// The calibrated rod's inserted worth at each reading's position, as the
+// model had it at that reading's second; the true integral worth from the
+// lowest of them, and the differential between neighbours.
+void TrueWorth(const TResultsFile& results, const std::vector<TLabReading>& readings,
+               TLabAnalysis& analysis) {
+    const int rod = analysis.CalibratedRod;
+    std::vector<std::pair<double, double>> worthAt; // position, inserted worth
+    std::size_t k = 0;
+    for (const TLabReading& reading : readings) {
+        const int t = SecondsOfDay(reading.Time);
+        // Readings come in time order; the records too.
+        while (k < results.Records.size() && SecondsOfDay(results.Records[k].TimeText) < t) ++k;
+        if (k >= results.Records.size() || SecondsOfDay(results.Records[k].TimeText) != t) continue;
+        const THistoryRec& rec = results.Records[k];
+        const double worths[4] = {rec.WorthBV1, rec.WorthBV2, rec.WorthMan, rec.WorthAuto};
+        worthAt.emplace_back(reading.Positions[rod], worths[rod]);
+    }
+    if (worthAt.size() < 2) return;
+    std::sort(worthAt.begin(), worthAt.end());
+    worthAt.erase(std::unique(worthAt.begin(), worthAt.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  worthAt.end());
+    const double low = worthAt.front().second;
+    for (std::size_t j = 0; j < worthAt.size(); ++j) {
+        analysis.TrueIntegral.push_back({worthAt[j].first, low - worthAt[j].second});
+        if (j == 0) continue;
+        const double travel = worthAt[j].first - worthAt[j - 1].first;
+        analysis.TrueDifferential.push_back({(worthAt[j].first + worthAt[j - 1].first) / 2,
+                                             (worthAt[j - 1].second - worthAt[j].second) / travel});
+    }
+}
+
+} // namespace
+
+TTemperatureCoefficient TemperatureCoefficient(const TResultsFile& results,
+                                               const std::vector<TLabReading>& readings) {
+    TTemperatureCoefficient c;
+    struct TMeans {
+        bool Ok = false;
+        double Inlet = 0, Fuel = 0, Coolant = 0, Auto = 0;
+    };
+    // The means over the records of the reading's window: the seconds up to
+    // and including the reading's.
+    const auto means = [&](const TLabReading& reading) {
+        TMeans m;
+        const int end = SecondsOfDay(reading.Time);
+        const int start = end - std::max(1, reading.AverageSeconds) + 1;
+        int count = 0;
+        for (const THistoryRec& rec : results.Records) {
+            const int t = SecondsOfDay(rec.TimeText);
+            if (t < start || t > end) continue;
+            m.Inlet += rec.TInlet;
+            m.Fuel += rec.TFuel;
+            m.Coolant += rec.TCool;
+            m.Auto += rec.WorthAuto;
+            ++count;
+        }
+        if (count == 0) return m;
+        m.Ok = true;
+        m.Inlet /= count;
+        m.Fuel /= count;
+        m.Coolant /= count;
+        m.Auto /= count;
+        return m;
+    };
+    for (std::size_t a = 0; a < readings.size(); ++a) {
+        const TMeans before = means(readings[a]);
+        if (!before.Ok) continue;
+        for (std::size_t b = a + 1; b < readings.size(); ++b) {
+            const TMeans after = means(readings[b]);
+            if (!after.Ok || std::abs(after.Inlet - before.Inlet) < 1.0) continue;
+            c.Ok = true;
+            c.Before = a;
+            c.After = b;
+            c.InletBefore = before.Inlet;
+            c.InletAfter = after.Inlet;
+            c.FuelBefore = before.Fuel;
+            c.FuelAfter = after.Fuel;
+            c.CoolantBefore = before.Coolant;
+            c.CoolantAfter = after.Coolant;
+            c.AutoBefore = before.Auto;
+            c.AutoAfter = after.Auto;
+            // Less inserted worth makes up for the feedback's loss.
+            c.Coefficient = (after.Auto - before.Auto) / (after.Inlet - before.Inlet);
+            return c;
+        }
+    }
+    return c;
 }
 
 TLabAnalysis AnalyseRun(const TResultsFile& results, const TLabFile* lab, const TStretchRules& rules) {
@@ -146,6 +240,10 @@ TLabAnalysis AnalyseRun(const TResultsFile& results, const TLabFile* lab, const 
         k = end + 1;
     }
 
-    if (lab && !lab->Readings.empty()) AnalyseReadings(lab->Readings, analysis);
+    if (lab && !lab->Readings.empty()) {
+        AnalyseReadings(lab->Readings, analysis);
+        analysis.Temperature = TemperatureCoefficient(results, lab->Readings);
+        if (analysis.CalibratedRod >= 0) TrueWorth(results, lab->Readings, analysis);
+    }
     return analysis;
 }

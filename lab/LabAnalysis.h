@@ -37,6 +37,21 @@ struct TStableStretch {
     std::optional<double> RhoTrue; // $, the lab file's mean over the stretch
 };
 
+// The temperature coefficient from two readings at different inlet
+// temperatures under automatic control: the change of the regulating rod's
+// inserted worth, its mean over each reading's averaging window (from the
+// results file: the rod steps about its place all the time), per degC of the
+// inlet. The windows' mean fuel and coolant temperatures come with it.
+struct TTemperatureCoefficient {
+    bool Ok = false;
+    std::size_t Before = 0, After = 0;      // the readings' indices
+    double InletBefore = 0, InletAfter = 0; // degC, means over the windows
+    double FuelBefore = 0, FuelAfter = 0;
+    double CoolantBefore = 0, CoolantAfter = 0;
+    double AutoBefore = 0, AutoAfter = 0; // $, inserted worth
+    double Coefficient = 0;               // $ per degC
+};
+
 struct TLabAnalysis {
     TDelayedData Data;
     bool HasLabFile = false;
@@ -50,7 +65,16 @@ struct TLabAnalysis {
     int CalibratedRod = -1;
     std::vector<TWorthStep> WorthSteps;
     TWorthCurves Worth;
+    // The calibrated rod's true worth curves at the readings' positions,
+    // from the inserted worths of the results file at those readings' times.
+    std::vector<TWorthPoint> TrueIntegral, TrueDifferential;
+    // The first two readings whose inlet temperatures differ by 1 degC or more.
+    TTemperatureCoefficient Temperature;
 };
+
+// The temperature coefficient of a run's readings (see TTemperatureCoefficient).
+TTemperatureCoefficient TemperatureCoefficient(const TResultsFile& results,
+                                               const std::vector<TLabReading>& readings);
 
 // Seconds past midnight of "hh:mm:ss"; -1 for anything else.
 int SecondsOfDay(const std::string& time);

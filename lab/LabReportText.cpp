@@ -97,7 +97,8 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
     TReportPlot power;
     power.Name = plotPrefix + "-power.png";
     power.Title = "Power and the fitted stable stretches";
-    power.XLabel = "time of day, h";
+    power.XLabel = "time of day, hh:mm";
+    power.TimeOfDayX = true;
     power.YLabel = "power, W";
     power.LogY = true;
     TPlotSeries line{"power", {}, {}, false, 0};
@@ -188,6 +189,7 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
                                  rod + " position",
                                  "$ per step",
                                  false,
+                                 false,
                                  {}};
         TPlotSeries d{"measured", {}, {}, true, 0};
         for (const TWorthPoint& p : analysis.Worth.Differential) {
@@ -195,17 +197,57 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
             d.Y.push_back(p.Worth);
         }
         differential.Series.push_back(std::move(d));
-        TReportPlot integral{
-            plotPrefix + "-integral.png", "Integral worth of " + rod, rod + " position", "$", false, {}};
+        if (!analysis.TrueDifferential.empty()) {
+            TPlotSeries t{"true", {}, {}, false, 1};
+            for (const TWorthPoint& p : analysis.TrueDifferential) {
+                t.X.push_back(p.Position);
+                t.Y.push_back(p.Worth);
+            }
+            differential.Series.push_back(std::move(t));
+        }
+        TReportPlot integral{plotPrefix + "-integral.png",
+                             "Integral worth of " + rod,
+                             rod + " position",
+                             "$",
+                             false,
+                             false,
+                             {}};
         TPlotSeries i{"measured", {}, {}, false, 0};
         for (const TWorthPoint& p : analysis.Worth.Integral) {
             i.X.push_back(p.Position);
             i.Y.push_back(p.Worth);
         }
         integral.Series.push_back(std::move(i));
+        if (!analysis.TrueIntegral.empty()) {
+            TPlotSeries t{"true", {}, {}, false, 1};
+            for (const TWorthPoint& p : analysis.TrueIntegral) {
+                t.X.push_back(p.Position);
+                t.Y.push_back(p.Worth);
+            }
+            integral.Series.push_back(std::move(t));
+            h += "<p>True integral worth over that travel (the model's): " +
+                 Fixed(analysis.TrueIntegral.back().Worth, 4) + " $; measured - true: " +
+                 Fixed(analysis.Worth.Total - analysis.TrueIntegral.back().Worth, 4) + " $.</p>\n";
+        }
         h += "<p><img src=\"" + differential.Name + "\"> <img src=\"" + integral.Name + "\"></p>\n";
         doc.Plots.push_back(std::move(differential));
         doc.Plots.push_back(std::move(integral));
+    }
+
+    if (analysis.Temperature.Ok) {
+        const TTemperatureCoefficient& t = analysis.Temperature;
+        h += "<h2>Temperature coefficient</h2>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
+             "<tr><th></th><th>inlet, &deg;C</th><th>fuel, &deg;C</th><th>coolant, &deg;C</th>"
+             "<th>AUTO inserted worth, $</th></tr>\n";
+        const auto row = [&](const char* name, double inlet, double fuel, double coolant, double worth) {
+            h += std::string("<tr><td>") + name + "</td><td>" + Fixed(inlet, 2) + "</td><td>" +
+                 Fixed(fuel, 2) + "</td><td>" + Fixed(coolant, 2) + "</td><td>" + Fixed(worth, 4) +
+                 "</td></tr>\n";
+        };
+        row("before", t.InletBefore, t.FuelBefore, t.CoolantBefore, t.AutoBefore);
+        row("after", t.InletAfter, t.FuelAfter, t.CoolantAfter, t.AutoAfter);
+        h += "</table>\n<p>Temperature coefficient of reactivity: " + Num(t.Coefficient, 4) +
+             " $ per &deg;C (the regulating rod's means over each reading's window).</p>\n";
     }
     return doc;
 }

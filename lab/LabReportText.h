@@ -24,6 +24,7 @@ struct TReportPlot {
     std::string Name; // the image's source in the HTML
     std::string Title, XLabel, YLabel;
     bool LogY = false;
+    bool TimeOfDayX = false; // X in hours of the day, labelled hh:mm
     std::vector<TPlotSeries> Series;
 };
 

@@ -13,8 +13,8 @@ void Fkth(double& X, TVector Y, TVector DERY) {
     const double rhoExt = RhoPrev + (rbes - RhoPrev) * X / 0.1;
     const double S = SourcePrev + (SourceNow - SourcePrev) * X / 0.1;
     // Feedback coefficients in dk/k per degC, turned into dollars.
-    const double rhoF = (Tf - 20.0) * (-1e-05) / BetaSum;
-    const double rhoM = (Tm - 20.0) * (-1e-07) / BetaSum;
+    const double rhoF = (Tf - 20.0) * FuelTemperatureCoefficient / BetaSum;
+    const double rhoM = (Tm - 20.0) * CoolantTemperatureCoefficient / BetaSum;
     const double rho = rhoExt + rhoF + rhoM;
 
     double dn = (rho - 1.0) * BetaRate * n + S;

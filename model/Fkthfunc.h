@@ -15,6 +15,11 @@ enum TStateIndex : int {
 };
 inline constexpr int StateSize = 10;
 
+// The temperature feedback: dk/k per degC of the fuel above 20 degC and of
+// the mean coolant above 20 degC (divided by BetaSum for dollars).
+inline constexpr double FuelTemperatureCoefficient = -1e-05;
+inline constexpr double CoolantTemperatureCoefficient = -1e-07;
+
 // X: time since the start of the 0.1 s step, s. Fills DERY(1..10) from Y(1..10)
 // and the model's globals; sets RhoTotal to the total reactivity at X.
 void Fkth(double& X, TVector Y, TVector DERY);

@@ -54,6 +54,7 @@ QtMessageHandler StandardMessages = nullptr;
 void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtWarningMsg &&
         (message.contains(QStringLiteral("does not support propagateSizeHints")) ||
+         message.contains(QStringLiteral("does not support raise()")) ||
          message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))))
         return;
     if (StandardMessages != nullptr)

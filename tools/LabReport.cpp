@@ -89,6 +89,15 @@ bool SameFile(const std::string& a, const std::string& b) {
 const QColor Palette[] = {QColor(20, 60, 160), QColor(200, 40, 30), QColor(30, 140, 60),
                           QColor(120, 60, 160)};
 
+// "hh:mm" of hours of the day (past midnight on: 25.5 is 01:30).
+QString HoursMinutes(double hours) {
+    long minutes = std::lround(hours * 60.0) % (24 * 60);
+    if (minutes < 0) minutes += 24 * 60;
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
 QImage DrawPlot(const TReportPlot& plot) {
     constexpr int W = 900, H = 420, Left = 80, Right = 20, Top = 36, Bottom = 50;
     QImage image(W, H, QImage::Format_RGB32);
@@ -127,7 +136,8 @@ QImage DrawPlot(const TReportPlot& plot) {
         p.drawLine(QPointF(px, area.top()), QPointF(px, area.bottom()));
         p.drawLine(QPointF(area.left(), py), QPointF(area.right(), py));
         p.setPen(Qt::black);
-        p.drawText(QRectF(px - 40, area.bottom() + 4, 80, 16), Qt::AlignCenter, QString::number(x, 'g', 4));
+        p.drawText(QRectF(px - 40, area.bottom() + 4, 80, 16), Qt::AlignCenter,
+                   plot.TimeOfDayX ? HoursMinutes(x) : QString::number(x, 'g', 4));
         const double shown = plot.LogY ? std::pow(10.0, y) : y;
         p.drawText(QRectF(0, py - 8, Left - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
                    QString::number(shown, 'g', 3));

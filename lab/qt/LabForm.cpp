@@ -60,6 +60,8 @@ TLabForm::TLabForm(TLabBench& bench, QWidget* parent)
     FTable = new QTableWidget(0, 9, this);
     FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTable->verticalHeader()->setVisible(false);
+    // Every column as wide as its contents, the note taking the rest.
+    FTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     FTable->horizontalHeader()->setStretchLastSection(true);
     FTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     layout->addWidget(FTable, 1);

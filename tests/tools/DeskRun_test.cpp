@@ -5,6 +5,9 @@
 #include "controls/CntRod.h"
 #include "controls/UpDown.h"
 #include "desk/Main.h"
+#include "lab/LabFile.h"
+#include "lab/qt/LabForm.h"
+#include "lab/qt/MeterForm.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
 #include "platform/VirtualClock.h"
@@ -15,9 +18,11 @@
 #include "tools/DeskDriver.h"
 #include "tools/DeskScript.h"
 #include "tools/DeskSession.h"
+#include "trends/TrendForm.h"
 
 #include <gtest/gtest.h>
 
+#include <QPixmap>
 #include <QStringList>
 
 #include <memory>
@@ -25,6 +30,14 @@
 #include <vector>
 
 namespace {
+
+// An action of a kind at a time, as a script line would give it.
+TScriptAction Action(std::int64_t timeMs, TActionKind kind) {
+    TScriptAction a;
+    a.TimeMs = timeMs;
+    a.Kind = kind;
+    return a;
+}
 
 class DeskRunTest : public ::testing::Test {
 protected:
@@ -210,10 +223,10 @@ TEST_F(DeskRunTest, AResultsFileThatCannotBeWrittenLeavesTheDeskRunning) {
     EXPECT_NE(driver->SaveError().find("Invalid filename"), std::string::npos) << driver->SaveError();
     // The desk runs on and takes the operator's clicks.
     clock->Advance(500);
-    EXPECT_EQ(driver->Do({2500, 0, TActionKind::Pump}), TActionOutcome::Done);
+    EXPECT_EQ(driver->Do(Action(2500, TActionKind::Pump)), TActionOutcome::Done);
     EXPECT_FALSE(PumpOn);
     // The end tries once more and fails the same way.
-    EXPECT_EQ(driver->Do({4000, 0, TActionKind::End}), TActionOutcome::Ended);
+    EXPECT_EQ(driver->Do(Action(4000, TActionKind::End)), TActionOutcome::Ended);
     EXPECT_FALSE(driver->Saved());
     EXPECT_FALSE(driver->SaveError().empty());
 }
@@ -230,6 +243,115 @@ TEST_F(DeskRunTest, TheSameScriptGivesTheSameFile) {
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, ReadTextFile(folder.Dir() + "second.txt", ResultsFileBound).Text);
     EXPECT_NE(first.find("08:30:11; "), std::string::npos);
+}
+
+// The lab file goes beside the results file only when the lab was used: a
+// window of the lab opened, or desk-run's --lab; then it holds the model's
+// true reactivity for every record of the results file and the readings.
+TEST_F(DeskRunTest, TheLabFileComesOnlyWithTheLab) {
+    struct TCase {
+        const char* Name;
+        const char* Lines;
+        bool Lab; // as --lab
+        bool Written;
+    };
+    const TCase cases[] = {
+        {"unused", "", false, false},
+        {"meter", "3 lab meter\n", false, true},
+        {"reading", "3 lab reading 2 first,  \"quoted\"\n", false, true},
+        {"--lab", "", true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(
+            Start(std::string("0 clock 10:00:00\n1 source in\n") + c.Lines + "6 close yes\n",
+                  folder.Dir() + c.Name + ".txt"));
+        if (c.Lab) desk->Lab().SetUsed();
+        Run();
+        ASSERT_TRUE(driver->Saved());
+        const std::string lab = LabFilePath(results);
+        EXPECT_EQ(FileExists(lab), c.Written);
+        if (!c.Written) continue;
+        const TLabParse parse = ReadLabFile(lab);
+        ASSERT_TRUE(parse.Ok) << parse.Error;
+        ASSERT_EQ(parse.File.Rho.size(), HistoryList.size());
+        for (std::size_t k = 0; k < HistoryList.size(); ++k)
+            EXPECT_EQ(parse.File.Rho[k].Time, HistoryList[k].TimeText);
+        // At rest with every rod in: the true reactivity is that of the rods.
+        EXPECT_NEAR(parse.File.Rho.back().Rho, rbes, 1e-9);
+        if (std::string(c.Name) == "reading") {
+            ASSERT_EQ(parse.File.Readings.size(), 1u);
+            const TLabReading& r = parse.File.Readings[0];
+            EXPECT_EQ(r.Time, "10:00:03");
+            EXPECT_EQ(r.Note, "first,  \"quoted\"");
+            EXPECT_EQ(r.AverageSeconds, 2);
+            EXPECT_EQ(r.Positions, (std::array<int, 4>{0, 0, 0, 0}));
+            EXPECT_FALSE(r.Period);
+        }
+    }
+}
+
+// At the desk the meter reads the power of every tick: on a rod step from
+// critical, and all through the rod's motion, it follows the model's true
+// reactivity within 0.1 % or 0.0005 $ (the first two samples after the rod
+// starts or stops may show the prompt jump). Then the fit marked over the
+// stable period gives the reactivity by inhour within 1 % of the true one.
+TEST_F(DeskRunTest, TheMeterAndTheFitAtTheDeskReadTheTrueReactivity) {
+    // The period exercise's start-up to critical at about 0.1 W, the source
+    // out, then 20 steps of the manual rod out.
+    // Readings along the way give the Lab window's 1/M its points.
+    ASSERT_NO_FATAL_FAILURE(
+        Start("0 clock 10:00:00\n2 source in\n6 rod BV1 up\n67 rod BV2 up\n130 range auto\n"
+              "130 lab reading 5 rods in\n130 rod MAN up 300\n185 lab reading 5\n"
+              "190 rod MAN up 100\n245 lab reading 5\n250 rod MAN up 40\n305 lab reading 5\n"
+              "310 rod MAN up 20\n370 rod MAN up 20\n430 rod MAN up 20\n540 rod MAN down 42\n"
+              "546 source out\n600 lab reading 10 critical\n620 rod MAN up 20\n890 lab fit 60\n"
+              "891 end\n"));
+    Run();
+    const TTrendStore& trends = desk->Trends();
+    const double from = trends.LastTime() - 291; // 600 s: the source is out
+    double previousRbes = NAN, previousStep = 0;
+    int sinceChange = 10, checked = 0;
+    for (std::size_t k = trends.LowerBound(TTrendChannel::Power, from); k < trends.PointCount(); ++k) {
+        const double rbes = trends.Point(TTrendChannel::Rbes, k).Value;
+        const double step = std::isnan(previousRbes) ? 0.0 : rbes - previousRbes;
+        // The rod starts or stops: its reactivity changes its rate.
+        if (std::abs(step - previousStep) > 1e-12) sinceChange = 0;
+        previousRbes = rbes;
+        previousStep = step;
+        if (++sinceChange <= 2) continue;
+        const double truth = trends.Point(TTrendChannel::RhoTotal, k).Value;
+        const double meter = trends.Point(TTrendChannel::Meter, k).Value;
+        ASSERT_LE(std::abs(meter - truth), std::max(0.001 * std::abs(truth), 0.0005))
+            << "at " << TrendTimeText(trends.Point(TTrendChannel::Power, k).Time, true);
+        ++checked;
+    }
+    EXPECT_GT(checked, 2800);
+    ASSERT_TRUE(desk->Lab().Fit());
+    const TMarkedFit& fit = *desk->Lab().Fit();
+    EXPECT_TRUE(fit.Fit.Stable());
+    EXPECT_NEAR(fit.Rho, RhoTotal, 0.01 * RhoTotal);
+    EXPECT_GT(RhoTotal, 0.08);
+
+    // The windows as the student sees them, to look at: the trends with the
+    // meter's line and the marked fit, the meter's read-out, the Lab window
+    // with the reading of the fit.
+    desk->Trend1Click();
+    desk->TrendForm->resize(960, 820);
+    desk->TrendForm->ShowWholeRun();
+    desk->TrendForm->MarkFit(fit.From, fit.To);
+    desk->TrendForm->RepaintNow();
+    desk->TakeLabReading("step of 20", 10);
+    desk->Readings1Click();
+    desk->Meter1Click();
+    desk->MeterForm->ShowReading();
+    ASSERT_EQ(desk->Lab().Readings().size(), 6u);
+    EXPECT_TRUE(desk->Lab().Readings().back().Rho);
+    for (const auto& [window, name] : {std::pair<QWidget*, const char*>{desk->TrendForm, "lab_trends.png"},
+                                       {desk->LabForm, "lab_window.png"},
+                                       {desk->MeterForm, "lab_meter.png"}})
+        EXPECT_TRUE(
+            window->grab().save(QStringLiteral(REACTOR_SCREENSHOT_DIR "/") + QString::fromLatin1(name)));
 }
 
 } // namespace

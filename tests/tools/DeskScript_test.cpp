@@ -42,6 +42,12 @@ const TBadScript BadScripts[] = {
     {"ClockShort", "0 clock 9:00:00\n", 1, "clock hh:mm:ss"},
     {"AfterEnd", "10 end\n# a comment may follow\n11 pump\n", 3, "already ended at line 1"},
     {"AfterCloseYes", "10 close yes\n10 pump\n", 2, "already ended at line 1"},
+    {"LabAlone", "1 lab\n", 1, "lab meter|fit SECONDS|reading SECONDS [NOTE]"},
+    {"LabMeterWithArgument", "1 lab meter on\n", 1, "lab meter|fit"},
+    {"LabFitWithoutSeconds", "1 lab fit\n", 1, "lab meter|fit"},
+    {"LabFitTooLong", "1 lab fit 3601\n", 1, "lab fit takes SECONDS from 1 to 3600, not \"3601\""},
+    {"LabReadingZero", "1 lab reading 0 note\n", 1, "lab reading takes SECONDS from 1 to 600"},
+    {"LabReadingNoteFirst", "1 lab reading critical\n", 1, "not \"critical\""},
 };
 
 class BadScriptTest : public ::testing::TestWithParam<TBadScript> {};
@@ -144,6 +150,24 @@ TEST(DeskScript, HeldRodClicksInterleaveWithLaterLines) {
     EXPECT_EQ(clicks[5].Rod, TRodName::Man);
     EXPECT_EQ(clicks[5].Line, 1);
     EXPECT_EQ(parse.Script.EndMs, 1300);
+}
+
+// The lab's lines: the meter, a fit over the last seconds, a reading with
+// its note as the rest of the line stands (inner blanks kept, the ends dropped).
+TEST(DeskScript, LabLines) {
+    const TScriptParse parse = ParseDeskScript(
+        "1 lab meter\n2 LAB FIT 30\n3 lab reading 10\n4 lab reading 600  step 1,  20 out \t\n");
+    ASSERT_TRUE(parse.Ok) << parse.Error;
+    const auto& a = parse.Script.Actions;
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(a[0].Kind, TActionKind::LabMeter);
+    EXPECT_EQ(a[1].Kind, TActionKind::LabFit);
+    EXPECT_EQ(a[1].Position, 30);
+    EXPECT_EQ(a[2].Kind, TActionKind::LabReading);
+    EXPECT_EQ(a[2].Position, 10);
+    EXPECT_EQ(a[2].Note, "");
+    EXPECT_EQ(a[3].Position, 600);
+    EXPECT_EQ(a[3].Note, "step 1,  20 out");
 }
 
 // Clicks of a held button that would come after the end never come.

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -21,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -222,6 +225,44 @@ TEST_F(TrendFormTest, DragAndWheelLeaveThePresentAndTheButtonBringsItBack) {
     EXPECT_FALSE(form.Following());
     EXPECT_LT(plot->TimeRange().lower, live.FirstTime());
     EXPECT_GT(plot->TimeRange().upper, live.LastTime());
+}
+
+// With Mark fit down a drag marks a span for the fit instead of moving the
+// view: the desk hears the times under the press and the release and the
+// line it returns shows under the plots; a results file is never fitted.
+TEST_F(TrendFormTest, ADragWithMarkFitMarksTheSpanOfTheFit) {
+    TTrendStore live = ScramRun();
+    TTrendForm form(clock, live);
+    form.resize(640, 480);
+    form.show();
+    clock.Advance(200);
+    std::vector<std::pair<double, double>> marked;
+    form.OnFitMarked = [&](double from, double to) {
+        marked.emplace_back(from, to);
+        return QStringLiteral("fitted");
+    };
+    TTrendPlot* plot = form.Plot();
+    QCPAxisRect* rect = plot->PlotRect(0);
+    const double y = rect->center().y(), x0 = rect->center().x();
+    form.MarkFitButton()->click();
+    const QCPRange view = plot->TimeRange();
+    // Dragged from right to left: the span is the same.
+    Mouse(plot, QEvent::MouseButtonPress, x0 + 100, y, Qt::LeftButton);
+    Mouse(plot, QEvent::MouseMove, x0, y, Qt::LeftButton);
+    Mouse(plot, QEvent::MouseButtonRelease, x0 - 50, y, Qt::NoButton);
+    EXPECT_EQ(plot->TimeRange(), view);
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_DOUBLE_EQ(marked[0].first, plot->TimeAtPixel(x0 - 50));
+    EXPECT_DOUBLE_EQ(marked[0].second, plot->TimeAtPixel(x0 + 100));
+    EXPECT_DOUBLE_EQ(plot->MarkedFrom(), marked[0].first);
+    EXPECT_EQ(form.FitLine()->text(), QStringLiteral("fitted"));
+    // The button up: a drag moves the view again and marks nothing.
+    form.MarkFitButton()->click();
+    Mouse(plot, QEvent::MouseButtonPress, x0, y, Qt::LeftButton);
+    Mouse(plot, QEvent::MouseMove, x0 + 100, y, Qt::LeftButton);
+    Mouse(plot, QEvent::MouseButtonRelease, x0 + 100, y, Qt::NoButton);
+    EXPECT_EQ(marked.size(), 1u);
+    EXPECT_NE(plot->TimeRange(), view);
 }
 
 TEST_F(TrendFormTest, ReadsTheValuesUnderTheMouseAndTheMarksMessages) {
