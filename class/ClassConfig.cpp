@@ -148,7 +148,8 @@ std::string FindClassIni(const std::string& exeDir, const TEnvLookup& env) {
     return FileExists(inConfig) ? inConfig : std::string();
 }
 
-std::optional<TClassSettings> ClassSettingsFor(const TClassArgs& args, const std::string& iniPath, std::string& why) {
+std::optional<TClassSettings> ClassSettingsFor(const TClassArgs& args, const std::string& iniPath,
+                                               std::string& why) {
     if (!args.Why.empty()) {
         why = args.Why;
         return std::nullopt;

@@ -57,7 +57,8 @@ std::string FindClassIni(const std::string& exeDir, const TEnvLookup& env = Syst
 
 // The settings from the command line over the class.ini; nullopt when
 // neither asks to join (why empty) or when they are wrong (why set).
-std::optional<TClassSettings> ClassSettingsFor(const TClassArgs& args, const std::string& iniPath, std::string& why);
+std::optional<TClassSettings> ClassSettingsFor(const TClassArgs& args, const std::string& iniPath,
+                                               std::string& why);
 
 // A class.ini's text for a seat (written by the station's roster).
 std::string ClassIniText(const TClassSettings& settings);

@@ -8,14 +8,15 @@ namespace {
 bool ValidLevel(std::string_view name) {
     if (name.empty() || name.size() > 64) return false;
     for (const char c : name) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '-' || c == '.';
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-' || c == '.';
         if (!ok) return false;
     }
     return name != "." && name != "..";
 }
 
-constexpr std::array<std::string_view, 6> TopicKinds = {"state", "message", "status", "results", "answer", "command"};
+constexpr std::array<std::string_view, 6> TopicKinds = {"state",   "message", "status",
+                                                        "results", "answer",  "command"};
 
 // Every payload carries "v"; this one reads only its own version.
 bool RightVersion(const TJsonObject& o) {
@@ -23,7 +24,7 @@ bool RightVersion(const TJsonObject& o) {
     return v && *v == ClassProtocolVersion;
 }
 
-constexpr std::array<std::string_view, 9> ActionNames = {"freeze", "run",   "rate", "state", "lesson",
+constexpr std::array<std::string_view, 9> ActionNames = {"freeze", "run",   "rate", "state",  "lesson",
                                                          "fault",  "clear", "text", "hand-in"};
 
 // A name of a state file, lesson or malfunction: one topic-safe level, never a path.
@@ -162,7 +163,11 @@ std::string EncodeStatus(TDeskPresence presence, std::string_view identifier) {
     const char* word = presence == TDeskPresence::Online ? "online"
                        : presence == TDeskPresence::Lost ? "lost"
                                                          : "offline";
-    return TJsonWriter().Add("v", ClassProtocolVersion).Add("status", word).Add("identifier", identifier).Text();
+    return TJsonWriter()
+        .Add("v", ClassProtocolVersion)
+        .Add("status", word)
+        .Add("identifier", identifier)
+        .Text();
 }
 
 std::optional<TDeskPresence> DecodeStatus(std::string_view payload, std::string* identifier) {
@@ -220,20 +225,31 @@ std::optional<TClassAction> ActionNamed(std::string_view name) {
 
 std::string EncodeCommand(std::string_view className, const TClassCommand& c) {
     TJsonWriter w;
-    w.Add("v", ClassProtocolVersion).Add("class", className).Add("id", c.Id).Add("action", ActionName(c.Action));
+    w.Add("v", ClassProtocolVersion)
+        .Add("class", className)
+        .Add("id", c.Id)
+        .Add("action", ActionName(c.Action));
     switch (c.Action) {
-    case TClassAction::Rate: w.Add("rate", c.Rate); break;
+    case TClassAction::Rate:
+        w.Add("rate", c.Rate);
+        break;
     case TClassAction::State:
     case TClassAction::Lesson:
     case TClassAction::Fault:
-    case TClassAction::Clear: w.Add("name", c.Name); break;
-    case TClassAction::Text: w.Add("text", c.Text); break;
-    default: break;
+    case TClassAction::Clear:
+        w.Add("name", c.Name);
+        break;
+    case TClassAction::Text:
+        w.Add("text", c.Text);
+        break;
+    default:
+        break;
     }
     return w.Text();
 }
 
-std::optional<TClassCommand> CheckCommand(std::string_view payload, std::string_view className, std::string& why) {
+std::optional<TClassCommand> CheckCommand(std::string_view payload, std::string_view className,
+                                          std::string& why) {
     const TJsonRead r = ReadJsonObject(payload);
     if (!r.Ok) {
         why = "not a JSON object: " + r.Error;
@@ -302,7 +318,8 @@ std::optional<TClassCommand> CheckCommand(std::string_view payload, std::string_
         c.Text = *text;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return c;
 }

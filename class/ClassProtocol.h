@@ -31,18 +31,18 @@ bool SplitDeskTopic(std::string_view topic, std::string_view className, std::str
 // One desk second: the history record, the trip lamp, automatic control, the
 // rate or freeze, the identifier.
 struct TDeskStatePayload {
-    std::int64_t Seq = 0;     // counts the states of this join, from 1
-    std::string Time;         // the desk's time of day, hh:mm:ss
-    std::string Identifier;   // as the operator typed it (shown, never a topic)
-    double Source = 100.0;    // source position, 0 in .. 100 out
+    std::int64_t Seq = 0;   // counts the states of this join, from 1
+    std::string Time;       // the desk's time of day, hh:mm:ss
+    std::string Identifier; // as the operator typed it (shown, never a topic)
+    double Source = 100.0;  // source position, 0 in .. 100 out
     double WorthBV1 = 0.0, WorthBV2 = 0.0, WorthMan = 0.0, WorthAuto = 0.0; // $
-    double Pump = 0.0;        // 1 running, 0 standing
-    double Power = 0.0;       // W
-    double Period = 1010.0;   // s; 1010 no period
-    double TFuel = 0.0, TClad = 0.0, TCool = 0.0, TInlet = 0.0; // °C
+    double Pump = 0.0;                                                      // 1 running, 0 standing
+    double Power = 0.0;                                                     // W
+    double Period = 1010.0;                                                 // s; 1010 no period
+    double TFuel = 0.0, TClad = 0.0, TCool = 0.0, TInlet = 0.0;             // °C
     bool Tripped = false;
     bool AutoControl = false;
-    double Rate = 1.0;        // desk seconds per wall second
+    double Rate = 1.0; // desk seconds per wall second
     bool Frozen = false;
 };
 std::string EncodeState(const TDeskStatePayload& state);
@@ -61,8 +61,8 @@ std::optional<TDeskPresence> DecodeStatus(std::string_view payload, std::string*
 
 struct TDeskResultsPayload {
     std::string Identifier;
-    std::string FileName; // the name the desk saved it under, no folder
-    std::string Text;     // the whole results file
+    std::string FileName;     // the name the desk saved it under, no folder
+    std::string Text;         // the whole results file
     std::int64_t Command = 0; // the hand-in command's id
 };
 std::string EncodeResults(const TDeskResultsPayload& results);
@@ -80,15 +80,16 @@ inline constexpr std::size_t MaxCommandText = 500;
 struct TClassCommand {
     std::int64_t Id = 0; // the station's number for it, echoed in the answer
     TClassAction Action = TClassAction::Text;
-    double Rate = 1.0;   // Rate
-    std::string Name;    // State, Lesson, Fault, Clear: a file or malfunction name
-    std::string Text;    // Text
+    double Rate = 1.0; // Rate
+    std::string Name;  // State, Lesson, Fault, Clear: a file or malfunction name
+    std::string Text;  // Text
 };
 std::string EncodeCommand(std::string_view className, const TClassCommand& command);
 
 // A command read and checked for the desk of className: version, class, known
 // action, values in range. nullopt with why when it fails any check.
-std::optional<TClassCommand> CheckCommand(std::string_view payload, std::string_view className, std::string& why);
+std::optional<TClassCommand> CheckCommand(std::string_view payload, std::string_view className,
+                                          std::string& why);
 
 // What a desk says to a command: done, or refused with the reason.
 struct TCommandAnswer {

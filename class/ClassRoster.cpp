@@ -99,7 +99,8 @@ std::string WritePrivateFile(const std::string& path, const std::string& text) {
 std::string HashPasswordFile(const std::string& path) {
     QProcess p;
     p.start(QStringLiteral("mosquitto_passwd"), {QStringLiteral("-U"), QString::fromStdString(path)});
-    if (!p.waitForStarted(5000)) return "mosquitto_passwd could not be started (is the package mosquitto installed?)";
+    if (!p.waitForStarted(5000))
+        return "mosquitto_passwd could not be started (is the package mosquitto installed?)";
     if (!p.waitForFinished(30000)) {
         p.kill();
         return "mosquitto_passwd did not finish";
@@ -109,8 +110,8 @@ std::string HashPasswordFile(const std::string& path) {
     return {};
 }
 
-std::string WriteRoster(const TClassRoster& roster, const std::string& folder, const std::string& host, int port,
-                        const std::string& caFile) {
+std::string WriteRoster(const TClassRoster& roster, const std::string& folder, const std::string& host,
+                        int port, const std::string& caFile) {
     std::error_code ec;
     std::filesystem::create_directories(folder + "/seats", ec);
     if (ec) return folder + ": " + ec.message();
@@ -142,7 +143,8 @@ std::string WriteRoster(const TClassRoster& roster, const std::string& folder, c
     station.User = roster.Station.User;
     station.Password = roster.Station.Password;
     station.CaFile = caFile;
-    if (std::string why = WritePrivateFile(folder + "/station.ini", ClassIniText(station)); !why.empty()) return why;
+    if (std::string why = WritePrivateFile(folder + "/station.ini", ClassIniText(station)); !why.empty())
+        return why;
     for (const TRosterSeat& s : roster.Seats) {
         const std::string seatFolder = folder + "/seats/" + s.User;
         std::filesystem::create_directories(seatFolder, ec);
@@ -150,10 +152,12 @@ std::string WriteRoster(const TClassRoster& roster, const std::string& folder, c
         TClassSettings seat = settings;
         seat.User = s.User;
         seat.Password = s.Password;
-        if (std::string why = WritePrivateFile(seatFolder + "/" + ClassIniName, ClassIniText(seat)); !why.empty())
+        if (std::string why = WritePrivateFile(seatFolder + "/" + ClassIniName, ClassIniText(seat));
+            !why.empty())
             return why;
-        if (!caFile.empty()) std::filesystem::copy_file(caFile, seatFolder + "/" + settings.CaFile,
-                                                        std::filesystem::copy_options::overwrite_existing, ec);
+        if (!caFile.empty())
+            std::filesystem::copy_file(caFile, seatFolder + "/" + settings.CaFile,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
     }
     return {};
 }

@@ -48,8 +48,8 @@ std::string BrokerConfigText(const TBrokerFiles& files);
 // Writes into folder: passwd (hashed with mosquitto_passwd), acl,
 // mosquitto.conf, station.ini and seats/<user>/class.ini. host/port: what
 // the seats connect to. Empty when done, else why.
-std::string WriteRoster(const TClassRoster& roster, const std::string& folder, const std::string& host, int port,
-                        const std::string& caFile = {});
+std::string WriteRoster(const TClassRoster& roster, const std::string& folder, const std::string& host,
+                        int port, const std::string& caFile = {});
 
 // Writes text at path readable by its owner only. Empty when done, else why.
 std::string WritePrivateFile(const std::string& path, const std::string& text);

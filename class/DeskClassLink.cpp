@@ -30,7 +30,9 @@ std::string NotHere(const char* what) {
 } // namespace
 
 TFormDeskControl::TFormDeskControl(TForm1& desk, std::string resultsFolder, bool showBoxes)
-    : FDesk(desk), FFolder(std::move(resultsFolder)), FShowBoxes(showBoxes) {}
+    : FDesk(desk)
+    , FFolder(std::move(resultsFolder))
+    , FShowBoxes(showBoxes) {}
 
 std::string TFormDeskControl::Freeze() {
     if (!OnFreeze) return NotHere("freezing desk time");
@@ -121,7 +123,10 @@ std::string ClassDeskName(const TClassSettings& settings) {
 
 TDeskClassLink::TDeskClassLink(TForm1& desk, TClassDeskControl& control, TClassSettings settings,
                                std::string deskName)
-    : FDesk(desk), FControl(control), FSettings(std::move(settings)), FDeskName(std::move(deskName)) {
+    : FDesk(desk)
+    , FControl(control)
+    , FSettings(std::move(settings))
+    , FDeskName(std::move(deskName)) {
     const std::string& c = FSettings.ClassName;
     FStateTopic = DeskTopic(c, FDeskName, TDeskTopic::State);
     FMessageTopic = DeskTopic(c, FDeskName, TDeskTopic::Message);
@@ -171,7 +176,8 @@ bool TDeskClassLink::Start(std::string& why) {
         Log("the broker refused this desk: " + reason);
         if (!FToldLost) {
             FToldLost = true;
-            FDesk.AddMessage(ClassText(TextClassRefused) + QString::fromStdString(reason), TTrendMarkKind::Other);
+            FDesk.AddMessage(ClassText(TextClassRefused) + QString::fromStdString(reason),
+                             TTrendMarkKind::Other);
         }
     };
     FLink.OnMessage = [this](const std::string& topic, std::string_view payload) { Command(topic, payload); };
@@ -225,8 +231,10 @@ void TDeskClassLink::PublishState() {
 }
 
 void TDeskClassLink::Log(const std::string& line) {
-    if (OnLog) OnLog(line);
-    else std::fprintf(stderr, "class: %s\n", line.c_str());
+    if (OnLog)
+        OnLog(line);
+    else
+        std::fprintf(stderr, "class: %s\n", line.c_str());
 }
 
 void TDeskClassLink::Answer(std::int64_t id, std::string_view action, const std::string& refused) {
@@ -249,14 +257,30 @@ void TDeskClassLink::Command(const std::string& topic, std::string_view payload)
     }
     std::string refused;
     switch (c->Action) {
-    case TClassAction::Freeze: refused = FControl.Freeze(); break;
-    case TClassAction::Run: refused = FControl.Run(); break;
-    case TClassAction::Rate: refused = FControl.SetRate(c->Rate); break;
-    case TClassAction::State: refused = FControl.LoadState(c->Name); break;
-    case TClassAction::Lesson: refused = FControl.StartLesson(c->Name); break;
-    case TClassAction::Fault: refused = FControl.Fault(c->Name); break;
-    case TClassAction::Clear: refused = FControl.Clear(c->Name); break;
-    case TClassAction::Text: refused = FControl.ShowText(c->Text); break;
+    case TClassAction::Freeze:
+        refused = FControl.Freeze();
+        break;
+    case TClassAction::Run:
+        refused = FControl.Run();
+        break;
+    case TClassAction::Rate:
+        refused = FControl.SetRate(c->Rate);
+        break;
+    case TClassAction::State:
+        refused = FControl.LoadState(c->Name);
+        break;
+    case TClassAction::Lesson:
+        refused = FControl.StartLesson(c->Name);
+        break;
+    case TClassAction::Fault:
+        refused = FControl.Fault(c->Name);
+        break;
+    case TClassAction::Clear:
+        refused = FControl.Clear(c->Name);
+        break;
+    case TClassAction::Text:
+        refused = FControl.ShowText(c->Text);
+        break;
     case TClassAction::HandIn: {
         TDeskResultsPayload results;
         results.Identifier = Identifier;
@@ -268,7 +292,8 @@ void TDeskClassLink::Command(const std::string& topic, std::string_view payload)
         break;
     }
     }
-    if (!refused.empty()) Log(std::string("command ") + std::string(ActionName(c->Action)) + " refused: " + refused);
+    if (!refused.empty())
+        Log(std::string("command ") + std::string(ActionName(c->Action)) + " refused: " + refused);
     Answer(c->Id, ActionName(c->Action), refused);
     PublishState();
 }

@@ -52,7 +52,7 @@ public:
 
     std::function<std::string(bool frozen)> OnFreeze;
     std::function<std::string(double rate)> OnRate;
-    std::function<std::string(const std::string& name)> OnLoadState, OnStartLesson, OnFault, OnClear;
+    std::function<std::string(const std::string&name)> OnLoadState, OnStartLesson, OnFault, OnClear;
     // A path that a hand-in never takes (desk-run's results file, written at
     // the run's end); empty: none.
     std::string Reserved;

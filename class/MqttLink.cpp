@@ -25,7 +25,8 @@ std::string Reason(int rc) {
 
 } // namespace
 
-TMqttLink::TMqttLink(QObject* parent) : QObject(parent) {
+TMqttLink::TMqttLink(QObject* parent)
+    : QObject(parent) {
     InitLibrary();
     FMisc = new QTimer(this);
     FMisc->setInterval(100);
@@ -90,7 +91,8 @@ void TMqttLink::Stop() {
 
 void TMqttLink::FlushAndStop(int limitMs) {
     const QDeadlineTimer deadline(limitMs);
-    while (FConnected && FMosq && (!FOutbox.empty() || mosquitto_want_write(FMosq)) && !deadline.hasExpired()) {
+    while (FConnected && FMosq && (!FOutbox.empty() || mosquitto_want_write(FMosq)) &&
+           !deadline.hasExpired()) {
         FlushOutbox();
         mosquitto_loop_write(FMosq, 1);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -111,12 +113,14 @@ void TMqttLink::TryConnect() {
     QHostInfo::lookupHost(host, this, [this, lookup](const QHostInfo& info) {
         if (lookup != FLookup || !FRunning) return;
         for (const QHostAddress& a : info.addresses()) {
-            if (a.protocol() == QAbstractSocket::IPv4Protocol || a.protocol() == QAbstractSocket::IPv6Protocol) {
+            if (a.protocol() == QAbstractSocket::IPv4Protocol ||
+                a.protocol() == QAbstractSocket::IPv6Protocol) {
                 ConnectTo(a.toString().toStdString());
                 return;
             }
         }
-        if (OnDisconnected) OnDisconnected("cannot find the broker host: " + info.errorString().toStdString());
+        if (OnDisconnected)
+            OnDisconnected("cannot find the broker host: " + info.errorString().toStdString());
         RetryLater();
     });
 }
@@ -188,15 +192,19 @@ void TMqttLink::Watch() {
     connect(FRead.get(), &QSocketNotifier::activated, this, [this] {
         if (!FMosq) return;
         const int rc = mosquitto_loop_read(FMosq, 1);
-        if (rc != MOSQ_ERR_SUCCESS) Lost(rc);
-        else AfterIo();
+        if (rc != MOSQ_ERR_SUCCESS)
+            Lost(rc);
+        else
+            AfterIo();
     });
     FWrite = std::make_unique<QSocketNotifier>(FSocket, QSocketNotifier::Write);
     connect(FWrite.get(), &QSocketNotifier::activated, this, [this] {
         if (!FMosq) return;
         const int rc = mosquitto_loop_write(FMosq, 1);
-        if (rc != MOSQ_ERR_SUCCESS) Lost(rc);
-        else AfterIo();
+        if (rc != MOSQ_ERR_SUCCESS)
+            Lost(rc);
+        else
+            AfterIo();
     });
     FWrite->setEnabled(mosquitto_want_write(FMosq));
 }
@@ -251,7 +259,8 @@ void TMqttLink::Connack(int rc) {
     FConnectTimeout->stop();
     FRetryMs = FOptions.RetryMs;
     ++FConnects;
-    for (const auto& [pattern, qos] : FSubscriptions) mosquitto_subscribe(FMosq, nullptr, pattern.c_str(), qos);
+    for (const auto& [pattern, qos] : FSubscriptions)
+        mosquitto_subscribe(FMosq, nullptr, pattern.c_str(), qos);
     if (OnConnected) OnConnected();
     FlushOutbox();
 }
@@ -270,8 +279,8 @@ void TMqttLink::Publish(const std::string& topic, std::string_view payload, int 
         return;
     }
     if (!FConnected || !FMosq) return;
-    const int rc = mosquitto_publish(FMosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
-                                     0, retain);
+    const int rc = mosquitto_publish(FMosq, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                                     payload.data(), 0, retain);
     if (rc == MOSQ_ERR_SUCCESS) {
         if (FWrite) FWrite->setEnabled(mosquitto_want_write(FMosq));
     } else if (rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST) {

@@ -1,12 +1,15 @@
 #include "station/ClassRoom.h"
 
+#include "class/ClassTexts.h"
 #include "platform/Files.h"
 #include "results/ResultsFile.h"
+#include "texts/LangText.h"
 
 #include <algorithm>
 
 TClassRoom::TClassRoom(std::string className, std::string handInFolder)
-    : FClassName(std::move(className)), FFolder(std::move(handInFolder)) {}
+    : FClassName(std::move(className))
+    , FFolder(std::move(handInFolder)) {}
 
 TRoomDesk& TClassRoom::At(const std::string& name) {
     auto it = FDesks.find(name);
@@ -37,8 +40,8 @@ void TClassRoom::Take(const std::string& topic, std::string_view payload) {
         TRoomDesk& d = At(name);
         d.State = std::move(*s);
         d.HaveState = true;
-        // A state is a sign of life even when the status came late.
-        if (d.Presence != TDeskPresence::Online) d.Presence = TDeskPresence::Online;
+        // Presence comes from the status alone: a state that the broker
+        // delivers after a desk's goodbye must not bring it back.
         ++d.StatesSeen;
         const double second = TimeOfDaySeconds(d.State.Time);
         if (second >= 0) {
@@ -87,12 +90,15 @@ void TClassRoom::Take(const std::string& topic, std::string_view payload) {
         auto a = DecodeAnswer(payload);
         if (!a) break;
         if (OnLog)
-            OnLog(name + " " + a->Time + ": #" + std::to_string(a->Id) + " " + a->Action + " " +
-                  (a->Done ? "done" : "refused: " + a->Reason));
+            OnLog(LangText(TextStationAnswered) + name + " " + a->Time + ": #" + std::to_string(a->Id) + " " +
+                  a->Action + " " + (a->Done ? "done" : "refused: " + a->Reason));
         return;
     }
-    case TDeskTopic::Results: Results(name, payload); return;
-    case TDeskTopic::Command: return; // the station's own
+    case TDeskTopic::Results:
+        Results(name, payload);
+        return;
+    case TDeskTopic::Command:
+        return; // the station's own
     }
     ++FDropped;
 }
@@ -124,7 +130,9 @@ void TClassRoom::Results(const std::string& desk, std::string_view payload) {
         return;
     }
     FHandedIn.push_back(path);
-    if (OnLog) OnLog(desk + ": handed in " + r->FileName + " (#" + std::to_string(r->Command) + "), saved as " + path);
+    if (OnLog)
+        OnLog(LangText(TextStationHandedIn) + desk + ": " + r->FileName + " (#" + std::to_string(r->Command) +
+              "), saved as " + path);
 }
 
 std::vector<const TRoomDesk*> TClassRoom::Shown(TRoomSort sort, TRoomFilter filter) const {
@@ -137,10 +145,13 @@ std::vector<const TRoomDesk*> TClassRoom::Shown(TRoomSort sort, TRoomFilter filt
     }
     const auto byName = [](const TRoomDesk* a, const TRoomDesk* b) { return a->Name < b->Name; };
     switch (sort) {
-    case TRoomSort::Name: std::sort(shown.begin(), shown.end(), byName); break;
+    case TRoomSort::Name:
+        std::sort(shown.begin(), shown.end(), byName);
+        break;
     case TRoomSort::Power:
-        std::stable_sort(shown.begin(), shown.end(),
-                         [](const TRoomDesk* a, const TRoomDesk* b) { return a->State.Power > b->State.Power; });
+        std::stable_sort(shown.begin(), shown.end(), [](const TRoomDesk* a, const TRoomDesk* b) {
+            return a->State.Power > b->State.Power;
+        });
         break;
     case TRoomSort::TrippedFirst:
         std::stable_sort(shown.begin(), shown.end(), [](const TRoomDesk* a, const TRoomDesk* b) {

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-TDeskPacer::TDeskPacer(VirtualClock& clock, double rate) : FClock(clock), FRate(rate) {
+TDeskPacer::TDeskPacer(VirtualClock& clock, double rate)
+    : FClock(clock)
+    , FRate(rate) {
     FWall.start();
     Rebase();
 }
@@ -20,7 +22,8 @@ void TDeskPacer::Rebase() {
 
 std::int64_t TDeskPacer::DueNow() const {
     if (FFrozen) return FDeskBase;
-    return FDeskBase + static_cast<std::int64_t>(std::floor(static_cast<double>(FWall.elapsed() - FWallBase) * FRate));
+    return FDeskBase +
+           static_cast<std::int64_t>(std::floor(static_cast<double>(FWall.elapsed() - FWallBase) * FRate));
 }
 
 void TDeskPacer::Advance(std::int64_t milliseconds) {

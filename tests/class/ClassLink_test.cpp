@@ -27,7 +27,9 @@ struct TReceived {
     std::vector<std::pair<std::string, std::string>> Messages;
     std::string Refused;
     void Attach(TMqttLink& link) {
-        link.OnMessage = [this](const std::string& t, std::string_view p) { Messages.emplace_back(t, std::string(p)); };
+        link.OnMessage = [this](const std::string& t, std::string_view p) {
+            Messages.emplace_back(t, std::string(p));
+        };
         link.OnRefused = [this](const std::string& why) { Refused = why; };
     }
     bool Has(const std::string& topic, const std::string& payload) const {
@@ -79,7 +81,8 @@ TEST(MqttLink, OpenRoomDeliversInOrder) {
     ASSERT_TRUE(Join(desk, Options(broker.Port())));
     for (int i = 1; i <= 200; ++i) desk.Publish("reactor-desk/r1/d1/message", std::to_string(i), 1, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return got.Messages.size() >= 200; }, Bound));
-    for (int i = 1; i <= 200; ++i) EXPECT_EQ(got.Messages[static_cast<std::size_t>(i - 1)].second, std::to_string(i));
+    for (int i = 1; i <= 200; ++i)
+        EXPECT_EQ(got.Messages[static_cast<std::size_t>(i - 1)].second, std::to_string(i));
 }
 
 TEST(MqttLink, TheRosterKeepsEachSeatToItsOwnTopics) {
@@ -124,10 +127,10 @@ TEST(MqttLink, TheRosterKeepsEachSeatToItsOwnTopics) {
     seat2.Publish(DeskTopic("r1", "all", TDeskTopic::Command), "forged-command", 1, false);
     seat2.Publish(DeskTopic("r1", s2.User, TDeskTopic::State), "own", 1, false);
     station.Publish(DeskTopic("r1", s1.User, TDeskTopic::Command), "for-seat1", 1, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stationGot.Has(DeskTopic("r1", s2.User, TDeskTopic::State), "own"); },
-                                Bound));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seat1Got.Has(DeskTopic("r1", s1.User, TDeskTopic::Command), "for-seat1"); },
-                                Bound));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return stationGot.Has(DeskTopic("r1", s2.User, TDeskTopic::State), "own"); }, Bound));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return seat1Got.Has(DeskTopic("r1", s1.User, TDeskTopic::Command), "for-seat1"); }, Bound));
     // The messages went in order: by now the forged ones would have arrived.
     EXPECT_FALSE(stationGot.Has(DeskTopic("r1", s1.User, TDeskTopic::State), "forged"));
     EXPECT_FALSE(stationGot.Has(DeskTopic("r1", "all", TDeskTopic::Command), "forged-command"));
@@ -219,11 +222,11 @@ bool Openssl(const QStringList& args, const QString& folder) {
 bool MakeCa(const QString& folder, const QString& prefix) {
     const QString ca = prefix + "ca", server = prefix + "server";
     std::ofstream((folder + "/" + prefix + "san.cnf").toStdString()) << "subjectAltName=IP:127.0.0.1\n";
-    return Openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=test class CA",
-                    "-keyout", ca + ".key", "-out", ca + ".crt"},
+    return Openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                    "/CN=test class CA", "-keyout", ca + ".key", "-out", ca + ".crt"},
                    folder) &&
-           Openssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", server + ".key",
-                    "-out", server + ".csr"},
+           Openssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout",
+                    server + ".key", "-out", server + ".csr"},
                    folder) &&
            Openssl({"x509", "-req", "-in", server + ".csr", "-CA", ca + ".crt", "-CAkey", ca + ".key",
                     "-CAcreateserial", "-days", "2", "-extfile", prefix + "san.cnf", "-out", server + ".crt"},

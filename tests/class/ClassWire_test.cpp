@@ -46,9 +46,10 @@ TEST(ClassJson, NumbersUseThePointWhateverTheLocale) {
 }
 
 TEST(ClassJson, RefusesWhatIsNotOneFlatObject) {
-    for (const char* bad : {"", "[]", "{", "{\"a\":1,}", "{\"a\":1}x", "{\"a\":{\"b\":1}}", "{\"a\":[1]}",
-                            "{\"a\":1,\"a\":2}", "{\"a\":nul}", "{\"a\":null}", "{\"a\":1e999}", "{\"a\":\"\\ud800\"}",
-                            "{\"a\":\"\x01\"}", "{\"a\":\"open}", "{a:1}", "{\"a\":01x}"}) {
+    for (const char* bad :
+         {"", "[]", "{", "{\"a\":1,}", "{\"a\":1}x", "{\"a\":{\"b\":1}}", "{\"a\":[1]}", "{\"a\":1,\"a\":2}",
+          "{\"a\":nul}", "{\"a\":null}", "{\"a\":1e999}", "{\"a\":\"\\ud800\"}", "{\"a\":\"\x01\"}",
+          "{\"a\":\"open}", "{a:1}", "{\"a\":01x}"}) {
         EXPECT_FALSE(ReadJsonObject(bad).Ok) << bad;
     }
     std::string many = "{";
@@ -68,8 +69,9 @@ TEST(ClassProtocol, TopicsSplitOnlyForTheirClass) {
     ASSERT_TRUE(SplitDeskTopic("reactor-desk/room-1/seat07/results", "room-1", desk, kind));
     EXPECT_EQ(desk, "seat07");
     EXPECT_EQ(kind, TDeskTopic::Results);
-    for (const char* other : {"reactor-desk/room-2/seat07/state", "reactor-desk/room-1/seat07/other",
-                              "reactor-desk/room-1/seat07", "reactor-desk/room-1/a/b/state", "x/room-1/s/state"})
+    for (const char* other :
+         {"reactor-desk/room-2/seat07/state", "reactor-desk/room-1/seat07/other",
+          "reactor-desk/room-1/seat07", "reactor-desk/room-1/a/b/state", "x/room-1/s/state"})
         EXPECT_FALSE(SplitDeskTopic(other, "room-1", desk, kind)) << other;
     for (const char* bad : {"", "a/b", "+", "#", "a b", "..", "all"}) EXPECT_FALSE(ValidDeskName(bad)) << bad;
     EXPECT_TRUE(ValidClassName("all")); // only a desk may not be called all
@@ -168,11 +170,16 @@ TEST(ClassConfig, AddressesAndOptions) {
         int port;
     };
     const Case cases[] = {
-        {"10.0.0.5", true, "10.0.0.5", 1883},    {"broker.lab:8883", true, "broker.lab", 8883},
-        {"[::1]:1884", true, "::1", 1884},       {"::1", true, "::1", 1883},
-        {"host:0", false, "", 0},                {"host:65536", false, "", 0},
-        {"host:", false, "", 0},                 {":1883", false, "", 0},
-        {"[::1", false, "", 0},                  {"a b:1", false, "", 0},
+        {"10.0.0.5", true, "10.0.0.5", 1883},
+        {"broker.lab:8883", true, "broker.lab", 8883},
+        {"[::1]:1884", true, "::1", 1884},
+        {"::1", true, "::1", 1883},
+        {"host:0", false, "", 0},
+        {"host:65536", false, "", 0},
+        {"host:", false, "", 0},
+        {":1883", false, "", 0},
+        {"[::1", false, "", 0},
+        {"a b:1", false, "", 0},
         {"host:12x", false, "", 0},
     };
     for (const Case& c : cases) {
@@ -184,7 +191,8 @@ TEST(ClassConfig, AddressesAndOptions) {
             EXPECT_EQ(port, c.port);
         }
     }
-    std::vector<std::string> args = {"script.txt", "--class", "127.0.0.1:1999", "--out", "x", "--class-name", "r1"};
+    std::vector<std::string> args = {"script.txt",   "--class", "127.0.0.1:1999", "--out", "x",
+                                     "--class-name", "r1"};
     const TClassArgs taken = TakeClassArgs(args);
     EXPECT_TRUE(taken.Given);
     EXPECT_EQ(taken.Why, "");

@@ -160,8 +160,8 @@ TEST_F(DeskClassTest, CommandsAreCheckedAnsweredAndActedOn) {
     const int linesBefore = static_cast<int>(desk->MessageLines().size());
     station.Publish(DeskTopic("r1", "seat01", TDeskTopic::Command),
                     R"({"v":1,"class":"r2","id":99,"action":"text","text":"other class"})", 1, false);
-    station.Publish(DeskTopic("r1", "seat01", TDeskTopic::Command), R"({"v":1,"class":"r1","id":98,"action":"x"})",
-                    1, false);
+    station.Publish(DeskTopic("r1", "seat01", TDeskTopic::Command),
+                    R"({"v":1,"class":"r1","id":98,"action":"x"})", 1, false);
     station.Publish(DeskTopic("r1", "seat01", TDeskTopic::Command), "garbage", 1, false);
     const int after = Command("seat01", text); // comes after them, in order
     ASSERT_TRUE(AnswerTo(after));

@@ -19,7 +19,9 @@
 class TTestBroker {
 public:
     // folder: the test's own; files: everything but Bind and Port.
-    TTestBroker(std::string folder, TBrokerFiles files) : FFolder(std::move(folder)), FFiles(std::move(files)) {
+    TTestBroker(std::string folder, TBrokerFiles files)
+        : FFolder(std::move(folder))
+        , FFiles(std::move(files)) {
         FFiles.Bind = "127.0.0.1";
         FFiles.Port = FreePort();
         // Started as root, the broker would drop to its own user, which cannot
