@@ -107,7 +107,8 @@ void BM_HandInOfADay(benchmark::State& state) {
         TClassCommand c;
         c.Action = TClassAction::HandIn;
         c.Id = ++id;
-        station.Publish(DeskTopic("bench", "seat01", TDeskTopic::Command), EncodeCommand("bench", c), 1, false);
+        station.Publish(DeskTopic("bench", "seat01", TDeskTopic::Command), EncodeCommand("bench", c), 1,
+                        false);
         if (!WaitFor([&] { return room.HandedIn().size() > had; }, 60000)) {
             state.SkipWithError("no hand-in arrived");
             return;

@@ -76,7 +76,8 @@ std::vector<TDeskStatePayload> Replay(const std::string& path) {
 
 // The child: count publishers, each a client of its own, one state per desk
 // second at the rate, seq = the wall time of publishing (ms) for the lag.
-int Light(int count, int port, double rate, double seconds, const std::string& replay, const std::string& cls) {
+int Light(int count, int port, double rate, double seconds, const std::string& replay,
+          const std::string& cls) {
     const std::vector<TDeskStatePayload> states = Replay(replay);
     if (states.empty()) {
         std::cerr << "class_load: nothing to replay in " << replay << '\n';
@@ -106,8 +107,8 @@ int Light(int count, int port, double rate, double seconds, const std::string& r
             s.Rate = rate;
             char name[32];
             std::snprintf(name, sizeof name, "light%03d", i + 1);
-            links[static_cast<std::size_t>(i)]->Publish(DeskTopic(cls, name, TDeskTopic::State), EncodeState(s), 0,
-                                                        false);
+            links[static_cast<std::size_t>(i)]->Publish(DeskTopic(cls, name, TDeskTopic::State),
+                                                        EncodeState(s), 0, false);
         }
         ++step;
     });
@@ -126,13 +127,20 @@ int main(int argc, char** argv) {
     std::string replay = ExecutableDir() + "../../exercises/Pelx2093_first-start-up.txt";
     for (int i = 1; i + 1 < argc || (i < argc && std::string(argv[i]) == "--light"); ++i) {
         const std::string a = argv[i];
-        if (a == "--light") light = true;
-        else if (a == "--publishers") publishers = std::atoi(argv[++i]);
-        else if (a == "--desks") desks = std::atoi(argv[++i]);
-        else if (a == "--rate") rate = std::atof(argv[++i]);
-        else if (a == "--desk-minutes") deskMinutes = std::atof(argv[++i]);
-        else if (a == "--port") port = std::atoi(argv[++i]);
-        else if (a == "--replay") replay = argv[++i];
+        if (a == "--light")
+            light = true;
+        else if (a == "--publishers")
+            publishers = std::atoi(argv[++i]);
+        else if (a == "--desks")
+            desks = std::atoi(argv[++i]);
+        else if (a == "--rate")
+            rate = std::atof(argv[++i]);
+        else if (a == "--desk-minutes")
+            deskMinutes = std::atof(argv[++i]);
+        else if (a == "--port")
+            port = std::atoi(argv[++i]);
+        else if (a == "--replay")
+            replay = argv[++i];
     }
     // Bounded: at most 200 publishers, 10 desks, an hour of desk time.
     publishers = std::clamp(publishers, 0, 200);
@@ -169,7 +177,8 @@ int main(int argc, char** argv) {
     }
     QElapsedTimer join;
     join.start();
-    while (!station.Link().Connected() && join.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!station.Link().Connected() && join.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     const double cpu0 = CpuSeconds();
     QElapsedTimer wall;
@@ -178,13 +187,14 @@ int main(int argc, char** argv) {
     auto lightProcess = std::make_unique<QProcess>();
     lightProcess->setProcessChannelMode(QProcess::ForwardedChannels);
     lightProcess->start(QCoreApplication::applicationFilePath(),
-                        {"--light", "--publishers", QString::number(publishers), "--port", QString::number(broker.Port),
-                         "--rate", QString::number(rate), "--desk-minutes", QString::number(deskMinutes), "--replay",
-                         QString::fromStdString(replay)});
+                        {"--light", "--publishers", QString::number(publishers), "--port",
+                         QString::number(broker.Port), "--rate", QString::number(rate), "--desk-minutes",
+                         QString::number(deskMinutes), "--replay", QString::fromStdString(replay)});
     children.push_back(std::move(lightProcess));
     for (int d = 1; d <= desks; ++d) {
         const std::string script = broker.Folder + "/desk" + std::to_string(d) + ".desk";
-        std::ofstream(script) << "0 language English\n0 identifier load" << d << "\n0 clock 09:00:00\n2 source in\n"
+        std::ofstream(script) << "0 language English\n0 identifier load" << d
+                              << "\n0 clock 09:00:00\n2 source in\n"
                               << static_cast<int>(deskMinutes * 60) << " source out\n";
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -218,8 +228,8 @@ int main(int argc, char** argv) {
         }
     std::printf("class_load: %d light publishers and %d desk-runs at %gx for %g desk minutes (%.1f s wall)\n",
                 publishers, desks, rate, deskMinutes, seconds);
-    std::printf("  desks on the board: %zu (real %d, their states %lld)\n", station.Room().Desks().size(), realDesks,
-                static_cast<long long>(realStates));
+    std::printf("  desks on the board: %zu (real %d, their states %lld)\n", station.Room().Desks().size(),
+                realDesks, static_cast<long long>(realStates));
     std::printf("  tile lag over %zu tile updates: median %lld ms, 95%% %lld ms, 99%% %lld ms, max %lld ms\n",
                 lags.size(), static_cast<long long>(pct(0.5)), static_cast<long long>(pct(0.95)),
                 static_cast<long long>(pct(0.99)), static_cast<long long>(lags.empty() ? 0 : lags.back()));

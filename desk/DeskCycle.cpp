@@ -56,8 +56,12 @@ void TForm1::Timer1Timer() {
     FutasStep();
     ModelFaultLine();
     AfterStep();
+    // The meter reads the power of every tick, used or not, so that its
+    // reading is settled when the student opens it.
+    FLab.Tick(LastState[1], RhoTotal, HistoryList);
     // The trends take what this tick shows; they never hold the desk up.
-    FTrends.AddSample(TrendSampleOfModel(FTrendTime.TickTime(FClock.TimeOfDay())));
+    FTrends.AddSample(TrendSampleOfModel(FTrendTime.TickTime(FClock.TimeOfDay()), FLab.MeterReading()));
+    LabTick();
 }
 
 void TForm1::StatusLine(TCntrlRod* rod, int& prevStatus, int nameText, const QString& nameEnd) {

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-TDeskTile::TDeskTile(const std::string& desk, QWidget* parent) : QWidget(parent), FDesk(desk) {
+TDeskTile::TDeskTile(const std::string& desk, QWidget* parent)
+    : QWidget(parent)
+    , FDesk(desk) {
     setFixedSize(TileWidth, TileHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::PointingHandCursor);
@@ -33,9 +35,9 @@ bool TDeskTile::Show(const TRoomDesk& d) {
     FFrozen = d.State.Frozen;
     FIdentifier = QString::fromStdString(d.State.Identifier.empty() ? d.Name : d.State.Identifier);
     FPower = d.HaveState ? QString::asprintf("%.3g W", d.State.Power) : QStringLiteral("-");
-    FPeriod = DeskText(TextStationPeriodTile) +
-              (d.HaveState && d.State.Period < NoPeriod - 1 ? QString::asprintf("%.1f s", d.State.Period)
-                                                            : DeskText(TextStationNoPeriod));
+    FPeriod = DeskText(TextStationPeriodTile) + (d.HaveState && d.State.Period < NoPeriod - 1
+                                                     ? QString::asprintf("%.1f s", d.State.Period)
+                                                     : DeskText(TextStationNoPeriod));
     FMessage = QString::fromStdString(d.LastMessage);
     FBar = BarFraction(d.State.Power);
     update();
@@ -77,7 +79,8 @@ void TDeskTile::paintEvent(QPaintEvent*) {
         p.drawText(QRect(width() - 86, 6, 56, 18), Qt::AlignRight | Qt::AlignVCenter,
                    DeskText(FLost ? TextStationLostTile : TextStationOfflineTile));
     else if (FTripped)
-        p.drawText(QRect(width() - 86, 6, 56, 18), Qt::AlignRight | Qt::AlignVCenter, DeskText(TextStationTripTile));
+        p.drawText(QRect(width() - 86, 6, 56, 18), Qt::AlignRight | Qt::AlignVCenter,
+                   DeskText(TextStationTripTile));
     if (FAuto && !grey) {
         const QRect autoBox(width() - 64, 26, 56, 14);
         p.fillRect(autoBox, DeskColour::Lime);

@@ -15,8 +15,8 @@
 #include "class/ClassConfig.h"
 #include "class/ClassRoster.h"
 #include "platform/Files.h"
-#include "platform/TextToNumber.h"
 #include "platform/Locations.h"
+#include "platform/TextToNumber.h"
 #include "station/StationWindow.h"
 #include "texts/LangText.h"
 
@@ -31,7 +31,8 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: class-station --class HOST[:PORT] --class-name NAME [--station-ini FILE] [--hand-in FOLDER]"
+    std::cerr << "usage: class-station --class HOST[:PORT] --class-name NAME [--station-ini FILE] [--hand-in "
+                 "FOLDER]"
                  " [--language NAME]\n"
                  "       class-station --make-roster SEATS --class HOST[:PORT] --class-name NAME --out FOLDER"
                  " [--ca-file CA.crt]\n";
@@ -59,13 +60,20 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (a == "--station-ini" && hasValue) stationIni = args[++i];
-        else if (a == "--hand-in" && hasValue) handIn = args[++i];
-        else if (a == "--language" && hasValue) language = args[++i];
-        else if (a == "--make-roster" && hasValue) roster = args[++i];
-        else if (a == "--out" && hasValue) out = args[++i];
-        else if (a == "--ca-file" && hasValue) caFile = args[++i];
-        else return Usage();
+        if (a == "--station-ini" && hasValue)
+            stationIni = args[++i];
+        else if (a == "--hand-in" && hasValue)
+            handIn = args[++i];
+        else if (a == "--language" && hasValue)
+            language = args[++i];
+        else if (a == "--make-roster" && hasValue)
+            roster = args[++i];
+        else if (a == "--out" && hasValue)
+            out = args[++i];
+        else if (a == "--ca-file" && hasValue)
+            caFile = args[++i];
+        else
+            return Usage();
     }
     std::string why;
     std::optional<TClassSettings> settings = ClassSettingsFor(classArgs, stationIni, why);
@@ -101,7 +109,8 @@ int main(int argc, char** argv) {
         std::cerr << "class-station: " << why << '\n';
         return 2;
     }
-    if (settings->OpenRoom()) std::cerr << "class-station: the room is open: no password protects this class\n";
+    if (settings->OpenRoom())
+        std::cerr << "class-station: the room is open: no password protects this class\n";
     station.show();
     return QApplication::exec();
 }

@@ -25,21 +25,30 @@
 
 namespace {
 
-constexpr TClassAction CommandOrder[] = {TClassAction::Freeze, TClassAction::Run,   TClassAction::Rate,
+constexpr TClassAction CommandOrder[] = {TClassAction::Freeze, TClassAction::Run,    TClassAction::Rate,
                                          TClassAction::State,  TClassAction::Lesson, TClassAction::Fault,
-                                         TClassAction::Clear,  TClassAction::Text,  TClassAction::HandIn};
+                                         TClassAction::Clear,  TClassAction::Text,   TClassAction::HandIn};
 
 int CommandText(TClassAction a) {
     switch (a) {
-    case TClassAction::Freeze: return TextStationFreeze;
-    case TClassAction::Run: return TextStationRun;
-    case TClassAction::Rate: return TextStationRate;
-    case TClassAction::State: return TextStationState;
-    case TClassAction::Lesson: return TextStationLesson;
-    case TClassAction::Fault: return TextStationFault;
-    case TClassAction::Clear: return TextStationClear;
-    case TClassAction::Text: return TextStationText;
-    case TClassAction::HandIn: return TextStationHandIn;
+    case TClassAction::Freeze:
+        return TextStationFreeze;
+    case TClassAction::Run:
+        return TextStationRun;
+    case TClassAction::Rate:
+        return TextStationRate;
+    case TClassAction::State:
+        return TextStationState;
+    case TClassAction::Lesson:
+        return TextStationLesson;
+    case TClassAction::Fault:
+        return TextStationFault;
+    case TClassAction::Clear:
+        return TextStationClear;
+    case TClassAction::Text:
+        return TextStationText;
+    case TClassAction::HandIn:
+        return TextStationHandIn;
     }
     return TextStationText;
 }
@@ -48,8 +57,11 @@ constexpr int Columns = 5;
 
 } // namespace
 
-TStationWindow::TStationWindow(const TClassSettings& settings, const std::string& handInFolder, QWidget* parent)
-    : QMainWindow(parent), FSettings(settings), FRoom(settings.ClassName, handInFolder) {
+TStationWindow::TStationWindow(const TClassSettings& settings, const std::string& handInFolder,
+                               QWidget* parent)
+    : QMainWindow(parent)
+    , FSettings(settings)
+    , FRoom(settings.ClassName, handInFolder) {
     auto* central = new QWidget(this);
     SetColour(central, QPalette::Window, DeskColour::Silver);
     central->setAutoFillBackground(true);
@@ -131,9 +143,12 @@ TStationWindow::TStationWindow(const TClassSettings& settings, const std::string
     FRoom.OnLog = [this](const std::string& line) { AddLog(QString::fromStdString(line)); };
     FRoom.OnChanged = [this](const std::string& desk) {
         FChanged.insert(desk);
-        if (FTiles.count(desk) == 0 || FSort != TRoomSort::Name || FFilter != TRoomFilter::All) FLayoutDirty = true;
+        if (FTiles.count(desk) == 0 || FSort != TRoomSort::Name || FFilter != TRoomFilter::All)
+            FLayoutDirty = true;
     };
-    FLink.OnMessage = [this](const std::string& topic, std::string_view payload) { FRoom.Take(topic, payload); };
+    FLink.OnMessage = [this](const std::string& topic, std::string_view payload) {
+        FRoom.Take(topic, payload);
+    };
     FLink.OnConnected = [this] {
         FConnection->setText(DeskText(TextStationConnected));
         AddLog(DeskText(TextStationConnected));
@@ -161,12 +176,12 @@ void TStationWindow::SetTexts() {
     FFilterLabel->setText(DeskText(TextStationShow));
     const QSignalBlocker a(FSortBox), b(FFilterBox), c(FTarget);
     FSortBox->clear();
-    FSortBox->addItems({DeskText(TextStationSortName), DeskText(TextStationSortPower),
-                        DeskText(TextStationSortTripped)});
+    FSortBox->addItems(
+        {DeskText(TextStationSortName), DeskText(TextStationSortPower), DeskText(TextStationSortTripped)});
     FSortBox->setCurrentIndex(static_cast<int>(FSort));
     FFilterBox->clear();
-    FFilterBox->addItems({DeskText(TextStationShowAll), DeskText(TextStationShowTripped),
-                          DeskText(TextStationShowLost)});
+    FFilterBox->addItems(
+        {DeskText(TextStationShowAll), DeskText(TextStationShowTripped), DeskText(TextStationShowLost)});
     FFilterBox->setCurrentIndex(static_cast<int>(FFilter));
     FTarget->clear();
     FTarget->addItems({DeskText(TextStationToSelected), DeskText(TextStationToAll)});
@@ -205,17 +220,20 @@ bool TStationWindow::Start(std::string& why) {
 }
 
 void TStationWindow::AddLog(const QString& line) {
-    FLog->appendPlainText(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" ") +
-                          line);
+    FLog->appendPlainText(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")) +
+                          QStringLiteral(" ") + line);
 }
 
 std::int64_t TStationWindow::Send(TClassCommand command, const std::vector<std::string>& desks) {
     command.Id = ++FNextId;
     const std::string payload = EncodeCommand(FSettings.ClassName, command);
-    QString what = QStringLiteral("#%1 %2").arg(command.Id).arg(QString::fromStdString(std::string(ActionName(command.Action))));
+    QString what = QStringLiteral("#%1 %2")
+                       .arg(command.Id)
+                       .arg(QString::fromStdString(std::string(ActionName(command.Action))));
     if (command.Action == TClassAction::Rate) what += QStringLiteral(" ") + QString::number(command.Rate);
     if (!command.Name.empty()) what += QStringLiteral(" ") + QString::fromStdString(command.Name);
-    if (!command.Text.empty()) what += QStringLiteral(" \"") + QString::fromStdString(command.Text) + QStringLiteral("\"");
+    if (!command.Text.empty())
+        what += QStringLiteral(" \"") + QString::fromStdString(command.Text) + QStringLiteral("\"");
     if (desks.empty()) {
         FLink.Publish(DeskTopic(FSettings.ClassName, AllDesks, TDeskTopic::Command), payload, 1, false);
         AddLog(DeskText(TextStationSent) + what + QStringLiteral(" -> ") + DeskText(TextStationToAll));
@@ -244,14 +262,19 @@ void TStationWindow::AskAndSend(TClassAction action) {
     case TClassAction::State:
     case TClassAction::Lesson:
     case TClassAction::Fault:
-        c.Name = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QString(), &ok).trimmed().toStdString();
+        c.Name = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QString(), &ok)
+                     .trimmed()
+                     .toStdString();
         ok = ok && !c.Name.empty();
         break;
     case TClassAction::Text:
-        c.Text = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QString(), &ok).trimmed().toStdString();
+        c.Text = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QString(), &ok)
+                     .trimmed()
+                     .toStdString();
         ok = ok && !c.Text.empty();
         break;
-    default: break;
+    default:
+        break;
     }
     if (!ok) return;
     const bool toAll = FTarget->currentIndex() == 1;
@@ -352,7 +375,8 @@ void TStationWindow::Layout() {
 void TStationWindow::OpenDesk(const std::string& desk) {
     const TRoomDesk* d = FRoom.Desk(desk);
     if (!d) return;
-    const QString title = QString::fromStdString(d->State.Identifier.empty() ? desk : d->State.Identifier + " (" + desk + ")");
+    const QString title =
+        QString::fromStdString(d->State.Identifier.empty() ? desk : d->State.Identifier + " (" + desk + ")");
     TTrendForm*& trends = FTrendWindows[desk];
     if (!trends) {
         trends = new TTrendForm(FClock, *d->Trends, this);
@@ -382,8 +406,8 @@ void TStationWindow::RunTool(const QString& program, const QStringList& args) {
     p->setProcessChannelMode(QProcess::MergedChannels);
     connect(p, &QProcess::finished, this, [this, p, program](int code, QProcess::ExitStatus) {
         AddLog(program + QStringLiteral(": ") +
-               (code == 0 ? DeskText(TextStationDone) : QStringLiteral("exit %1").arg(code)) + QStringLiteral(" ") +
-               QString::fromLocal8Bit(p->readAll()).trimmed());
+               (code == 0 ? DeskText(TextStationDone) : QStringLiteral("exit %1").arg(code)) +
+               QStringLiteral(" ") + QString::fromLocal8Bit(p->readAll()).trimmed());
         p->deleteLater();
     });
     connect(p, &QProcess::errorOccurred, this, [this, program](QProcess::ProcessError) {

@@ -33,7 +33,8 @@ class TStationWindow : public QMainWindow {
 public:
     // settings: the station's own broker user (the roster's "station");
     // handInFolder: where hand-ins are written (made when needed).
-    TStationWindow(const TClassSettings& settings, const std::string& handInFolder, QWidget* parent = nullptr);
+    TStationWindow(const TClassSettings& settings, const std::string& handInFolder,
+                   QWidget* parent = nullptr);
     ~TStationWindow() override;
 
     // Joins the broker; false with why when the settings cannot work.

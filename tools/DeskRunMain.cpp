@@ -1,10 +1,13 @@
 // desk-run: the real desk, off screen and in virtual time, worked by a
 // script of timed operator actions, or by a random operator for a soak.
 //
-//   desk-run SCRIPT [--data FILE] [--out RESULTS] [--force]
+//   desk-run SCRIPT [--data FILE] [--out RESULTS] [--force] [--lab]
 //            [--class HOST[:PORT] --class-name NAME | --class-ini FILE] [--rate R]
 //   desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]
 //   desk-run --version
+//
+// --lab writes the lab file (NAME_lab.csv) beside the results file even when
+// the script uses no lab instrument; with one it is written anyway.
 //
 // Exit status: 0 done, 1 reactor data file refused, 2 bad script or usage,
 // 3 the results file could not be written, 4 a soak found a broken invariant.
@@ -60,7 +63,7 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 }
 
 int Usage() {
-    std::cerr << "usage: desk-run SCRIPT [--data FILE] [--out RESULTS] [--force]\n"
+    std::cerr << "usage: desk-run SCRIPT [--data FILE] [--out RESULTS] [--force] [--lab]\n"
                  "                [--class HOST[:PORT] --class-name NAME | --class-ini FILE] [--rate R]\n"
                  "       desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]\n";
     return ExitUsage;
@@ -96,7 +99,7 @@ struct TClassRun {
 };
 
 int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, std::string resultsPath,
-                  bool force, const TClassRun& inClass) {
+                  bool force, bool lab, const TClassRun& inClass) {
     const TReadTextResult read = ReadTextFile(scriptPath, ScriptFileBound);
     if (!read.Ok) {
         std::cerr << "desk-run: cannot read the script " << scriptPath << ": " << read.Error << '\n';
@@ -133,6 +136,9 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
     // An earlier results file is replaced only when asked to (a read-only
     // one never): without --force the run's end says so and saves nothing.
     desk->ReplaceResults = force;
+    // With --lab the lab file goes beside the results, whether the script
+    // uses the lab or not.
+    if (lab) desk->Lab().SetUsed();
     TDeskDriver driver(*desk, clock, resultsPath);
     std::unique_ptr<TDeskPacer> pacer;
     std::unique_ptr<TFormDeskControl> control;
@@ -181,7 +187,12 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
             }
         },
         pacer ? std::function<void(std::int64_t)>(advance) : std::function<void(std::int64_t)>());
-    if (!driver.Ended()) driver.Do({script.EndMs, 0, TActionKind::End});
+    if (!driver.Ended()) {
+        TScriptAction end;
+        end.TimeMs = script.EndMs;
+        end.Kind = TActionKind::End;
+        driver.Do(end);
+    }
     if (link) link->Leave();
     link.reset();
     desk.reset();
@@ -210,7 +221,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string script, dataFile, resultsPath, soakHours, seed, classIni, rate;
-    bool soak = false, force = false;
+    bool soak = false, force = false, lab = false;
     std::vector<std::string> rest(argv + 1, argv + argc);
     const TClassArgs classArgs = TakeClassArgs(rest);
     const int count = static_cast<int>(rest.size());
@@ -228,6 +239,8 @@ int main(int argc, char** argv) {
             resultsPath = next();
         } else if (arg == "--force") {
             force = true;
+        } else if (arg == "--lab") {
+            lab = true;
         } else if (arg == "--soak" && hasValue) {
             soak = true;
             soakHours = next();
@@ -265,13 +278,14 @@ int main(int argc, char** argv) {
         }
         inClass.Rate = *r;
     }
+    if (soak && lab) return Usage();
 
     // The desk is off screen whatever display there is.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     StandardMessages = qInstallMessageHandler(QuietOffscreenNotes);
     QApplication app(argc, argv);
 
-    if (!soak) return RunScriptFile(script, dataFile, resultsPath, force, inClass);
+    if (!soak) return RunScriptFile(script, dataFile, resultsPath, force, lab, inClass);
 
     const std::optional<double> hours = TextToReal(soakHours);
     const std::optional<std::int32_t> seedValue = TextToInt(seed);

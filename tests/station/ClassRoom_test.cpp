@@ -74,9 +74,9 @@ TEST(ClassRoom, SortAndFilterByState) {
         const char* expected;
     };
     const Case cases[] = {
-        {TRoomSort::Name, TRoomFilter::All, "abcd"},     {TRoomSort::Power, TRoomFilter::All, "dbca"},
+        {TRoomSort::Name, TRoomFilter::All, "abcd"},         {TRoomSort::Power, TRoomFilter::All, "dbca"},
         {TRoomSort::TrippedFirst, TRoomFilter::All, "bdac"}, // tripped, lost, then the rest by name
-        {TRoomSort::Name, TRoomFilter::Tripped, "b"},    // a lost desk's last trip is not current
+        {TRoomSort::Name, TRoomFilter::Tripped, "b"},        // a lost desk's last trip is not current
         {TRoomSort::Name, TRoomFilter::Lost, "d"},
     };
     for (const Case& c : cases) EXPECT_EQ(names(c.sort, c.filter), c.expected);

@@ -13,10 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <algorithm>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -65,7 +65,8 @@ protected:
         p->start(QStringLiteral(REACTOR_BIN_DIR "/desk-run"),
                  {QString::fromStdString(f + "run.desk"), QStringLiteral("--class-ini"),
                   QString::fromStdString(f + "roster/seats/" + seat + "/class.ini"), QStringLiteral("--rate"),
-                  QString::number(rate), QStringLiteral("--out"), QString::fromStdString(f + seat + "/Anna.txt")});
+                  QString::number(rate), QStringLiteral("--out"),
+                  QString::fromStdString(f + seat + "/Anna.txt")});
         desks.push_back(std::move(p));
         return desks.back().get();
     }
@@ -106,7 +107,10 @@ TEST_F(StationTest, DesksJoinAreCommandedHandInAndAreMissed) {
     freeze.Action = TClassAction::Freeze;
     const std::int64_t frozenId = station->Send(freeze, {"seat01"});
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return station->Room().Desk("seat01")->State.Frozen && LogCount(QStringLiteral(" text done")) == 2; },
+        [&] {
+            return station->Room().Desk("seat01")->State.Frozen &&
+                   LogCount(QStringLiteral(" text done")) == 2;
+        },
         Bound))
         << station->Log()->toPlainText().toStdString();
     EXPECT_EQ(LogCount(QStringLiteral("#%1 freeze done").arg(frozenId)), 1);

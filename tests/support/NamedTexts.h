@@ -6,6 +6,7 @@
 #include "desk/DeskTexts.h"
 #include "dialogs/DialogTexts.h"
 #include "dialogs/InstallTexts.h"
+#include "lab/LabTexts.h"
 #include "results/ResultsTexts.h"
 #include "trends/TrendTexts.h"
 
@@ -22,6 +23,7 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
     add(DeskTextNumbers);
     add(DialogTextNumbers);
     add(InstallTextNumbers);
+    add(LabTextNumbers);
     add(ResultsTextNumbers);
     add(TrendTextNumbers);
     return numbers;
