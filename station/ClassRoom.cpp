@@ -1,7 +1,9 @@
 #include "station/ClassRoom.h"
 
+#include "class/ClassTexts.h"
 #include "platform/Files.h"
 #include "results/ResultsFile.h"
+#include "texts/LangText.h"
 
 #include <algorithm>
 
@@ -38,8 +40,8 @@ void TClassRoom::Take(const std::string& topic, std::string_view payload) {
         TRoomDesk& d = At(name);
         d.State = std::move(*s);
         d.HaveState = true;
-        // A state is a sign of life even when the status came late.
-        if (d.Presence != TDeskPresence::Online) d.Presence = TDeskPresence::Online;
+        // Presence comes from the status alone: a state that the broker
+        // delivers after a desk's goodbye must not bring it back.
         ++d.StatesSeen;
         const double second = TimeOfDaySeconds(d.State.Time);
         if (second >= 0) {
@@ -88,8 +90,8 @@ void TClassRoom::Take(const std::string& topic, std::string_view payload) {
         auto a = DecodeAnswer(payload);
         if (!a) break;
         if (OnLog)
-            OnLog(name + " " + a->Time + ": #" + std::to_string(a->Id) + " " + a->Action + " " +
-                  (a->Done ? "done" : "refused: " + a->Reason));
+            OnLog(LangText(TextStationAnswered) + name + " " + a->Time + ": #" + std::to_string(a->Id) + " " +
+                  a->Action + " " + (a->Done ? "done" : "refused: " + a->Reason));
         return;
     }
     case TDeskTopic::Results:
@@ -129,8 +131,8 @@ void TClassRoom::Results(const std::string& desk, std::string_view payload) {
     }
     FHandedIn.push_back(path);
     if (OnLog)
-        OnLog(desk + ": handed in " + r->FileName + " (#" + std::to_string(r->Command) + "), saved as " +
-              path);
+        OnLog(LangText(TextStationHandedIn) + desk + ": " + r->FileName + " (#" + std::to_string(r->Command) +
+              "), saved as " + path);
 }
 
 std::vector<const TRoomDesk*> TClassRoom::Shown(TRoomSort sort, TRoomFilter filter) const {
