@@ -90,7 +90,14 @@ void TForm1::Trend1Click() {
         TrendForm = new TTrendForm(FClock, FTrends, this);
         TrendForm->SetTexts();
     }
-    TrendForm->ShowBeside(this);
+    if (TrendForm->isVisible()) {
+        TrendForm->raise();
+        TrendForm->activateWindow();
+        return;
+    }
+    // Where it covers the least of the desk, sized to the free space.
+    TrendForm->ShowAt(TrendPlace(frameGeometry(), TrendForm->frameGeometry().size(),
+                                 TrendForm->MinimumFrame(), AvailableArea()));
 }
 
 void TForm1::Exit1Click() {
