@@ -56,8 +56,12 @@ void TForm1::Timer1Timer() {
     FutasStep();
     ModelFaultLine();
     AfterStep();
+    // The meter reads the power of every tick, used or not, so that its
+    // reading is settled when the student opens it.
+    FLab.Tick(LastState[1], RhoTotal, HistoryList);
     // The trends take what this tick shows; they never hold the desk up.
-    FTrends.AddSample(TrendSampleOfModel(FTrendTime.TickTime(FClock.TimeOfDay())));
+    FTrends.AddSample(TrendSampleOfModel(FTrendTime.TickTime(FClock.TimeOfDay()), FLab.MeterReading()));
+    LabTick();
 }
 
 void TForm1::StatusLine(TCntrlRod* rod, int& prevStatus, int nameText, const QString& nameEnd) {
@@ -183,12 +187,14 @@ void TForm1::AddMessage(const QString& text, TTrendMarkKind kind) {
     cursor.movePosition(QTextCursor::End);
     // A new block after the last one, so an empty first line stays empty.
     cursor.insertBlock();
-    cursor.insertText(QString::fromStdString(time) + QStringLiteral(" - ") + text);
+    const QString line = QString::fromStdString(time) + QStringLiteral(" - ") + text;
+    cursor.insertText(line);
     Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
     // On the trends' time axis at the last tick's time (the line's own time
     // of day has whole seconds only).
     const double at = FTrends.Empty() ? TimeOfDaySeconds(time) : FTrends.LastTime();
     FTrends.AddMark(at, kind, text.toStdString());
+    if (OnMessageLine) OnMessageLine(line);
 }
 
 void TForm1::AddMessage(const std::string& text, TTrendMarkKind kind) {

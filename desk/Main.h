@@ -16,12 +16,15 @@
 //   Keyboard.cpp       F12, the menu's keys, the Tab order, the focus ring
 //   Guidance.cpp       what blocks the next step, the warnings before a trip
 //   StatusLine.cpp     the status line under the desk and the tooltips
+//   Lab.cpp            the lab: the reactivity meter's read-out, the fit
+//                      marked in the trends, the Lab window's readings
 // The desk's look (colours, faces, texts) is platform/qt/DeskLook.h; the
 // up-down spin boxes are controls/UpDown.h.
 
 #include "desk/Guidance.h"
 #include "dialogs/MsgResult.h"
 #include "dialogs/ResultsSave.h"
+#include "lab/LabBench.h"
 #include "model/Outputfv.h"
 #include "platform/Clock.h"
 #include "trends/TrendStore.h"
@@ -42,9 +45,12 @@ class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class TCntrlRod;
+class TLabForm;
+class TMeterForm;
 class TMuszer;
 class TPanel;
 class TSMsg;
@@ -189,6 +195,8 @@ public:
     // and marks it on the trends' time axis as the kind of line it is.
     void AddMessage(const QString& text, TTrendMarkKind kind = TTrendMarkKind::Command);
     void AddMessage(const std::string& text, TTrendMarkKind kind = TTrendMarkKind::Command);
+    // Called with each message line as it is written (the class link's); empty: none.
+    std::function<void(const QString& line)> OnMessageLine;
 
     // ---- Trends ----
     // One sample per tick and a mark per message line, for the trend window.
@@ -197,6 +205,27 @@ public:
     TTrendForm* TrendForm = nullptr;
     // Every line of Memo1, the first (empty at start) included.
     QStringList MessageLines() const;
+
+    // ---- The lab ----
+    // The meter fed each tick, the marked fit and the readings.
+    TLabBench& Lab() { return FLab; }
+    const TLabBench& Lab() const { return FLab; }
+    // Opens the meter's read-out beside the desk (not modal).
+    void Meter1Click();
+    // Opens the Lab window beside the desk (not modal).
+    void Readings1Click();
+    // Marks the fit over [from, to] of the trends' times; returns its line.
+    QString MarkLabFit(double from, double to);
+    // A reading now: the rods, the power over the last seconds, the marked fit.
+    void TakeLabReading(const std::string& note, int seconds);
+    // The windows once opened; null before.
+    TMeterForm* MeterForm = nullptr;
+    TLabForm* LabForm = nullptr;
+    QMenu* Lab1 = nullptr;
+    QAction* Meter1 = nullptr;
+    QAction* Readings1 = nullptr;
+    // Where the last results file went (empty before one was written).
+    const std::string& SavedResultsPath() const { return FSavedPath; }
 
     // ---- What the history reads ----
     double SourcePosition() const override;
@@ -343,6 +372,14 @@ private:
     bool FEnding = false;
     TTrendStore FTrends;
     TTrendTimeline FTrendTime;
+    TLabBench FLab;
+    std::string FSavedPath;
+    // Writes the lab file beside the results file at path when the lab was used.
+    void SaveLabFile(const std::string& resultsPath);
+    // The lab's windows after a tick.
+    void LabTick();
+    // The lab's menu and windows in the chosen language.
+    void SetLabTexts();
     bool FActivating = false;
     int FFaultShown = 0;
     // Desk ticks counted by PrepareStep, and the inlet line's merging in ticks.

@@ -186,7 +186,12 @@ void TForm1::BuildControls() {
     QMenuBar* menu = menuBar();
     Exit1 = menu->addAction(QStringLiteral("Exit"));
     Trend1 = menu->addAction(QStringLiteral("Trends"));
+    Lab1 = menu->addMenu(QStringLiteral("Lab"));
+    Meter1 = Lab1->addAction(QStringLiteral("Reactivity meter"));
+    Readings1 = Lab1->addAction(QStringLiteral("Lab readings"));
     Help1 = menu->addAction(QStringLiteral("Help"));
+    connect(Meter1, &QAction::triggered, this, &TForm1::Meter1Click);
+    connect(Readings1, &QAction::triggered, this, &TForm1::Readings1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(Help1, &QAction::triggered, this, &TForm1::Help1Click);
     connect(Trend1, &QAction::triggered, this, &TForm1::Trend1Click);
@@ -418,6 +423,7 @@ void TForm1::SetTexts() {
 
     SetMenuTexts(DeskText(TextExit), DeskText(TTrendForm::MenuTextNumber), DeskText(TextHelp));
     if (TrendForm != nullptr) TrendForm->SetTexts();
+    SetLabTexts();
     SetToolTips();
 }
 

@@ -88,6 +88,7 @@ QRect TForm1::AvailableArea() const {
 void TForm1::Trend1Click() {
     if (TrendForm == nullptr) {
         TrendForm = new TTrendForm(FClock, FTrends, this);
+        TrendForm->OnFitMarked = [this](double from, double to) { return MarkLabFit(from, to); };
         TrendForm->SetTexts();
     }
     if (TrendForm->isVisible()) {
@@ -142,7 +143,11 @@ bool TForm1::SaveResults() {
         // offers to save elsewhere.
         const TLocations where = FindLocations(ExeDir);
         if (where.Installed) MakeFolders(where.ResultsFolder);
-        return ::SaveResults(this, where.ResultsFolder, Identifier, HistoryList, lines, SaveUi);
+        std::string written;
+        const bool saved =
+            ::SaveResults(this, where.ResultsFolder, Identifier, HistoryList, lines, SaveUi, &written);
+        if (!written.empty()) SaveLabFile(written);
+        return saved;
     }
     // A path of the caller's own (a script's results): written there or not at
     // all; a file there is replaced only when the caller allows it, and a
@@ -158,5 +163,6 @@ bool TForm1::SaveResults() {
     const TWriteTextResult result =
         WriteResultsFile(ResultsPath, ResultsHeadingsFromLanguage(), Identifier, HistoryList, lines());
     if (!result.Ok && SaveUi.ShowError) SaveUi.ShowError(this, ResultsPath, result);
+    if (result.Ok) SaveLabFile(ResultsPath);
     return result.Ok;
 }

@@ -86,7 +86,7 @@ std::string PathToWrite(QWidget* parent, const std::string& path, bool replaceCo
 
 bool SaveResults(QWidget* parent, const std::string& exeDir, const std::string& identifier,
                  const THistoryList& history, const std::function<std::vector<std::string>()>& messageLines,
-                 const TResultsSaveUi& ui) {
+                 const TResultsSaveUi& ui, std::string* writtenPath) {
     if (history.empty()) return true;
     const std::string home =
         QDir::homePath().toStdString() + PathSeparator + SafeResultsName(identifier) + ".txt";
@@ -101,7 +101,10 @@ bool SaveResults(QWidget* parent, const std::string& exeDir, const std::string& 
         const std::string text =
             ResultsFileText(ResultsHeadingsFromLanguage(), identifier, history, messageLines());
         const TWriteTextResult written = WriteTextFile(target, text);
-        if (written.Ok) return true;
+        if (written.Ok) {
+            if (writtenPath != nullptr) *writtenPath = target;
+            return true;
+        }
         if (!ui.ShowError || !ui.ShowError(parent, target, written)) return false;
         const std::string chosen =
             ui.ChooseElsewhere ? ui.ChooseElsewhere(parent, elsewhere ? target : home) : "";

@@ -69,9 +69,10 @@ std::vector<std::string> MessageListLines(const QString& plainText);
 // keeps the window open and the run's data stay in memory for a later try.
 // Each try writes the run as it stands then: history is read and
 // messageLines called afresh, so the minutes behind a dialog are saved too.
+// writtenPath, when given, receives the path the file went to.
 bool SaveResults(QWidget* parent, const std::string& exeDir, const std::string& identifier,
                  const THistoryList& history, const std::function<std::vector<std::string>()>& messageLines,
-                 const TResultsSaveUi& ui = StandardResultsSaveUi());
+                 const TResultsSaveUi& ui = StandardResultsSaveUi(), std::string* writtenPath = nullptr);
 bool SaveResults(QWidget* parent, const std::string& exeDir, const std::string& identifier,
                  const THistoryList& history, const std::vector<std::string>& messageLines,
                  const TResultsSaveUi& ui = StandardResultsSaveUi());

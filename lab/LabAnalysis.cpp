@@ -40,6 +40,39 @@ int SecondsOfDay(const std::string& time) {
     return parts[0] * 3600 + parts[1] * 60 + parts[2];
 }
 
+void AnalyseReadings(const std::vector<TLabReading>& readings, TLabAnalysis& analysis) {
+    analysis.ApproachRod = -1;
+    analysis.Approach.clear();
+    analysis.ApproachByTwo.clear();
+    analysis.ApproachByThree.clear();
+    analysis.CalibratedRod = -1;
+    analysis.WorthSteps.clear();
+    analysis.Worth = {};
+    if (readings.empty()) return;
+    std::size_t firstFit = 0;
+    while (firstFit < readings.size() && !readings[firstFit].Rho) ++firstFit;
+    if (firstFit >= 2) {
+        analysis.ApproachRod = MovedRod(readings.front(), readings[firstFit - 1]);
+        if (analysis.ApproachRod >= 0) {
+            for (std::size_t r = 0; r < firstFit; ++r)
+                analysis.Approach.push_back(
+                    {static_cast<double>(readings[r].Positions[analysis.ApproachRod]), readings[r].Power});
+            analysis.ApproachByTwo = ExtrapolationsAfterEachReading(analysis.Approach, 2);
+            analysis.ApproachByThree = ExtrapolationsAfterEachReading(analysis.Approach, 3);
+        }
+    }
+    for (std::size_t r = std::max<std::size_t>(firstFit, 1); r < readings.size(); ++r) {
+        if (!readings[r].Rho) continue;
+        const int rod = MovedRod(readings[r - 1], readings[r]);
+        if (rod < 0) continue;
+        if (analysis.CalibratedRod < 0) analysis.CalibratedRod = rod;
+        if (rod != analysis.CalibratedRod) continue;
+        analysis.WorthSteps.push_back({static_cast<double>(readings[r - 1].Positions[rod]),
+                                       static_cast<double>(readings[r].Positions[rod]), *readings[r].Rho});
+    }
+    analysis.Worth = WorthCurves(analysis.WorthSteps);
+}
+
 TLabAnalysis AnalyseRun(const TResultsFile& results, const TLabFile* lab, const TStretchRules& rules) {
     TLabAnalysis analysis;
     analysis.HasLabFile = lab != nullptr;
@@ -113,32 +146,6 @@ TLabAnalysis AnalyseRun(const TResultsFile& results, const TLabFile* lab, const 
         k = end + 1;
     }
 
-    if (lab && !lab->Readings.empty()) {
-        const std::vector<TLabReading>& readings = lab->Readings;
-        std::size_t firstFit = 0;
-        while (firstFit < readings.size() && !readings[firstFit].Rho) ++firstFit;
-        if (firstFit >= 2) {
-            analysis.ApproachRod = MovedRod(readings.front(), readings[firstFit - 1]);
-            if (analysis.ApproachRod >= 0) {
-                for (std::size_t r = 0; r < firstFit; ++r)
-                    analysis.Approach.push_back(
-                        {static_cast<double>(readings[r].Positions[analysis.ApproachRod]),
-                         readings[r].Power});
-                analysis.ApproachByTwo = ExtrapolationsAfterEachReading(analysis.Approach, 2);
-                analysis.ApproachByThree = ExtrapolationsAfterEachReading(analysis.Approach, 3);
-            }
-        }
-        for (std::size_t r = std::max<std::size_t>(firstFit, 1); r < readings.size(); ++r) {
-            if (!readings[r].Rho) continue;
-            const int rod = MovedRod(readings[r - 1], readings[r]);
-            if (rod < 0) continue;
-            if (analysis.CalibratedRod < 0) analysis.CalibratedRod = rod;
-            if (rod != analysis.CalibratedRod) continue;
-            analysis.WorthSteps.push_back({static_cast<double>(readings[r - 1].Positions[rod]),
-                                           static_cast<double>(readings[r].Positions[rod]),
-                                           *readings[r].Rho});
-        }
-        analysis.Worth = WorthCurves(analysis.WorthSteps);
-    }
+    if (lab && !lab->Readings.empty()) AnalyseReadings(lab->Readings, analysis);
     return analysis;
 }

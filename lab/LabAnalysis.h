@@ -55,4 +55,9 @@ struct TLabAnalysis {
 // Seconds past midnight of "hh:mm:ss"; -1 for anything else.
 int SecondsOfDay(const std::string& time);
 
+// The approach to critical and the calibration steps from readings alone, as
+// AnalyseRun takes them from a lab file (fills Approach..., CalibratedRod,
+// WorthSteps and Worth).
+void AnalyseReadings(const std::vector<TLabReading>& readings, TLabAnalysis& analysis);
+
 TLabAnalysis AnalyseRun(const TResultsFile& results, const TLabFile* lab, const TStretchRules& rules = {});

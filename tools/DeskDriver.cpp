@@ -5,12 +5,16 @@
 #include "controls/UpDown.h"
 #include "desk/Main.h"
 #include "dialogs/ResultsSave.h"
+#include "lab/qt/LabForm.h"
 #include "model/ReData.h"
 #include "platform/VirtualClock.h"
 #include "results/ResultsFile.h"
+#include "trends/TrendForm.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include <algorithm>
@@ -89,6 +93,12 @@ std::string ActionName(const TScriptAction& a) {
                                               : "close cancel";
     case TActionKind::End:
         return "end";
+    case TActionKind::LabMeter:
+        return "lab meter";
+    case TActionKind::LabFit:
+        return "lab fit " + std::to_string(a.Position);
+    case TActionKind::LabReading:
+        return "lab reading " + std::to_string(a.Position) + (a.Note.empty() ? "" : " " + a.Note);
     }
     return "?";
 }
@@ -165,6 +175,27 @@ TActionOutcome TDeskDriver::Do(const TScriptAction& a) {
     case TActionKind::End:
         EndProgram();
         return TActionOutcome::Ended;
+    case TActionKind::LabMeter:
+        FDesk.Meter1->trigger();
+        return TActionOutcome::Done;
+    case TActionKind::LabFit: {
+        // As a drag over the trends from SECONDS ago to now.
+        // The trend window is not opened for it: its repaints would cost the
+        // run's time and change nothing of what is measured.
+        const double now = FDesk.Trends().Empty() ? 0.0 : FDesk.Trends().LastTime();
+        if (FDesk.TrendForm != nullptr && FDesk.TrendForm->isVisible())
+            FDesk.TrendForm->MarkFit(now - a.Position, now);
+        else
+            FDesk.MarkLabFit(now - a.Position, now);
+        return TActionOutcome::Done;
+    }
+    case TActionKind::LabReading: {
+        // The Lab window's fields filled in and its button pressed.
+        FDesk.Readings1->trigger();
+        FDesk.LabForm->SecondsBox()->setValue(a.Position);
+        FDesk.LabForm->NoteEdit()->setText(QString::fromStdString(a.Note));
+        return Click(FDesk.LabForm->TakeButton());
+    }
     }
     return TActionOutcome::Ignored;
 }
@@ -210,7 +241,8 @@ void TDeskDriver::EndProgram() {
 }
 
 void RunScriptActions(VirtualClock& clock, TDeskDriver& driver, const TDeskScript& script,
-                      const std::function<void(const TScriptAction&, TActionOutcome)>& onAction) {
+                      const std::function<void(const TScriptAction&, TActionOutcome)>& onAction,
+                      const std::function<void(std::int64_t)>& advance) {
     TActionQueue queue(clock);
     // One action waits in the queue at a time: each puts the next in before it
     // runs, so the next still comes at its time while this one waits.
@@ -225,5 +257,10 @@ void RunScriptActions(VirtualClock& clock, TDeskDriver& driver, const TDeskScrip
     if (clicks.Next(first)) queue.At(first.TimeMs, [&run, first] { run(first); });
     queue.RunDue();
     // Once the program has ended no timer fires, so the advance stops there.
-    if (!driver.Ended() && clock.Now() < script.EndMs) clock.Advance(script.EndMs - clock.Now());
+    if (!driver.Ended() && clock.Now() < script.EndMs) {
+        if (advance)
+            advance(script.EndMs - clock.Now());
+        else
+            clock.Advance(script.EndMs - clock.Now());
+    }
 }

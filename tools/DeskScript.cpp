@@ -47,6 +47,7 @@ constexpr TUsage Usages[] = {
     {"reset", "reset"},
     {"close", "close yes|no|cancel"},
     {"end", "end"},
+    {"lab", "lab meter|fit SECONDS|reading SECONDS [NOTE]"},
 };
 
 const char* UsageOf(std::string_view name) {
@@ -172,6 +173,30 @@ private:
                                         std::to_string(hi) + ", not \"" + std::string(args[0].Text) + "\"");
             action.Kind = setPoint ? TActionKind::SetPoint : TActionKind::Inlet;
             action.Position = *n;
+        } else if (name == "lab") {
+            const int what = args.empty() ? -1 : WordIndex(args[0].Text, {"meter", "fit", "reading"});
+            if (what < 0 || (what == 0 && args.size() != 1) || (what == 1 && args.size() != 2) ||
+                (what == 2 && args.size() < 2))
+                return wrongForm();
+            if (what == 0) {
+                action.Kind = TActionKind::LabMeter;
+            } else {
+                const int most = what == 1 ? MaxLabFitSeconds : MaxLabReadingSeconds;
+                const auto n = TextToInt(args[1].Text);
+                if (!n || *n < 1 || *n > most || !IsDigit(args[1].Text.front()))
+                    return Fail(lineNo, "lab " + std::string(what == 1 ? "fit" : "reading") +
+                                            " takes SECONDS from 1 to " + std::to_string(most) + ", not \"" +
+                                            std::string(args[1].Text) + "\"");
+                action.Kind = what == 1 ? TActionKind::LabFit : TActionKind::LabReading;
+                action.Position = *n;
+                if (what == 2 && args.size() > 2) {
+                    // The note: the rest of the line, from its first word, trailing blanks dropped.
+                    std::string_view note = line.substr(args[1].End);
+                    while (!note.empty() && IsBlank(note.front())) note.remove_prefix(1);
+                    while (!note.empty() && IsBlank(note.back())) note.remove_suffix(1);
+                    action.Note = std::string(note);
+                }
+            }
         } else if (name == "close") {
             const int answer = args.size() == 1 ? WordIndex(args[0].Text, {"yes", "no", "cancel"}) : -1;
             if (answer < 0) return wrongForm();

@@ -31,6 +31,9 @@ enum class TActionKind {
     Reset,     // reset
     Close,     // close yes|no|cancel: the close request and its answer
     End,       // end: the program stops without the close question
+    LabMeter,  // lab meter: the reactivity meter's read-out opens
+    LabFit,    // lab fit SECONDS: the fit marked over the trends' last SECONDS
+    LabReading // lab reading SECONDS [NOTE]: a reading in the Lab window, the power over SECONDS
 };
 
 enum class TRodName { BV1, BV2, Man, Auto };
@@ -44,9 +47,10 @@ struct TScriptAction {
     TActionKind Kind = TActionKind::Pump;
     TRodName Rod = TRodName::BV1;               // Rod
     bool Up = false;                            // Rod
-    int Position = 0;                           // SetPoint, Inlet
+    int Position = 0;                           // SetPoint, Inlet; LabFit, LabReading: seconds
     TCloseAnswer Answer = TCloseAnswer::Cancel; // Close
     int Count = 1;                              // Rod: clicks of the held button (1 for any other)
+    std::string Note;                           // LabReading: the rest of the line
 };
 
 struct TDeskScript {
@@ -102,6 +106,9 @@ private:
 inline constexpr std::int64_t RodRepeatMs = 100;
 // The most clicks one rod line may hold (a control rod's whole travel is 600).
 inline constexpr int MaxRodCount = 100000;
+// The longest span a lab fit may take, and the longest average of a reading, s.
+inline constexpr int MaxLabFitSeconds = 3600;
+inline constexpr int MaxLabReadingSeconds = 600;
 // The longest run a script may ask for: seven days of desk time, ms.
 inline constexpr std::int64_t MaxRunMs = 7LL * 24 * 3600 * 1000;
 

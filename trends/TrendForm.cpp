@@ -1,6 +1,7 @@
 #include "trends/TrendForm.h"
 
 #include "dialogs/Mymsg.h"
+#include "lab/LabTexts.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/NumberFormat.h"
@@ -37,6 +38,7 @@ const char* UnitOf(TTrendChannel channel) {
         return "s";
     case TTrendChannel::Rbes:
     case TTrendChannel::RhoTotal:
+    case TTrendChannel::Meter:
         return "$";
     default:
         return "\u00B0C";
@@ -50,6 +52,7 @@ TTrendForm::TTrendForm(TClock& clock, const TTrendStore& live, QWidget* parent)
     , FClock(clock)
     , FLive(live)
     , FShown(&live)
+    , FMarkStart(NaN)
     , FReadingX(NaN) {
     resize(960, 820);
     auto* layout = new QVBoxLayout(this);
@@ -72,6 +75,9 @@ TTrendForm::TTrendForm(TClock& clock, const TTrendStore& live, QWidget* parent)
     bar->addSpacing(12);
     bar->addWidget(FHeading, 1);
     bar->addWidget(FFixedPower);
+    FMarkFit = new QPushButton(this);
+    FMarkFit->setCheckable(true);
+    bar->addWidget(FMarkFit);
     bar->addWidget(FLiveButton);
     bar->addWidget(FOpen);
     layout->addLayout(bar);
@@ -89,6 +95,11 @@ TTrendForm::TTrendForm(TClock& clock, const TTrendStore& live, QWidget* parent)
     FReading->setMinimumHeight(2 * FReading->fontMetrics().lineSpacing() + 4);
     FReading->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(FReading);
+    FFitLine = new QLabel(this);
+    FFitLine->setTextFormat(Qt::PlainText);
+    FFitLine->setWordWrap(true);
+    FFitLine->setVisible(false);
+    layout->addWidget(FFitLine);
 
     FMsg = new TSMsg(this);
 
@@ -107,7 +118,35 @@ TTrendForm::TTrendForm(TClock& clock, const TTrendStore& live, QWidget* parent)
         if (notches != 0) ZoomAt(event->position().x(), std::pow(ZoomPerNotch, notches));
         event->accept();
     });
+    connect(FMarkFit, &QPushButton::toggled, this, [this](bool on) {
+        // A drag marks instead of moving the view while the button is down.
+        FPlot->setInteraction(QCP::iRangeDrag, !on);
+        if (on) {
+            FFitLine->setText(DeskText(TextLabFitHint));
+            FFitLine->setVisible(true);
+        }
+    });
+    connect(FPlot, &QCustomPlot::mousePress, this, [this](QMouseEvent* event) {
+        if (!MarkingWith(event)) return;
+        FPlot->setInteraction(QCP::iRangeDrag, false);
+        FMarking = true;
+        FMarkStart = FPlot->TimeAtPixel(event->position().x());
+        FPlot->SetMarkedSpan(FMarkStart, FMarkStart);
+        FViewChanged = true;
+        RepaintNow();
+    });
+    connect(FPlot, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) {
+        if (!FMarking) return;
+        FMarking = false;
+        FPlot->setInteraction(QCP::iRangeDrag, !FMarkFit->isChecked());
+        MarkFit(FMarkStart, FPlot->TimeAtPixel(event->position().x()));
+    });
     connect(FPlot, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
+        if (FMarking) {
+            FPlot->SetMarkedSpan(FMarkStart, FPlot->TimeAtPixel(event->position().x()));
+            FViewChanged = true;
+            RepaintNow();
+        }
         ReadAt(event->position().x());
         const QString tip = MarkTipAt(event->position().x());
         if (tip.isEmpty()) {
@@ -127,8 +166,25 @@ TTrendForm::TTrendForm(TClock& clock, const TTrendStore& live, QWidget* parent)
 
 TTrendForm::~TTrendForm() = default;
 
+bool TTrendForm::MarkingWith(const QMouseEvent* event) const {
+    // Only the desk's own run is fitted: its samples are the ticks themselves.
+    return event->button() == Qt::LeftButton && ShowingLive() && OnFitMarked &&
+           (FMarkFit->isChecked() || (event->modifiers() & Qt::ShiftModifier));
+}
+
+void TTrendForm::MarkFit(double from, double to) {
+    if (!std::isfinite(from) || !std::isfinite(to)) return;
+    if (to < from) std::swap(from, to);
+    FPlot->SetMarkedSpan(from, to);
+    FFitLine->setText(OnFitMarked ? OnFitMarked(from, to) : QString());
+    FFitLine->setVisible(true);
+    FViewChanged = true;
+    RepaintNow();
+}
+
 void TTrendForm::SetTexts() {
     setWindowTitle(DeskText(TextTrendTitle));
+    FMarkFit->setText(DeskText(TextLabMarkFit));
     FPresent->setText(DeskText(TextTrendPresent));
     FWholeRun->setText(DeskText(TextTrendWholeRun));
     FOpen->setText(DeskText(TextTrendOpen));
@@ -196,7 +252,11 @@ QSize TTrendForm::MinimumFrame() const {
 
 void TTrendForm::ShowStore(const TTrendStore& store, bool hasRhoTotal) {
     FShown = &store;
-    FPlot->SetRuns({TTrendRun{&store, QString(), hasRhoTotal}});
+    // The meter's line belongs to the desk's run; a results file has none.
+    FPlot->SetRuns({TTrendRun{&store, QString(), hasRhoTotal, &store == &FLive}});
+    FPlot->SetMarkedSpan(NaN, NaN);
+    FMarkFit->setEnabled(&store == &FLive);
+    if (&store != &FLive) FMarkFit->setChecked(false);
     FPlot->SetTexts(TrendPlotTextsFromLanguage());
     FViewChanged = true;
     UpdateHeading();

@@ -14,10 +14,12 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class QLabel;
+class QMouseEvent;
 class QPushButton;
 class TClock;
 class TSMsg;
@@ -80,6 +82,15 @@ public:
     // no mark is that near.
     QString MarkTipAt(double x) const;
 
+    // Marking the fit: while the Mark fit button is down (or with Shift held),
+    // a drag over the plots marks a span of the live run instead of moving
+    // the view; the desk fits it and returns the line to show.
+    std::function<QString(double from, double to)> OnFitMarked;
+    // The span marked, as the drag's release marks it.
+    void MarkFit(double from, double to);
+    QPushButton* MarkFitButton() const { return FMarkFit; }
+    QLabel* FitLine() const { return FFitLine; }
+
     TTrendPlot* Plot() const { return FPlot; }
     QPushButton* PresentButton() const { return FPresent; }
     QPushButton* WholeRunButton() const { return FWholeRun; }
@@ -100,6 +111,7 @@ private:
     void UpdateHeading();
     void UserMovedTime();
     void ShowNow();
+    bool MarkingWith(const QMouseEvent* event) const;
 
     TClock& FClock;
     const TTrendStore& FLive;
@@ -116,6 +128,10 @@ private:
     QPushButton* FFixedPower;
     QLabel* FHeading;
     QLabel* FReading;
+    QPushButton* FMarkFit;
+    QLabel* FFitLine;
+    double FMarkStart;
+    bool FMarking = false;
     TSMsg* FMsg;
     bool FFollowing = true;
     double FSpan = PresentSpan;

@@ -1,5 +1,6 @@
 #include "trends/TrendPlot.h"
 
+#include "lab/LabTexts.h"
 #include "texts/LangText.h"
 #include "trends/TrendColumns.h"
 #include "trends/TrendPlotPieces.h"
@@ -74,6 +75,7 @@ int TrendPlotOf(TTrendChannel channel) {
         return 1;
     case TTrendChannel::Rbes:
     case TTrendChannel::RhoTotal:
+    case TTrendChannel::Meter:
         return 2;
     default:
         return 3;
@@ -87,7 +89,8 @@ TTrendPlotTexts TrendPlotTextsFromLanguage() {
     for (int p = 0; p < TrendPlotCount; ++p) t.Axes[p] = QString::fromStdString(LangText(axes[p]));
     t.TimeAxis = QString::fromStdString(LangText(TextTrendTimeAxis));
     for (int c = 0; c < TrendChannelCount; ++c) {
-        t.Lines[c] = QString::fromStdString(LangText(TextTrendFirstLine + c));
+        const bool meter = TrendChannels[c] == TTrendChannel::Meter;
+        t.Lines[c] = QString::fromStdString(LangText(meter ? TextLabMeterLine : TextTrendFirstLine + c));
     }
     t.TripLimit = QString::fromStdString(LangText(TextTrendTripLimit));
     for (int k = 0; k < 4; ++k) t.Marks[k] = QString::fromStdString(LangText(TextTrendFirstMark + k));
@@ -98,7 +101,9 @@ TTrendPlotTexts TrendPlotTextsFromLanguage() {
 
 TTrendPlot::TTrendPlot(QWidget* parent)
     : QCustomPlot(parent)
-    , FCursorTime(NaN) {
+    , FCursorTime(NaN)
+    , FMarkedFrom(NaN)
+    , FMarkedTo(NaN) {
     // Tick labels in the C locale: the point as decimal separator, no grouping.
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -209,10 +214,39 @@ TTrendPlot::TTrendPlot(QWidget* parent)
     small.setPointSizeF(8);
     FTripLimitLabel->setFont(small);
 
+    // The span marked for a fit: a pale band over each plot, hidden until marked.
+    for (int p = 0; p < TrendPlotCount; ++p) {
+        auto* band = new QCPItemRect(this);
+        band->setClipAxisRect(FRects[p]);
+        band->setLayer(QStringLiteral("marks"));
+        for (QCPItemPosition* corner : {band->topLeft, band->bottomRight}) {
+            corner->setAxes(TimeAxis(p), ValueAxis(p));
+            corner->setAxisRect(FRects[p]);
+            corner->setTypeX(QCPItemPosition::ptPlotCoords);
+            corner->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        }
+        band->setPen(QPen(QColor(0, 158, 115, 160), 1));
+        band->setBrush(QColor(0, 158, 115, 40));
+        band->setVisible(false);
+        FMarkedRects[p] = band;
+    }
+
     SetTimeRange(0, 600);
 }
 
 TTrendPlot::~TTrendPlot() = default;
+
+void TTrendPlot::SetMarkedSpan(double from, double to) {
+    FMarkedFrom = from;
+    FMarkedTo = to;
+    const bool shown = std::isfinite(from) && std::isfinite(to);
+    for (QCPItemRect* band : FMarkedRects) {
+        band->setVisible(shown);
+        if (!shown) continue;
+        band->topLeft->setCoords(std::min(from, to), 0.0);
+        band->bottomRight->setCoords(std::max(from, to), 1.0);
+    }
+}
 
 void TTrendPlot::SetRuns(std::vector<TTrendRun> runs) {
     FRuns = std::move(runs);
@@ -229,6 +263,7 @@ void TTrendPlot::BuildLines() {
     for (std::size_t r = 0; r < FRuns.size(); ++r) {
         for (TTrendChannel channel : TrendChannels) {
             if (channel == TTrendChannel::RhoTotal && !FRuns[r].HasRhoTotal) continue;
+            if (channel == TTrendChannel::Meter && !FRuns[r].HasMeter) continue;
             const int p = TrendPlotOf(channel);
             QCPGraph* graph = new TTrendGraph(TimeAxis(p), ValueAxis(p));
             const TLineStyle style =

@@ -20,6 +20,7 @@ struct TTrendRun {
     const TTrendStore* Store = nullptr;
     QString Name;            // the run's name in the legends when several runs are shown
     bool HasRhoTotal = true; // results files do not hold the total reactivity
+    bool HasMeter = false;   // the reactivity meter's line: the desk's run only
 };
 
 // Captions of the plots.
@@ -107,6 +108,11 @@ public:
     void SetCursorTime(double time);
     double CursorTime() const { return FCursorTime; }
 
+    // The span marked for a fit, shaded across the plots (NaN: none).
+    void SetMarkedSpan(double from, double to);
+    double MarkedFrom() const { return FMarkedFrom; }
+    double MarkedTo() const { return FMarkedTo; }
+
 signals:
     // The operator dragged the time axis.
     void TimeRangeChangedByUser(const QCPRange& range);
@@ -149,4 +155,7 @@ private:
     bool FSettingRange = false;
     bool FSyncing = false;
     double FCursorTime;
+    double FMarkedFrom;
+    double FMarkedTo;
+    std::array<QCPItemRect*, TrendPlotCount> FMarkedRects{};
 };

@@ -32,6 +32,8 @@ double ChannelValue(const TTrendSample& sample, TTrendChannel channel) {
         return sample.TCool;
     case TTrendChannel::TInlet:
         return sample.TInlet;
+    case TTrendChannel::Meter:
+        return sample.Meter;
     }
     return NaN;
 }

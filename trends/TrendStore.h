@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +27,18 @@ struct TTrendSample {
     double TClad = 0.0;    // °C
     double TCool = 0.0;    // °C, mean coolant
     double TInlet = 0.0;   // °C
+    // $, the reactivity meter's reading (from the power alone); NaN while
+    // there is none.
+    double Meter = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The plotted quantities of a sample, in the order of its fields.
-enum class TTrendChannel : int { Power, Period, Rbes, RhoTotal, TFuel, TClad, TCool, TInlet };
-inline constexpr int TrendChannelCount = 8;
+enum class TTrendChannel : int { Power, Period, Rbes, RhoTotal, TFuel, TClad, TCool, TInlet, Meter };
+inline constexpr int TrendChannelCount = 9;
 inline constexpr std::array<TTrendChannel, TrendChannelCount> TrendChannels = {
-    TTrendChannel::Power, TTrendChannel::Period, TTrendChannel::Rbes,  TTrendChannel::RhoTotal,
-    TTrendChannel::TFuel, TTrendChannel::TClad,  TTrendChannel::TCool, TTrendChannel::TInlet};
+    TTrendChannel::Power,    TTrendChannel::Period, TTrendChannel::Rbes,
+    TTrendChannel::RhoTotal, TTrendChannel::TFuel,  TTrendChannel::TClad,
+    TTrendChannel::TCool,    TTrendChannel::TInlet, TTrendChannel::Meter};
 
 // The raw value of a channel in a sample.
 double ChannelValue(const TTrendSample& sample, TTrendChannel channel);

@@ -21,6 +21,8 @@ TLineStyle SingleRunStyle(TTrendChannel channel) {
         return {Blue, Qt::SolidLine};
     case TTrendChannel::TInlet:
         return {SkyBlue, Qt::DashLine};
+    case TTrendChannel::Meter:
+        return {BluishGreen, Qt::SolidLine};
     }
     return {Black, Qt::SolidLine};
 }

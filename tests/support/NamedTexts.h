@@ -2,10 +2,12 @@
 // Every text number that the program names, from the lists of the rooms: the
 // texts that every language file must hold, and no others.
 
+#include "class/ClassTexts.h"
 #include "desk/DeskTexts.h"
 #include "desk/GuidanceTexts.h"
 #include "dialogs/DialogTexts.h"
 #include "dialogs/InstallTexts.h"
+#include "lab/LabTexts.h"
 #include "results/ResultsTexts.h"
 #include "trends/TrendTexts.h"
 
@@ -18,10 +20,12 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
     const auto add = [&](const auto& room) {
         numbers.insert(numbers.end(), std::begin(room), std::end(room));
     };
+    add(ClassTextNumbers);
     add(DeskTextNumbers);
     add(GuidanceTextNumbers);
     add(DialogTextNumbers);
     add(InstallTextNumbers);
+    add(LabTextNumbers);
     add(ResultsTextNumbers);
     add(TrendTextNumbers);
     return numbers;

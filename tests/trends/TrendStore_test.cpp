@@ -222,11 +222,13 @@ TEST(TrendStore, TheDesksSampleTakesEachQuantityFromItsPlace) {
     rbes = -1.5;
     RhoTotal = -1.25;
     tin = 23.0;
-    const TTrendSample s = TrendSampleOfModel(36000.5);
-    const double expected[] = {36000.5, 101, 42.0, -1.5, -1.25, 108, 109, 110, 23.0};
-    const double got[] = {s.Time, s.Power, s.Period, s.Rbes, s.RhoTotal, s.TFuel, s.TClad, s.TCool, s.TInlet};
+    const TTrendSample s = TrendSampleOfModel(36000.5, 0.125);
+    const double expected[] = {36000.5, 101, 42.0, -1.5, -1.25, 108, 109, 110, 23.0, 0.125};
+    const double got[] = {s.Time,  s.Power, s.Period, s.Rbes,   s.RhoTotal,
+                          s.TFuel, s.TClad, s.TCool,  s.TInlet, s.Meter};
     for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(got[i], expected[i]) << i;
     for (int c = 0; c < TrendChannelCount; ++c) EXPECT_EQ(ChannelValue(s, TrendChannels[c]), got[c + 1]) << c;
+    EXPECT_TRUE(std::isnan(TrendSampleOfModel(0).Meter));
 }
 
 } // namespace

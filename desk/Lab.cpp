@@ -1,0 +1,93 @@
+// The lab at the desk: the reactivity meter's read-out, the fit marked in the
+// trend window, the Lab window's readings and the lab file beside the
+// results file.
+
+#include "controls/CntRod.h"
+#include "desk/Main.h"
+#include "lab/LabTexts.h"
+#include "lab/qt/LabForm.h"
+#include "lab/qt/LabText.h"
+#include "lab/qt/MeterForm.h"
+#include "model/ReData.h"
+#include "platform/qt/DeskLook.h"
+#include "trends/TrendForm.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QScreen>
+
+namespace {
+
+// A window of the lab beside the desk: to its right below the trends' top, or
+// as far right as the screen allows.
+void ShowBesideDesk(QWidget* window, const QWidget* desk, int down) {
+    const QRect deskFrame = desk->frameGeometry();
+    const QRect area = desk->screen() != nullptr ? desk->screen()->availableGeometry() : QRect();
+    int x = deskFrame.right() + 1;
+    int y = deskFrame.top() + down;
+    const QSize outer = window->frameGeometry().size();
+    if (area.isValid()) {
+        if (x + outer.width() - 1 > area.right()) x = std::max(area.left(), area.right() + 1 - outer.width());
+        if (y + outer.height() - 1 > area.bottom())
+            y = std::max(area.top(), area.bottom() + 1 - outer.height());
+    }
+    window->move(x, y);
+    window->show();
+    window->raise();
+}
+
+} // namespace
+
+void TForm1::Meter1Click() {
+    FLab.SetUsed();
+    if (MeterForm == nullptr) MeterForm = new TMeterForm(FLab, this);
+    if (!MeterForm->isVisible()) ShowBesideDesk(MeterForm, this, 0);
+    MeterForm->raise();
+}
+
+void TForm1::Readings1Click() {
+    FLab.SetUsed();
+    if (LabForm == nullptr) {
+        LabForm = new TLabForm(FLab, this);
+        LabForm->OnTakeReading = [this](const std::string& note, int seconds) {
+            TakeLabReading(note, seconds);
+        };
+    }
+    if (!LabForm->isVisible()) ShowBesideDesk(LabForm, this, 120);
+    LabForm->ShowReadings();
+    LabForm->raise();
+}
+
+QString TForm1::MarkLabFit(double from, double to) {
+    const QString line = MarkedFitText(FLab.MarkFit(FTrends, from, to));
+    if (LabForm != nullptr) LabForm->ShowReadings();
+    return line;
+}
+
+void TForm1::TakeLabReading(const std::string& note, int seconds) {
+    FLab.TakeReading(FClock.TimeOfDay(),
+                     {BV1->Position(), BV2->Position(), ManRod->Position(), AutoRod->Position()}, HistoryList,
+                     seconds, note);
+    if (LabForm != nullptr) LabForm->ShowReadings();
+}
+
+void TForm1::LabTick() {
+    if (MeterForm != nullptr && MeterForm->isVisible()) MeterForm->ShowReading();
+}
+
+void TForm1::SetLabTexts() {
+    Lab1->setTitle(DeskText(TextLabMenu));
+    Meter1->setText(DeskText(TextLabMeterMenu));
+    Readings1->setText(DeskText(TextLabReadingsMenu));
+    if (MeterForm != nullptr) MeterForm->SetTexts();
+    if (LabForm != nullptr) LabForm->SetTexts();
+}
+
+void TForm1::SaveLabFile(const std::string& resultsPath) {
+    FSavedPath = resultsPath;
+    if (!FLab.Used()) return;
+    const std::string path = LabFilePath(resultsPath);
+    const TWriteTextResult written = WriteLabFile(path, FLab.File());
+    // The results are saved; the operator hears that the lab file is not.
+    if (!written.Ok && SaveUi.ShowError) SaveUi.ShowError(this, path, written);
+}

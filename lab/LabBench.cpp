@@ -1,0 +1,88 @@
+#include "lab/LabBench.h"
+
+#include "lab/Inhour.h"
+
+#include <algorithm>
+#include <cmath>
+
+void TLabBench::Tick(double power, double rhoTotal, const THistoryList& history) {
+    if (!FMeter) {
+        FData = LoadedDelayedData();
+        FMeter.emplace(FData);
+    }
+    FMeter->Sample(power);
+    // A history started afresh: its records are counted from its start.
+    if (history.size() < FRecorded) FRecorded = 0;
+    for (; FRecorded < history.size(); ++FRecorded)
+        FRho.push_back(TLabRho{history[FRecorded].TimeText, rhoTotal});
+}
+
+const TMarkedFit& TLabBench::MarkFit(const TTrendStore& trends, double from, double to) {
+    if (to < from) std::swap(from, to);
+    if (!FMeter) FData = LoadedDelayedData();
+    std::vector<double> times, powers;
+    double rbesLow = 0, rbesHigh = 0;
+    bool first = true;
+    const std::size_t end = trends.PointCount();
+    for (std::size_t k = trends.LowerBound(TTrendChannel::Power, from); k < end; ++k) {
+        const TTrendPoint p = trends.Point(TTrendChannel::Power, k);
+        if (p.Time > to) break;
+        times.push_back(p.Time);
+        powers.push_back(p.Value);
+        const double rbes = trends.Point(TTrendChannel::Rbes, k).Value;
+        if (first || rbes < rbesLow) rbesLow = rbes;
+        if (first || rbes > rbesHigh) rbesHigh = rbes;
+        first = false;
+    }
+    // The rods' worths are read at three digits in the results file; here
+    // the external reactivity itself must hold.
+    const bool rodsStill = rbesHigh - rbesLow <= 1e-9;
+    TMarkedFit fit;
+    fit.From = from;
+    fit.To = to;
+    fit.Fit = FitStablePeriod(times, powers, rodsStill);
+    fit.Rho = fit.Fit.Ok && std::isfinite(fit.Fit.Period) ? InhourRhoOfPeriod(FData, fit.Fit.Period) : 0.0;
+    FFit = fit;
+    FUsed = true;
+    return *FFit;
+}
+
+const TLabReading& TLabBench::TakeReading(const std::string& time, const std::array<int, 4>& positions,
+                                          const THistoryList& history, int seconds, const std::string& note) {
+    FUsed = true;
+    TLabReading reading;
+    reading.Time = time;
+    reading.Positions = positions;
+    seconds = std::max(1, seconds);
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(seconds), history.size());
+    double sum = 0;
+    for (std::size_t k = history.size() - count; k < history.size(); ++k) sum += history[k].Power;
+    reading.Power = count > 0 ? sum / static_cast<double>(count) : 0.0;
+    reading.AverageSeconds = static_cast<int>(count > 0 ? count : 1);
+    if (FFit && FFit->Fit.Stable()) {
+        reading.Period = FFit->Fit.Period;
+        reading.Rho = FFit->Rho;
+    }
+    FFit.reset();
+    // A line break would split the lab file's line.
+    for (char c : note) reading.Note += c == '\r' || c == '\n' ? ' ' : c;
+    FReadings.push_back(std::move(reading));
+    return FReadings.back();
+}
+
+TLabAnalysis TLabBench::ReadingsAnalysis() const {
+    TLabAnalysis analysis;
+    analysis.Data = FData;
+    AnalyseReadings(FReadings, analysis);
+    return analysis;
+}
+
+TLabFile TLabBench::File() const {
+    TLabFile file;
+    const TDelayedData data = FMeter ? FData : LoadedDelayedData();
+    file.DataSet = data.DataSet >= 1 && data.DataSet <= 3 ? data.DataSet : 1;
+    file.Generation = data.Generation;
+    file.Rho.assign(FRho.begin(), FRho.end());
+    file.Readings = FReadings;
+    return file;
+}

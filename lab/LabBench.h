@@ -1,0 +1,83 @@
+#pragma once
+// The lab at the desk, Qt-free: the reactivity meter fed with the power of
+// every tick, the model's total reactivity kept for each history record, the
+// stable period fitted over a span the student marks in the trends, and the
+// readings the student takes. It writes the lab file only when some of it
+// was used, so that a run without the lab leaves no trace of it.
+
+#include "lab/DelayedData.h"
+#include "lab/LabAnalysis.h"
+#include "lab/LabFile.h"
+#include "lab/PeriodFit.h"
+#include "lab/ReactivityMeter.h"
+#include "model/ReData.h"
+#include "trends/TrendStore.h"
+
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A fit over a span of the trends.
+struct TMarkedFit {
+    double From = 0.0, To = 0.0; // trend times, s
+    TPeriodFit Fit;
+    double Rho = 0.0; // $, by the inhour equation of the fitted period (0 when not Ok)
+};
+
+class TLabBench {
+public:
+    // The meter computes with the data loaded at its first sample.
+    // One tick of the desk, after the step: the meter's sample of power (W)
+    // and, for each history record made since the last tick, the model's
+    // total reactivity ($). Allocates only when a deque block fills (a rho
+    // line a second).
+    void Tick(double power, double rhoTotal, const THistoryList& history);
+    // The meter's latest reading, $ (NaN before the first tick or at no power).
+    double MeterReading() const { return FMeter ? FMeter->Reactivity() : FNaN; }
+    // Null before the first tick.
+    TReactivityMeter* Meter() { return FMeter ? &*FMeter : nullptr; }
+    const TDelayedData& Data() const { return FData; }
+
+    // Whether the lab was used: the meter's read-out or the Lab window was
+    // opened, a fit marked or a reading taken (or desk-run --lab asked).
+    bool Used() const { return FUsed; }
+    void SetUsed() { FUsed = true; }
+
+    // Fits the power over [from, to] of the trends (either order), the rods
+    // still when the external reactivity holds over it. Keeps the fit as the
+    // marked one, for the next reading, and returns it.
+    const TMarkedFit& MarkFit(const TTrendStore& trends, double from, double to);
+    const std::optional<TMarkedFit>& Fit() const { return FFit; }
+    void ClearFit() { FFit.reset(); }
+
+    // A reading at time (hh:mm:ss): the rods' positions, the power averaged
+    // over the history's last `seconds` records (at least one), the marked
+    // fit's period and reactivity when it is stable, and the note. The fit
+    // is used once: the next reading has none until another is marked.
+    const TLabReading& TakeReading(const std::string& time, const std::array<int, 4>& positions,
+                                   const THistoryList& history, int seconds, const std::string& note);
+    const std::vector<TLabReading>& Readings() const { return FReadings; }
+    // The approach to critical and the worth steps of the readings so far.
+    TLabAnalysis ReadingsAnalysis() const;
+
+    // What the lab file holds: the data set, a rho line per history record
+    // seen, the readings.
+    TLabFile File() const;
+
+private:
+    static constexpr double FNaN = std::numeric_limits<double>::quiet_NaN();
+    TDelayedData FData;
+    std::optional<TReactivityMeter> FMeter;
+    std::size_t FRecorded = 0; // history records that have their rho line
+    std::deque<TLabRho> FRho;
+    std::optional<TMarkedFit> FFit;
+    std::vector<TLabReading> FReadings;
+    bool FUsed = false;
+};
+
+// The default seconds a reading's power is averaged over.
+inline constexpr int DefaultReadingSeconds = 10;
