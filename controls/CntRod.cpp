@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -117,13 +118,24 @@ void TCntrlRod::MoveStep() {
     }
 
     SpinButt->setEnabled(!FAuto || FBV);
-    const int barTop = 325 - FPosition / 2;
-    if (Shape1->y() != barTop) Shape1->move(1, barTop);
+    PlaceBar();
     const QString position = QString::fromStdString(std::to_string(FPosition));
     if (Edit1->text() != position) Edit1->setText(position);
     if (Edit2->text() != FCaption) Edit2->setText(FCaption);
     FErtekesseg = WorthCurve(FPosition, FMaxErt);
     if (SpinButt->isVisibleTo(Panel) != FEnabled) SpinButt->setVisible(FEnabled);
+}
+
+void TCntrlRod::ScaleChanged(double scale) {
+    FScale = scale;
+    PlaceBar();
+}
+
+void TCntrlRod::PlaceBar() {
+    // The bar's top follows the position: 325 at the bottom, 25 at the top.
+    const QPoint at(static_cast<int>(std::lround(FScale)),
+                    static_cast<int>(std::lround((325 - FPosition / 2) * FScale)));
+    if (Shape1->pos() != at) Shape1->move(at);
 }
 
 double TCntrlRod::WorthCurve(int position, double fullWorth) {

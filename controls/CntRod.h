@@ -4,6 +4,7 @@
 // 100 ms timer as requested, drops it under Scram, shows the position as a
 // number and a black bar, and turns the position into the inserted worth.
 
+#include "controls/DeskScale.h"
 #include "platform/Clock.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ class TPanel;
 class TShape;
 class TSpinButton;
 
-class TCntrlRod : public QWidget {
+class TCntrlRod : public QWidget, public TScaledPart {
     Q_OBJECT
     // Every property reads and writes its field, with no side effect; the
     // display follows at the next tick.
@@ -64,6 +65,8 @@ public:
 
     // The position, read only (the desk reads it from Edit1's text).
     int Position() const { return FPosition; }
+    // The bar is placed at the scale.
+    void ScaleChanged(double scale) override;
 
 public slots:
     // Requests a motion when the rod is enabled; a control rod takes one step
@@ -87,6 +90,7 @@ public:
 
 private:
     void MoveStep();
+    void PlaceBar();
 
     std::unique_ptr<TTimer> Timer;
     QString FCaption;
@@ -101,4 +105,5 @@ private:
     double FErtekesseg = 0.0;
     double FMaxErt = 0.0;
     bool FEnabled = false;
+    double FScale = 1.0;
 };

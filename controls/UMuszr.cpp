@@ -52,9 +52,8 @@ TDialImage::TDialImage(QWidget* parent, int width, int height)
 }
 
 QImage TDialImage::BlankPicture() const {
-    const qreal density = Density();
-    QImage picture(FLogicalSize * density, QImage::Format_RGB32);
-    picture.setDevicePixelRatio(density);
+    QImage picture(PictureSize(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(devicePixelRatioF());
     picture.fill(DeskColour::White);
     return picture;
 }
@@ -63,7 +62,9 @@ void TDialImage::paintEvent(QPaintEvent*) {
     // The painter is clipped to the region to repaint; the picture's density
     // maps its device pixels onto the screen's one to one.
     QPainter p(this);
-    p.drawImage(QPoint(0, 0), FPicture);
+    // Onto the widget's whole area: one device pixel of the picture to one of
+    // the screen, at any scale.
+    p.drawImage(QRectF(rect()), FPicture);
 }
 
 void FloodFill(QImage& image, QPoint start, QRgb target, QRgb fill) {
@@ -140,6 +141,11 @@ TMuszer::TMuszer(QWidget* parent)
 }
 
 TMuszer::~TMuszer() = default;
+
+void TMuszer::ScaleChanged(double scale) {
+    Image1->SetScale(scale);
+    DrawDial();
+}
 
 const QImage& TMuszer::Dial() const {
     return Image1->Picture();
@@ -231,8 +237,10 @@ void TMuszer::PaintScale(QPainter& p) {
 
 void TMuszer::PaintBackground(QImage& image) {
     // Drawn in logical pixels; the painter maps them onto the image's density.
-    const int imageHeight = qRound(image.deviceIndependentSize().height());
+    const double scale = Image1->Scale();
+    const int imageHeight = qRound(image.deviceIndependentSize().height() / scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing, false);
 
     // The face, white inside a black outline; then the surround turns black
@@ -243,6 +251,7 @@ void TMuszer::PaintBackground(QImage& image) {
     p.end();
     FloodFill(image, QPoint(0, 0), DeskColour::White.rgb(), DeskColour::Black.rgb());
     p.begin(&image);
+    p.scale(scale, scale);
     // Lines and shapes keep exact colours; the small scale numbers are
     // smoothed, as they read poorly without it.
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -280,7 +289,7 @@ void TMuszer::DrawDial() {
     const qreal density = Image1->Density();
     const std::tuple<bool, int, QString, qreal> scale{FInverse, FXMax, FCanvasFont.key(), density};
     if (FBackground.isNull() || scale != FBackgroundScale) {
-        if (FBackground.isNull() || FBackground.devicePixelRatio() != density)
+        if (FBackground.isNull() || FBackground.size() != Image1->PictureSize())
             FBackground = Image1->BlankPicture();
         PaintBackground(FBackground);
         FBackgroundScale = scale;
@@ -307,6 +316,7 @@ void TMuszer::DrawDial() {
     if (!std::isfinite(FNeedleAngle)) FNeedleAngle = FStartAngle;
     {
         QPainter p(&image);
+        p.scale(Image1->Scale(), Image1->Scale());
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(DeskColour::Black, 1));
         p.drawLine(QPoint(kPivotX, kPivotY), DialPoint(FNeedleAngle, kLabelRadius));

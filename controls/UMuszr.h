@@ -4,6 +4,8 @@
 // the span), the mantissa and the exponent below it, and a caption. The
 // exponent follows the value (automatic range) or is stepped by hand.
 
+#include "controls/DeskScale.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -24,8 +26,15 @@ public:
     TDialImage(QWidget* parent, int width, int height);
     QImage& Picture() { return FPicture; }
     const QImage& Picture() const { return FPicture; }
-    // The density the picture should have now: the widget's device pixel ratio.
-    qreal Density() const { return devicePixelRatioF(); }
+    // Device pixels of the picture to one design pixel: the widget's device
+    // pixel ratio times the desk's scale. The picture carries the screen's
+    // ratio (a painter takes none below 1); its owner paints it in the
+    // design's coordinates through a painter scaled by Scale().
+    qreal Density() const { return devicePixelRatioF() * FScale; }
+    double Scale() const { return FScale; }
+    void SetScale(double scale) { FScale = scale; }
+    // The picture's size in device pixels.
+    QSize PictureSize() const { return FLogicalSize * Density(); }
     // A blank picture of the logical size at that density.
     QImage BlankPicture() const;
 
@@ -35,9 +44,10 @@ protected:
 private:
     QSize FLogicalSize;
     QImage FPicture;
+    double FScale = 1.0;
 };
 
-class TMuszer : public QWidget {
+class TMuszer : public QWidget, public TScaledPart {
     Q_OBJECT
     Q_PROPERTY(double Mant READ Mant)
     Q_PROPERTY(int XExp READ XExp)
@@ -77,6 +87,8 @@ public:
     void StepRange(bool up);
     // Repaints the dial from the state and refreshes the three texts.
     void DrawDial();
+    // The dial is painted anew at the scale.
+    void ScaleChanged(double scale) override;
     // Leading blanks that right-align (mode R) or centre (mode C) s in an edit
     // of the given width in pixels, measured in Edit1's font; other modes
     // return s unchanged.
@@ -86,9 +98,9 @@ public:
     double StartAngle() const { return FStartAngle; }
     double EndAngle() const { return FEndAngle; }
     double NeedleAngle() const { return FNeedleAngle; }
-    // The painted dial: 264 x 193 logical pixels at the screen's density
-    // (Dial().devicePixelRatio() device pixels to one logical pixel); the
-    // needle's pivot is at (132, 168).
+    // The painted dial: 264 x 193 design pixels at the desk's scale and the
+    // screen's density (Dial().devicePixelRatio() device pixels to one
+    // logical pixel); the needle's pivot is at (132, 168) of the design.
     const QImage& Dial() const;
     // The point of the dial at an angle (radians) and radius (pixels).
     static QPoint DialPoint(double angle, double radius);

@@ -139,6 +139,7 @@ void TForm1::AfterStep() {
     OverloadTrip();
     Button1->setText(DeskText(PumpOn ? TextPumpStop : TextPumpStart));
     CoolantTrip();
+    ShowGuidance();
 }
 
 void TForm1::PeriodStep() {

@@ -49,7 +49,9 @@ void TForm1::SetUpKeyboard() {
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
 
-    FocusRing = new TFocusRing(centralWidget());
+    FocusRing = new TFocusRing(DeskCanvas);
+    // It places itself around the focus, at any scale.
+    FocusRing->setProperty("deskSelfPlaced", true);
 }
 
 void TForm1::SetMenuTexts(const QString& exit, const QString& trends, const QString& help) {

@@ -14,11 +14,14 @@
 //                      windows, the close request and saving the results
 //   WindowPlaces.cpp   where the help window opens beside the desk
 //   Keyboard.cpp       F12, the menu's keys, the Tab order, the focus ring
+//   Guidance.cpp       what blocks the next step, the warnings before a trip
+//   StatusLine.cpp     the status line under the desk and the tooltips
 //   Lab.cpp            the lab: the reactivity meter's read-out, the fit
 //                      marked in the trends, the Lab window's readings
 // The desk's look (colours, faces, texts) is platform/qt/DeskLook.h; the
 // up-down spin boxes are controls/UpDown.h.
 
+#include "desk/Guidance.h"
 #include "dialogs/MsgResult.h"
 #include "dialogs/ResultsSave.h"
 #include "lab/LabBench.h"
@@ -76,9 +79,27 @@ public:
     void SetTexts();
     // The window's activation: re-applies the captions.
     void FormActivate();
-    // Puts the window at its designed place when that fits on the screen,
-    // otherwise centres it on the screen's available area.
+    // Sizes the window to the desk's design where that fits the screen's
+    // available area, else scaled down to fit (not below the smallest
+    // scale); then puts it at its designed place when that fits, otherwise
+    // centres it on the available area.
     void PlaceOnScreen();
+
+    // ---- Any size ----
+    // The panels' area: the desk in the design's pixels, scaled to the
+    // window and centred in it.
+    QWidget* DeskCanvas = nullptr;
+    // The desk's scale now (1: its design size).
+    double DeskScale() const;
+    // The largest scale that keeps the desk's proportions in the window's
+    // central area, within the smallest and largest scale; the desk takes it.
+    void FitDesk();
+    // The captions sized to their texts, the headings centred.
+    void PlaceCaptions();
+    // The desk time's part of the status line is wide enough for any time.
+    void FitStatusTime();
+    // The scale at which the whole window fits an available area.
+    double ScaleToFit(const QRect& available) const;
     // The available area of the desk's screen (a full HD screen without one).
     QRect AvailableArea() const;
 
@@ -97,6 +118,22 @@ public:
     // (before the message list is saved).
     void FlushInletLine();
     void AfterStep();
+
+    // ---- Guidance: the status line, the warnings, the tooltips ----
+    void BuildStatusLine();
+    // After every tick: what blocks the next step, the warnings before a
+    // trip (with their trend marks) and the desk time, and the lock reasons
+    // of the controls' tooltips. Writes no message line.
+    void ShowGuidance();
+    // The tooltips of the controls and read-outs, in the chosen language.
+    void SetToolTips();
+    // The parts of the status line: what blocks the next step, the warnings
+    // and the desk time.
+    QLabel* StatusBlock = nullptr;
+    QLabel* StatusWarning = nullptr;
+    QLabel* StatusTime = nullptr;
+    const TTripWarnings& Warnings() const { return FWarnings; }
+    TBlock Block() const { return FBlock; }
 
     // ---- Operator commands ----
     void BitBtn6Click();                  // source in
@@ -314,7 +351,16 @@ private:
     // followed by nameEnd).
     void StatusLine(TCntrlRod* rod, int& prevStatus, int nameText, const QString& nameEnd);
 
+    // The lock reason of a control's tooltip (0: none), for the rods by index.
+    int LockReason(const TCntrlRod* rod) const;
+    void ShowLockTips();
+    void SetTip(QWidget* widget, int tip, int lock);
+
     TClock& FClock;
+    std::unique_ptr<class TDeskScaler> FScaler;
+    TTripWarnings FWarnings;
+    TBlock FBlock = TBlock::None;
+    bool FResetWaiting = false;
     // Bumped each time the source drive changes direction: a wait begun under
     // an older value has been superseded.
     std::uint64_t FSourceDirection = 0;

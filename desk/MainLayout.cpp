@@ -2,6 +2,8 @@
 
 #include "controls/CntRod.h"
 #include "controls/ControlParts.h"
+#include "controls/DeskScale.h"
+#include "controls/FocusRing.h"
 #include "controls/UMuszr.h"
 #include "controls/UpDown.h"
 #include "desk/DeskTexts.h"
@@ -28,8 +30,11 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <QStatusBar>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 double SetPointBase = 0.0;
 double SetPoint = 0.0;
@@ -93,11 +98,69 @@ TCntrlRod* MakeRod(TClock& clock, QWidget* parent, int left, int top, bool bv, d
 
 } // namespace
 
+// The window's central area: the desk's background, around the desk that
+// keeps its proportions.
+class TDeskArea : public QWidget {
+public:
+    TDeskArea(QWidget* parent, std::function<void()> resized)
+        : QWidget(parent)
+        , FResized(std::move(resized)) {}
+    // A window that no one sized opens at the desk's design size.
+    QSize sizeHint() const override { return {ClientWidth, ClientHeight}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        FResized();
+    }
+
+private:
+    std::function<void()> FResized;
+};
+
 TForm1::TForm1(TClock& clock, QWidget* parent)
     : QMainWindow(parent)
     , FClock(clock) {
     BuildControls();
     FormCreate();
+    // The design as it stands now is what every scale is made from.
+    FScaler = std::make_unique<TDeskScaler>(DeskCanvas);
+    // The design size, not one that the toolkit picks for a small screen
+    // (PlaceOnScreen fits the window to the screen).
+    resize(sizeHint());
+}
+
+double TForm1::DeskScale() const {
+    return FScaler != nullptr ? FScaler->Scale() : 1.0;
+}
+
+void TForm1::FitDesk() {
+    if (FScaler == nullptr) return;
+    const QSize room = centralWidget()->size();
+    const double fit = std::min(room.width() / double(ClientWidth), room.height() / double(ClientHeight));
+    const double scale = std::clamp(fit, TDeskScaler::MinScale, TDeskScaler::MaxScale);
+    const QSize size(static_cast<int>(std::lround(ClientWidth * scale)),
+                     static_cast<int>(std::lround(ClientHeight * scale)));
+    DeskCanvas->setGeometry(std::max(0, (room.width() - size.width()) / 2),
+                            std::max(0, (room.height() - size.height()) / 2), size.width(), size.height());
+    if (scale != FScaler->Scale()) {
+        FScaler->SetScale(scale);
+        // Texts are not quite proportional to their font's size: the
+        // captions fit their texts again, centred where they were.
+        PlaceCaptions();
+        if (FocusRing != nullptr) FocusRing->Follow(QApplication::focusWidget());
+    }
+}
+
+double TForm1::ScaleToFit(const QRect& available) const {
+    // The frame is known only once the window is shown; before that allow
+    // for a usual title bar and border.
+    QSize frame = frameGeometry().size() - size();
+    if (frame.width() <= 0 && frame.height() <= 0) frame = QSize(8, 32);
+    const int bars = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    const double fit = std::min((available.width() - frame.width()) / double(ClientWidth),
+                                (available.height() - frame.height() - bars) / double(ClientHeight));
+    return std::clamp(fit, TDeskScaler::MinScale, 1.0);
 }
 
 TForm1::~TForm1() {
@@ -107,12 +170,18 @@ TForm1::~TForm1() {
 
 void TForm1::BuildControls() {
     setObjectName(QStringLiteral("Form1"));
-    auto* client = new QWidget(this);
-    client->setFixedSize(ClientWidth, ClientHeight);
-    client->setAutoFillBackground(true);
-    SetColour(client, QPalette::Window, DeskColour::MoneyGreen);
-    setCentralWidget(client);
+    auto* area = new TDeskArea(this, [this] { FitDesk(); });
+    area->setAutoFillBackground(true);
+    SetColour(area, QPalette::Window, DeskColour::MoneyGreen);
+    area->setMinimumSize(static_cast<int>(std::ceil(ClientWidth * TDeskScaler::MinScale)),
+                         static_cast<int>(std::ceil(ClientHeight * TDeskScaler::MinScale)));
+    setCentralWidget(area);
+    auto* client = new QWidget(area);
+    DeskCanvas = client;
+    client->setObjectName(QStringLiteral("DeskCanvas"));
+    client->setGeometry(0, 0, ClientWidth, ClientHeight);
     client->setFont(DeskFont(TDeskFace::Arial, 13, QFont::Bold));
+    area->resize(ClientWidth, ClientHeight);
 
     QMenuBar* menu = menuBar();
     Exit1 = menu->addAction(QStringLiteral("Exit"));
@@ -270,6 +339,7 @@ void TForm1::BuildControls() {
     connect(Edit2, &QLineEdit::textChanged, this, &TForm1::Edit2Change);
     connect(Edit8, &QLineEdit::textChanged, this, &TForm1::Edit8Change);
     SetUpKeyboard();
+    BuildStatusLine();
 }
 
 void TForm1::FormCreate() {
@@ -336,16 +406,12 @@ void TForm1::SetTexts() {
                                               {Label19, PumpOn ? TextPumpRunning : TextPumpStopped},
                                               {Label20, TextPumpLabelTop},
                                               {Label21, TextPumpLabelBottom}};
-    for (const auto& [label, n] : labels) SetCaption(label, DeskText(n));
+    for (const auto& [label, n] : labels) label->setText(DeskText(n));
+    PlaceCaptions();
 
     BV1->SetCaption(DeskText(TextSafetyRod) + QStringLiteral("1"));
     BV2->SetCaption(DeskText(TextSafetyRod) + QStringLiteral("2"));
     Edit1->setText(DeskText(Muszer2->Auto() ? TextRangeAutomatic : TextRangeManual));
-
-    Label1->move(CenterOffset(Label1, Panel1), Label1->y());
-    Label2->move(CenterOffset(Label2, Panel2), Label2->y());
-    for (QLabel* label : {Label19, Label20, Label21})
-        label->move(CenterOffset(label, Bevel2) + Bevel2->x(), label->y());
 
     BitBtn3->setText(DeskText(TextRangeDown).toUpper());
     BitBtn4->setText(DeskText(TextRangeUp).toUpper());
@@ -358,12 +424,27 @@ void TForm1::SetTexts() {
     SetMenuTexts(DeskText(TextExit), DeskText(TTrendForm::MenuTextNumber), DeskText(TextHelp));
     if (TrendForm != nullptr) TrendForm->SetTexts();
     SetLabTexts();
+    SetToolTips();
+}
+
+void TForm1::PlaceCaptions() {
+    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label11,
+                          Label12, Label13, Label14, Label19, Label20, Label21})
+        SetCaption(label, label->text());
+    Label1->move(CenterOffset(Label1, Panel1), Label1->y());
+    Label2->move(CenterOffset(Label2, Panel2), Label2->y());
+    for (QLabel* label : {Label19, Label20, Label21})
+        label->move(CenterOffset(label, Bevel2) + Bevel2->x(), label->y());
 }
 
 void TForm1::PlaceOnScreen() {
     const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QRect available = screen->availableGeometry();
+    const double scale = ScaleToFit(available);
+    const int bars = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    resize(static_cast<int>(std::lround(ClientWidth * scale)),
+           static_cast<int>(std::lround(ClientHeight * scale)) + bars);
     // The frame is known only once the window is shown; before that count
     // the client area with the menu bar.
     QSize outer = frameGeometry().size();

@@ -113,9 +113,11 @@ void TForm1::BitBtn8Click() {
         return position && *position == 0;
     };
     ++FWaitsRunning;
+    FResetWaiting = true;
     const TWaitResult result = FClock.WaitWhile(
         [&] { return !(rodDown(BV1) && rodDown(BV2) && rodDown(ManRod) && rodDown(AutoRod)); },
         ResetWaitLimitMs);
+    FResetWaiting = false;
     --FWaitsRunning;
     // A reset that could not see every rod down leaves the desk tripped.
     if (result != TWaitResult::Ended) return;

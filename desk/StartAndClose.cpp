@@ -91,7 +91,14 @@ void TForm1::Trend1Click() {
         TrendForm->OnFitMarked = [this](double from, double to) { return MarkLabFit(from, to); };
         TrendForm->SetTexts();
     }
-    TrendForm->ShowBeside(this);
+    if (TrendForm->isVisible()) {
+        TrendForm->raise();
+        TrendForm->activateWindow();
+        return;
+    }
+    // Where it covers the least of the desk, sized to the free space.
+    TrendForm->ShowAt(TrendPlace(frameGeometry(), TrendForm->frameGeometry().size(),
+                                 TrendForm->MinimumFrame(), AvailableArea()));
 }
 
 void TForm1::Exit1Click() {

@@ -14,3 +14,10 @@ inline constexpr int HelpMinWidth = 360;
 // covers the control rods' panel and leaves SCRAM in sight. Its top is the
 // desk's, moved up where the window would leave the screen.
 QRect HelpPlaceBeside(const QRect& desk, const QSize& size, const QRect& available);
+
+// The trend window's place: beside the desk on the side with more room when
+// that side holds its minimum width, else below the desk when the room
+// there holds its minimum height, sized to that free space (no larger than
+// wanted). With room on neither side, wherever it covers the least of the
+// desk at its minimum size: against the screen's right or bottom edge.
+QRect TrendPlace(const QRect& desk, const QSize& wanted, const QSize& minimum, const QRect& available);

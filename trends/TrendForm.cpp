@@ -64,6 +64,8 @@ TTrendForm::TTrendForm(TClock& clock, const TTrendStore& live, QWidget* parent)
     FWholeRun = new QPushButton(this);
     FOpen = new QPushButton(this);
     FLiveButton = new QPushButton(this);
+    FFixedPower = new QPushButton(this);
+    FFixedPower->setCheckable(true);
     FHeading = new QLabel(this);
     QFont headingFont = FHeading->font();
     headingFont.setBold(true);
@@ -72,6 +74,7 @@ TTrendForm::TTrendForm(TClock& clock, const TTrendStore& live, QWidget* parent)
     bar->addWidget(FWholeRun);
     bar->addSpacing(12);
     bar->addWidget(FHeading, 1);
+    bar->addWidget(FFixedPower);
     FMarkFit = new QPushButton(this);
     FMarkFit->setCheckable(true);
     bar->addWidget(FMarkFit);
@@ -104,6 +107,11 @@ TTrendForm::TTrendForm(TClock& clock, const TTrendStore& live, QWidget* parent)
     connect(FWholeRun, &QPushButton::clicked, this, &TTrendForm::ShowWholeRun);
     connect(FOpen, &QPushButton::clicked, this, &TTrendForm::OpenClicked);
     connect(FLiveButton, &QPushButton::clicked, this, &TTrendForm::ShowLive);
+    connect(FFixedPower, &QPushButton::toggled, this, [this](bool fixed) {
+        FPlot->SetFixedPowerAxis(fixed);
+        FViewChanged = true;
+        RepaintNow();
+    });
     connect(FPlot, &TTrendPlot::TimeRangeChangedByUser, this, &TTrendForm::UserMovedTime);
     connect(FPlot, &QCustomPlot::mouseWheel, this, [this](QWheelEvent* event) {
         const double notches = event->angleDelta().y() / 120.0;
@@ -181,6 +189,8 @@ void TTrendForm::SetTexts() {
     FWholeRun->setText(DeskText(TextTrendWholeRun));
     FOpen->setText(DeskText(TextTrendOpen));
     FLiveButton->setText(DeskText(TextTrendLive));
+    FFixedPower->setText(DeskText(TextTrendFixedPowerAxis));
+    FFixedPower->setToolTip(DeskText(TipTrendFixedPowerAxis));
     FPlot->SetTexts(TrendPlotTextsFromLanguage());
     FMsg->SetTexts();
     UpdateHeading();
@@ -221,6 +231,23 @@ void TTrendForm::ShowBeside(const QWidget* desk) {
     }
     show();
     raise();
+}
+
+void TTrendForm::ShowAt(const QRect& place) {
+    // The frame's margins are known once the window has been shown.
+    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    const QRect client = place.marginsRemoved(frame);
+    resize(client.size().expandedTo(minimumSizeHint()));
+    move(place.topLeft());
+    show();
+    raise();
+}
+
+QSize TTrendForm::MinimumFrame() const {
+    const QSize frame = frameGeometry().size() - size();
+    return minimumSizeHint() + frame.expandedTo(QSize(0, 0));
 }
 
 void TTrendForm::ShowStore(const TTrendStore& store, bool hasRhoTotal) {

@@ -45,6 +45,10 @@ public:
     void SetTexts();
     // Shows the window to the right of the desk, inside the desk's screen.
     void ShowBeside(const QWidget* desk);
+    // Shows the window with its frame at place (on the screen).
+    void ShowAt(const QRect& place);
+    // The smallest frame in which the plots and the whole value line show.
+    QSize MinimumFrame() const;
 
     // Shows an earlier run. On failure the view stays as it was and error
     // holds the file, the line and what was expected there.
@@ -92,6 +96,8 @@ public:
     QPushButton* WholeRunButton() const { return FWholeRun; }
     QPushButton* OpenButton() const { return FOpen; }
     QPushButton* LiveButton() const { return FLiveButton; }
+    // Checked: the power axis over the fixed decades 1e-6 to 1e6 W.
+    QPushButton* FixedPowerButton() const { return FFixedPower; }
     QLabel* Heading() const { return FHeading; }
 
 protected:
@@ -119,6 +125,7 @@ private:
     QPushButton* FWholeRun;
     QPushButton* FOpen;
     QPushButton* FLiveButton;
+    QPushButton* FFixedPower;
     QLabel* FHeading;
     QLabel* FReading;
     QPushButton* FMarkFit;

@@ -15,8 +15,10 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// Power and period have fixed decades, so a glance compares any two moments.
-constexpr double PowerLow = 1e-6, PowerHigh = 1e7;
+// The power axis follows the shown values by whole decades, at least two
+// wide; with no value yet it shows the fixed decades.
+constexpr double PowerMinimumDecades = 2;
+// The period has fixed decades, so a glance compares any two moments.
 constexpr double PeriodLow = 0.1, PeriodHigh = 1000.0;
 // The desk trips below this period.
 constexpr double PeriodTripLimit = 10.0;
@@ -50,6 +52,19 @@ QCPRange RoundedRange(double low, double high, double minimumSpan, const QCPRang
     return QCPRange(std::floor(low / step) * step, std::ceil(high / step) * step);
 }
 
+// The whole decades that hold [low, high] (positive values), at least
+// PowerMinimumDecades wide, grown upward; the fixed decades with no value.
+QCPRange PowerDecades(double low, double high) {
+    if (!(low <= high) || !(low > 0) || !std::isfinite(high))
+        return QCPRange(TTrendPlot::FixedPowerLow, TTrendPlot::FixedPowerHigh);
+    const double from = std::floor(std::log10(low));
+    double to = std::ceil(std::log10(high));
+    // A value on a decade stands inside the range, not on its edge.
+    if (to == std::log10(high)) to += 1;
+    to = std::max(to, from + PowerMinimumDecades);
+    return QCPRange(std::pow(10.0, from), std::pow(10.0, to));
+}
+
 } // namespace
 
 int TrendPlotOf(TTrendChannel channel) {
@@ -79,6 +94,8 @@ TTrendPlotTexts TrendPlotTextsFromLanguage() {
     }
     t.TripLimit = QString::fromStdString(LangText(TextTrendTripLimit));
     for (int k = 0; k < 4; ++k) t.Marks[k] = QString::fromStdString(LangText(TextTrendFirstMark + k));
+    t.Marks[static_cast<int>(TTrendMarkKind::Warning)] =
+        QString::fromStdString(LangText(TextTrendWarningMark));
     return t;
 }
 
@@ -169,7 +186,7 @@ TTrendPlot::TTrendPlot(QWidget* parent)
         value->grid()->setSubGridVisible(true);
         value->grid()->setSubGridPen(QPen(QColor(230, 230, 230), 0, Qt::DotLine));
     }
-    ValueAxis(0)->setRange(PowerLow, PowerHigh);
+    ValueAxis(0)->setRange(FixedPowerLow, FixedPowerHigh);
     ValueAxis(1)->setRange(PeriodLow, PeriodHigh);
     ValueAxis(2)->setRange(-1, 1);
     ValueAxis(3)->setRange(15, 45);
@@ -271,10 +288,10 @@ void TTrendPlot::BuildLines() {
         }
     }
     // The kinds of marks, after the power line(s) of the top plot, all in one row.
-    FLegends[0]->setWrap(static_cast<int>(FRuns.size()) + 4);
+    FLegends[0]->setWrap(static_cast<int>(FRuns.size()) + TrendMarkKindCount);
     FMarkItems.clear();
-    for (TTrendMarkKind kind :
-         {TTrendMarkKind::Trip, TTrendMarkKind::Reset, TTrendMarkKind::Command, TTrendMarkKind::Other}) {
+    for (TTrendMarkKind kind : {TTrendMarkKind::Trip, TTrendMarkKind::Reset, TTrendMarkKind::Command,
+                                TTrendMarkKind::Other, TTrendMarkKind::Warning}) {
         auto* item = new TMarkLegendItem(FLegends[0], kind);
         FLegends[0]->addItem(item);
         FMarkItems.push_back(item);
@@ -415,6 +432,10 @@ bool TTrendPlot::FillLine(int run, TTrendChannel channel, double& low, double& h
     return true;
 }
 
+void TTrendPlot::SetFixedPowerAxis(bool fixed) {
+    FFixedPowerAxis = fixed;
+}
+
 bool TTrendPlot::Refresh() {
     std::array<double, TrendPlotCount> low, high;
     low.fill(INFINITY);
@@ -427,6 +448,8 @@ bool TTrendPlot::Refresh() {
             if (FillLine(static_cast<int>(r), channel, low[p], high[p])) whole = true;
         }
     }
+    ValueAxis(0)->setRange(FFixedPowerAxis ? QCPRange(FixedPowerLow, FixedPowerHigh)
+                                           : PowerDecades(low[0], high[0]));
     ValueAxis(2)->setRange(RoundedRange(low[2], high[2], ReactivityMinimumSpan, QCPRange(-1, 1)));
     ValueAxis(3)->setRange(RoundedRange(low[3], high[3], TemperatureMinimumSpan, QCPRange(15, 45)));
     return whole;

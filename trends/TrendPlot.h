@@ -25,11 +25,11 @@ struct TTrendRun {
 
 // Captions of the plots.
 struct TTrendPlotTexts {
-    std::array<QString, 4> Axes;                  // value axis labels with units, top to bottom
-    QString TimeAxis;                             // the shared time axis
-    std::array<QString, TrendChannelCount> Lines; // legend entries, by channel
-    QString TripLimit;                            // label of the period trip limit line
-    std::array<QString, 4> Marks;                 // kinds of marks: trip, reset, command, other
+    std::array<QString, 4> Axes;                   // value axis labels with units, top to bottom
+    QString TimeAxis;                              // the shared time axis
+    std::array<QString, TrendChannelCount> Lines;  // legend entries, by channel
+    QString TripLimit;                             // label of the period trip limit line
+    std::array<QString, TrendMarkKindCount> Marks; // kinds of marks: trip, reset, command, other, warning
 };
 
 // The texts of the plots from the chosen language.
@@ -98,6 +98,12 @@ public:
     // Marks of the first run within the given pixels of column x, nearest first.
     std::vector<TTrendMark> MarksNear(double x, double pixels) const;
 
+    // The power axis over the fixed decades 1e-6 to 1e6 W, or (by default)
+    // over the whole decades that the shown values reach.
+    static constexpr double FixedPowerLow = 1e-6, FixedPowerHigh = 1e6;
+    void SetFixedPowerAxis(bool fixed);
+    bool FixedPowerAxis() const { return FFixedPowerAxis; }
+
     // A vertical line across the plots at the reading time (NaN: none).
     void SetCursorTime(double time);
     double CursorTime() const { return FCursorTime; }
@@ -134,6 +140,7 @@ private:
     QCPItemText* FTripLimitLabel = nullptr;
     std::array<QCPLegend*, TrendPlotCount> FLegends{};
     std::vector<TMarkLegendItem*> FMarkItems;
+    bool FFixedPowerAxis = false;
     std::vector<TTrendRun> FRuns;
     // FLines[run][channel]; nullptr where the run has no such line.
     std::vector<std::array<QCPGraph*, TrendChannelCount>> FLines;

@@ -40,6 +40,8 @@ bool Finite(const QPointF& p) {
 int Rank(TTrendMarkKind kind) {
     switch (kind) {
     case TTrendMarkKind::Trip:
+        return 4;
+    case TTrendMarkKind::Warning:
         return 3;
     case TTrendMarkKind::Reset:
         return 2;

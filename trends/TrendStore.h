@@ -46,7 +46,9 @@ double ChannelValue(const TTrendSample& sample, TTrendChannel channel);
 // period of NoPeriod or more; otherwise the value itself.
 double PlottedValue(double raw, TTrendChannel channel);
 
-enum class TTrendMarkKind { Trip, Reset, Command, Other };
+// A warning before a trip is a mark of its own: it has no message line.
+enum class TTrendMarkKind { Trip, Reset, Command, Other, Warning };
+inline constexpr int TrendMarkKindCount = 5;
 
 struct TTrendMark {
     double Time = 0.0;

@@ -54,6 +54,8 @@ QColor TrendMarkColour(TTrendMarkKind kind) {
         return QColor(110, 110, 110);
     case TTrendMarkKind::Other:
         return QColor(150, 150, 150);
+    case TTrendMarkKind::Warning:
+        return TrendColours::Orange;
     }
     return TrendColours::Black;
 }
@@ -61,6 +63,6 @@ QColor TrendMarkColour(TTrendMarkKind kind) {
 QPen TrendMarkPen(TTrendMarkKind kind) {
     const bool strong = kind == TTrendMarkKind::Trip || kind == TTrendMarkKind::Reset;
     QPen pen(TrendMarkColour(kind), strong ? 2 : 1);
-    pen.setStyle(strong ? Qt::SolidLine : Qt::DashLine);
+    pen.setStyle(strong || kind == TTrendMarkKind::Warning ? Qt::SolidLine : Qt::DashLine);
     return pen;
 }

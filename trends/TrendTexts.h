@@ -34,7 +34,10 @@
     X(TextTrendResetMark, 326)                                                                  \
     X(TextTrendCommandMark, 327)                                                                \
     X(TextTrendOtherMark, 328)                                                                  \
-    X(TextTrendFromStartAxis, 329)  /* results-plot --from-start: from each run's start */
+    X(TextTrendFromStartAxis, 329)  /* results-plot --from-start: from each run's start */        \
+    X(TextTrendWarningMark, 463)    /* legend entry of the marks of a warning before a trip */   \
+    X(TextTrendFixedPowerAxis, 510) /* the button of the power axis's fixed range */             \
+    X(TipTrendFixedPowerAxis, 511)
 // clang-format on
 
 REACTOR_TREND_TEXTS(REACTOR_TEXT_NAME)

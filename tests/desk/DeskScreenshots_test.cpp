@@ -1,12 +1,19 @@
 // Renders the whole desk to PNG, in both languages, at start and after a
-// minute of running with the rods out, for a person to look at.
+// minute of running with the rods out, at three scales with the status line,
+// a warning and a tooltip, for a person to look at.
 
 #include "DeskFixture.h"
 
 #include "controls/UpDown.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
+#include <QStatusBar>
+#include <QToolTip>
 
 namespace {
 
@@ -53,3 +60,61 @@ TEST_P(DeskScreenshots, AtStartAndAfterAMinuteWithRodsOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DeskScreenshots, ::testing::Values("English", "Magyar"));
+
+namespace {
+
+// The window's picture at the screen's density, named with it when it is not 1.
+QString Named(const QString& base) {
+    const qreal density = qApp->devicePixelRatio();
+    return density == 1.0 ? base + QStringLiteral(".png")
+                          : base + QStringLiteral("-screen%1.png").arg(qRound(density * 100));
+}
+
+} // namespace
+
+class DeskScaledScreenshots : public DeskTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void AtScale(double scale) {
+        const int bars = desk->menuBar()->sizeHint().height() + desk->statusBar()->sizeHint().height();
+        desk->resize(qRound(1120 * scale), qRound(584 * scale) + bars);
+        desk->centralWidget()->resize(qRound(1120 * scale), qRound(584 * scale));
+    }
+};
+
+TEST_P(DeskScaledScreenshots, AtThreeScalesWithTheStatusLineATooltipAndTheHelp) {
+    Start("", GetParam());
+    desk->show();
+    // A locked rod: the status line says why.
+    Ticks(1);
+    ASSERT_FALSE(desk->StatusBlock->text().isEmpty());
+    for (double scale : {0.6, 1.0, 2.0}) {
+        AtScale(scale);
+        ASSERT_DOUBLE_EQ(desk->DeskScale(), scale);
+        Save(desk.get(), Named(QStringLiteral("desk-%1-scale%2").arg(GetParam()).arg(qRound(scale * 100))));
+    }
+    AtScale(1.0);
+
+    // A warning: the coolant over 75 degC.
+    LastState[10] = 78.0;
+    Ticks(1);
+    ASSERT_FALSE(desk->StatusWarning->isHidden());
+    Save(desk.get(), Named(QStringLiteral("desk-%1-warning").arg(GetParam())));
+
+    // A locked rod's tooltip, over the desk at the rod.
+    QToolTip::showText(desk->BV1->mapToGlobal(QPoint(10, 200)), desk->BV1->toolTip(), desk->BV1);
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+    ASSERT_NE(tip, nullptr);
+    QPixmap picture = desk->grab();
+    {
+        QPainter p(&picture);
+        p.drawPixmap(desk->mapFromGlobal(tip->pos()), tip->grab());
+    }
+    QDir().mkpath(QStringLiteral(REACTOR_SCREENSHOT_DIR));
+    ASSERT_TRUE(picture.save(QStringLiteral(REACTOR_SCREENSHOT_DIR "/") +
+                             Named(QStringLiteral("desk-%1-tooltip").arg(GetParam()))));
+    QToolTip::hideText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DeskScaledScreenshots, ::testing::Values("English", "Magyar"));

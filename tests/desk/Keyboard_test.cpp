@@ -105,7 +105,7 @@ TEST_F(DeskKeys, TheFocusRingStandsOutOnEveryPanel) {
         ASSERT_EQ(desk->FocusRing->Target(), w);
         EXPECT_TRUE(desk->FocusRing->isVisible());
         EXPECT_TRUE(desk->FocusRing->geometry().contains(
-            QRect(w->mapTo(desk->centralWidget(), QPoint(0, 0)), w->size())));
+            QRect(w->mapTo(desk->FocusRing->parentWidget(), QPoint(0, 0)), w->size())));
         // Against the panel the control stands on.
         const auto* panel = qobject_cast<const TPanel*>(w->parentWidget());
         for (const QWidget* p = w->parentWidget(); panel == nullptr; p = p->parentWidget())
