@@ -525,6 +525,9 @@ TEST_F(TrendFormTest, OpensBesideTheDeskAndInsideItsScreen) {
     EXPECT_TRUE(form.isWindow());
     const QRect screen = desk.screen()->availableGeometry();
     form.resize(std::min(400, screen.width() - 330), 300);
+    // The window's controls may make it wider than asked: a desk narrow
+    // enough leaves it room beside.
+    desk.resize(std::min(300, screen.width() - 40 - form.frameGeometry().width()), 200);
     form.ShowBeside(&desk);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.frameGeometry().left(), desk.frameGeometry().right() + 1);
