@@ -164,21 +164,34 @@ void TForm1::ModelFaultLine() {
     FFaultsSeen = ModelFault.Count;
     const bool newFault = faulted && (!FFaulting || static_cast<int>(ModelFault.Code) != FFaultShown);
     FFaulting = faulted;
-    if (!newFault) return;
-    FFaultShown = static_cast<int>(ModelFault.Code);
+    // The lamp stays lit while the steps keep faulting, and goes out with
+    // the first clean step.
+    if (!faulted) {
+        FaultLamp->hide();
+        return;
+    }
+    int text = 0;
     switch (ModelFault.Code) {
     case TModelFaultCode::SteadyStartNotFinite:
-        AddMessage(DeskText(TextFaultSteadyStart), TTrendMarkKind::Other);
+        text = TextFaultSteadyStart;
         break;
     case TModelFaultCode::StepNotFinite:
-        AddMessage(DeskText(TextFaultStep), TTrendMarkKind::Other);
+        text = TextFaultStep;
         break;
     case TModelFaultCode::ErrorBoundNotMet:
-        AddMessage(DeskText(TextFaultAccuracy), TTrendMarkKind::Other);
+        text = TextFaultAccuracy;
         break;
     case TModelFaultCode::None:
         break;
     }
+    if (text == 0) return;
+    if (newFault || FaultLamp->isHidden()) {
+        FaultLamp->setText(DeskText(text));
+        FaultLamp->show();
+    }
+    if (!newFault) return;
+    FFaultShown = static_cast<int>(ModelFault.Code);
+    AddMessage(DeskText(text), TTrendMarkKind::Other);
 }
 
 void TForm1::AddMessage(const QString& text, TTrendMarkKind kind) {

@@ -248,6 +248,9 @@ public:
 
     // ---- The controls, in their panels ----
     QLabel* Label10;
+    // The model's fault, at the menu bar's right end for as long as it lasts
+    // (hidden while the model runs clean).
+    QLabel* FaultLamp = nullptr;
     TPanel* Panel1;
     TPanel* Panel2;
     TPanel* Panel3;

@@ -195,6 +195,15 @@ void TForm1::BuildControls() {
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(Help1, &QAction::triggered, this, &TForm1::Help1Click);
     connect(Trend1, &QAction::triggered, this, &TForm1::Trend1Click);
+    FaultLamp = new QLabel(menu);
+    FaultLamp->setObjectName(QStringLiteral("FaultLamp"));
+    FaultLamp->setAutoFillBackground(true);
+    SetColour(FaultLamp, QPalette::Window, DeskColour::Red);
+    SetColour(FaultLamp, QPalette::WindowText, DeskColour::White);
+    FaultLamp->setFont(DeskFont(TDeskFace::Arial, 13, QFont::Bold));
+    FaultLamp->setContentsMargins(8, 0, 8, 0);
+    menu->setCornerWidget(FaultLamp, Qt::TopRightCorner);
+    FaultLamp->hide();
 
     const QFont f13 = DeskFont(TDeskFace::Arial, 13, QFont::Bold);
     const QFont f16 = DeskFont(TDeskFace::Arial, 16, QFont::Bold);

@@ -33,7 +33,8 @@
     X(TextReplaceButton, 404)                                                                  \
     X(TextKeepBothButton, 405)                                                                 \
     X(TextHelpTooLarge, 420)         /* the help file's path and its bound follow */           \
-    X(TextHelpNotAFile, 421)         /* the help file's path and what stands there follow */
+    X(TextHelpNotAFile, 421)         /* the help file's path and what stands there follow */   \
+    X(TextHelpReading, 422)          /* while a large help file is read */
 // clang-format on
 
 REACTOR_DIALOG_TEXTS(REACTOR_TEXT_NAME)

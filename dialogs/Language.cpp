@@ -47,8 +47,17 @@ TLanguageDlg::TLanguageDlg(QWidget* parent)
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this);
     BitBtn2->setGeometry(224, 80, 75, 25);
 
+    // Why the last choice was not taken; empty until then.
+    Label2 = new QLabel(this);
+    Label2->setGeometry(24, 116, 280, 56);
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetColour(Label2, QPalette::WindowText, DeskColour::Red);
+
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        BitBtn1Click();
+        // A file with no texts stays listed but is not taken: the dialog
+        // says so and stays open for another choice.
+        if (!BitBtn1Click()) return;
         FEnd = TLanguageDlgEnd::Chosen;
         accept();
     });
@@ -77,6 +86,7 @@ void TLanguageDlg::FormActivate() {
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
     }
     ComboBox1->clear();
+    Label2->clear();
     for (const TLanguageEntry& entry : LanguageEntries(LangFolder))
         ComboBox1->addItem(QString::fromUtf8(entry.Name.data(), static_cast<qsizetype>(entry.Name.size())),
                            QByteArray::fromStdString(entry.FileName));
@@ -84,10 +94,19 @@ void TLanguageDlg::FormActivate() {
     BitBtn1->setEnabled(ComboBox1->count() > 0);
 }
 
-void TLanguageDlg::BitBtn1Click() {
+bool TLanguageDlg::BitBtn1Click() {
     DiscardLangIni();
+    LangFileName.clear();
     // The file behind the shown name, as the folder spells it.
     const QByteArray file = ComboBox1->currentData().toByteArray();
-    if (ComboBox1->currentIndex() >= 0 && !file.isEmpty())
-        LangFileName = LanguageFileOf(LangFolder, file.toStdString());
+    if (ComboBox1->currentIndex() < 0 || file.isEmpty()) return true;
+    const std::string path = LanguageFileOf(LangFolder, file.toStdString());
+    if (!LanguageHoldsTexts(path)) {
+        Label2->setText(QStringLiteral("\u201c%1\u201d holds no texts. Please select another language.")
+                            .arg(ComboBox1->currentText()));
+        return false;
+    }
+    Label2->clear();
+    LangFileName = path;
+    return true;
 }

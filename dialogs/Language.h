@@ -38,10 +38,13 @@ public:
     // On opening: forgets the language, sets LangFolder and lists its language
     // files; without the folder the dialog closes itself with Cancel.
     void FormActivate();
-    // OK: the chosen entry's file becomes LangFileName.
-    void BitBtn1Click();
+    // OK: the chosen entry's file becomes LangFileName, and true. A file that
+    // holds no texts (LanguageHoldsTexts) leaves LangFileName empty, says so
+    // in Label2 and gives false.
+    bool BitBtn1Click();
 
     QLabel* Label1;
+    QLabel* Label2;       // why the last choice was not taken
     QComboBox* ComboBox1; // each entry holds its file's name (as bytes) in Qt::UserRole
     QPushButton* BitBtn1; // OK
     QPushButton* BitBtn2; // Cancel

@@ -13,7 +13,9 @@
 
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
 
 namespace {
 
@@ -23,7 +25,21 @@ constexpr int DesignWidth = 696, DesignHeight = 498;
 constexpr QRect ViewDesign(13, 16, 633, 401);
 constexpr QRect ButtonDesign(328, 424, 75, 25);
 
+// The file's bytes into doc: RTF, or plain text when it is none.
+void FillDocument(const std::string& bytes, QTextDocument& doc) {
+    if (!ReadRichText(bytes, doc)) doc.setPlainText(QString::fromStdString(DecodeText(bytes)));
+}
+
 } // namespace
+
+// What the reader thread is given and gives back. The document is made and
+// filled on the reader's thread and handed to the GUI thread before it ends.
+struct TSugoForm::TReadJob {
+    std::string Bytes;
+    QFont DefaultFont;
+    QThread* GuiThread = nullptr;
+    std::unique_ptr<QTextDocument> Doc;
+};
 
 TSugoForm::TSugoForm(QWidget* parent)
     : QDialog(parent) {
@@ -69,11 +85,16 @@ std::string TSugoForm::HelpFilePath() {
 }
 
 void TSugoForm::FormActivate() {
+    // A file still being read from an earlier opening is read afresh.
+    if (FReader != nullptr) {
+        FReader->wait();
+        TakeReadDocument();
+    }
     SetTexts();
     RichEdit1->clear();
     const std::string path = HelpFilePath();
     if (path.empty() || FileKindAt(path) == "missing") return;
-    const TReadTextResult file = ReadTextFile(path, HelpFileBound);
+    TReadTextResult file = ReadTextFile(path, HelpFileBound);
     if (file.Refusal == TReadRefusal::TooLarge || file.Refusal == TReadRefusal::NotAFile) {
         // Said in the window rather than read: a file too large would hold the
         // desk up, a FIFO would never end.
@@ -83,8 +104,59 @@ void TSugoForm::FormActivate() {
         return;
     }
     if (!file.Ok) return;
-    if (!ReadRichText(file.Text, *RichEdit1->document()))
-        RichEdit1->setPlainText(QString::fromStdString(DecodeText(file.Text)));
+    if (file.Text.size() <= ReadAtOnceBytes) {
+        FillDocument(file.Text, *RichEdit1->document());
+        RichEdit1->moveCursor(QTextCursor::Start);
+        return;
+    }
+    RichEdit1->setPlainText(QString::fromStdString(LangText(TextHelpReading)));
+    auto job = std::make_shared<TReadJob>();
+    job->Bytes = std::move(file.Text);
+    job->DefaultFont = RichEdit1->document()->defaultFont();
+    job->GuiThread = thread();
+    FJob = job;
+    FReader = QThread::create([job] {
+        job->Doc = std::make_unique<QTextDocument>();
+        job->Doc->setDefaultFont(job->DefaultFont);
+        FillDocument(job->Bytes, *job->Doc);
+        job->Bytes = std::string();
+        job->Doc->moveToThread(job->GuiThread);
+    });
+    // Only the reader still wanted shows its document: one from an earlier
+    // opening was already taken when that opening ended.
+    QThread* reader = FReader;
+    connect(reader, &QThread::finished, this, [this, reader] {
+        if (FReader == reader) TakeReadDocument();
+    });
+    reader->start();
+}
+
+TSugoForm::~TSugoForm() {
+    if (FReader == nullptr) return;
+    FReader->wait();
+    delete FReader;
+}
+
+void TSugoForm::FinishReading() {
+    if (FReader == nullptr) return;
+    FReader->wait();
+    TakeReadDocument();
+}
+
+void TSugoForm::TakeReadDocument() {
+    if (FReader == nullptr) return;
+    FReader->wait();
+    FReader->deleteLater();
+    FReader = nullptr;
+    const std::shared_ptr<TReadJob> job = std::move(FJob);
+    if (!job || !job->Doc) return;
+    // The view deletes the document it made itself; one of an earlier
+    // reading belongs to the window and goes once the new one is shown.
+    QTextDocument* previous = FReadDocument;
+    FReadDocument = job->Doc.release();
+    FReadDocument->setParent(this);
+    RichEdit1->setDocument(FReadDocument);
+    delete previous;
     RichEdit1->moveCursor(QTextCursor::Start);
 }
 

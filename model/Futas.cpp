@@ -4,6 +4,7 @@
 #include "model/ReData.h"
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 
 bool FirstStep = true;
@@ -211,4 +212,105 @@ void FutasStep() {
     }
 
     wcore = PumpOn ? 1.66 : 0.16;
+}
+
+namespace {
+
+// Every global a step reads or writes besides the parameters it only reads.
+struct TModelGlobals {
+    bool FirstStep;
+    std::array<double, 11> LastState;
+    std::array<double, 7> GroupBeta, GroupLambda, GroupBetaRate;
+    double BetaSum, BetaRate, ExtraHeat, RhoTotal, RhoPrev, rbes, SourceNow, SourcePrev, power0, wcore;
+    bool PumpOn;
+    TModelFault ModelFault;
+    TOutpRoutine Recorder;
+
+    static TModelGlobals Now() {
+        return {::FirstStep,  ::LastState, ::GroupBeta, ::GroupLambda, ::GroupBetaRate, ::BetaSum,
+                ::BetaRate,   ::ExtraHeat, ::RhoTotal,  ::RhoPrev,     ::rbes,          ::SourceNow,
+                ::SourcePrev, ::power0,    ::wcore,     ::PumpOn,      ::ModelFault,    ::StepOutput};
+    }
+    void Restore() const {
+        ::FirstStep = FirstStep;
+        ::LastState = LastState;
+        ::GroupBeta = GroupBeta;
+        ::GroupLambda = GroupLambda;
+        ::GroupBetaRate = GroupBetaRate;
+        ::BetaSum = BetaSum;
+        ::BetaRate = BetaRate;
+        ::ExtraHeat = ExtraHeat;
+        ::RhoTotal = RhoTotal;
+        ::RhoPrev = RhoPrev;
+        ::rbes = rbes;
+        ::SourceNow = SourceNow;
+        ::SourcePrev = SourcePrev;
+        ::power0 = power0;
+        ::wcore = wcore;
+        ::PumpOn = PumpOn;
+        ::ModelFault = ModelFault;
+        ::StepOutput = Recorder;
+    }
+};
+
+const char* FaultWords(TModelFaultCode code) {
+    switch (code) {
+    case TModelFaultCode::SteadyStartNotFinite:
+        return "the model could not start (its steady start is not finite)";
+    case TModelFaultCode::StepNotFinite:
+        return "the model stopped (a step reached a state that is not finite)";
+    case TModelFaultCode::ErrorBoundNotMet:
+        return "the model could not keep its accuracy (a step ended short of 0.1 s)";
+    case TModelFaultCode::None:
+        break;
+    }
+    return "the model faulted";
+}
+
+std::string RealWords(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4g", v);
+    return buf;
+}
+
+} // namespace
+
+TTrialRun TrialFirstMinute(double rodsIn) {
+    const TModelGlobals saved = TModelGlobals::Now();
+    FirstStep = true;
+    LastState = {};
+    ModelFault = {};
+    StepOutput = RecordNothing;
+    PumpOn = false;
+    rbes = RhoPrev = rodsIn;
+    SourceNow = SourcePrev = 0.0;
+
+    TTrialRun run;
+    const int steps = static_cast<int>(TrialSeconds * 10.0 + 0.5);
+    static const char* const nodes[] = {"fuel", "cladding", "coolant"};
+    for (int step = 1; step <= steps && run.Passed; ++step) {
+        RhoPrev = rbes;
+        FutasStep();
+        run.At = step * 0.1;
+        if (ModelFault.Count > 0) {
+            run.Passed = false;
+            run.What = FaultWords(ModelFault.Code);
+        } else if (!(LastState[1] <= TrialMaxPower)) {
+            run.Passed = false;
+            run.What =
+                "the power passed " + RealWords(TrialMaxPower) + " W (" + RealWords(LastState[1]) + " W)";
+        } else {
+            for (int node = 0; node < 3 && run.Passed; ++node) {
+                const double t = LastState[8 + node];
+                if (t >= TrialMinCelsius && t <= TrialMaxCelsius) continue;
+                run.Passed = false;
+                run.What = std::string("the ") + nodes[node] + " temperature left " +
+                           RealWords(TrialMinCelsius) + " to " + RealWords(TrialMaxCelsius) + " \u00b0C (" +
+                           RealWords(t) + " \u00b0C)";
+            }
+        }
+    }
+    if (run.Passed) run.At = 0.0;
+    saved.Restore();
+    return run;
 }

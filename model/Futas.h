@@ -5,6 +5,7 @@
 #include "model/DrkgsFunc.h"
 
 #include <array>
+#include <string>
 
 extern bool FirstStep;                   // true until the first step has stored a state
 extern std::array<double, 11> LastState; // [1..10] the state after the last step
@@ -72,3 +73,24 @@ void InitFutas();
 // Advances the model by 0.1 s. Before the call the desk sets RhoPrev, rbes,
 // SourcePrev, SourceNow, tin and PumpOn (and may overwrite LastState[10]).
 void FutasStep();
+
+// What the trial run found: Passed, or what happened (What) and when (At, the
+// seconds from the start).
+struct TTrialRun {
+    bool Passed = true;
+    std::string What;
+    double At = 0.0;
+};
+
+// The trial run of freshly loaded data: the first TrialSeconds from the
+// desk's start (the reactivity rodsIn, the source out, the pump off, tin as
+// loaded), one step of 0.1 s after another. It fails at the first step that
+// faults, whose power passes TrialMaxPower or whose fuel, cladding or coolant
+// temperature leaves TrialMinCelsius..TrialMaxCelsius. It runs on a copy:
+// every parameter and model global (the state, the fault count, the output
+// routine, power0 and wcore that a step changes) is as before afterwards, and
+// nothing is recorded.
+inline constexpr double TrialSeconds = 60.0;
+inline constexpr double TrialMaxPower = 1e9;
+inline constexpr double TrialMinCelsius = -50.0, TrialMaxCelsius = 2000.0;
+TTrialRun TrialFirstMinute(double rodsIn);

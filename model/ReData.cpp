@@ -9,6 +9,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 
 std::string Identifier;
 std::int32_t menepa;
@@ -29,10 +30,20 @@ double BetaSum, BetaRate, ExtraHeat, Period;
 bool PumpOn, CoolantTripLatch;
 THistoryList HistoryList;
 
+std::string QuotedValue(const std::string& text) {
+    std::size_t end = 0;
+    for (std::size_t chars = 0; end < text.size() && chars < QuotedValueMaxChars; ++chars) {
+        ++end;
+        // A character's continuation bytes stay with it.
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return end < text.size() ? text.substr(0, end) + "\u2026" : text;
+}
+
 TReakDataError::TReakDataError(std::string file, int line, std::string param, std::string text,
                                std::string reason)
     : std::runtime_error(line > 0 ? file + ", line " + std::to_string(line) + ": parameter " + param +
-                                        " = \"" + text + "\": " + reason
+                                        " = \"" + QuotedValue(text) + "\": " + reason
                                   : file + ": " + reason)
     , File(std::move(file))
     , Line(line)
@@ -104,6 +115,72 @@ bool IsDivisor(const double* variable) {
     return variable == &pnet || variable == &emf || variable == &emc || variable == &emm ||
            variable == &alegres || variable == &wcore;
 }
+
+// Parameters that must be positive and within a factor of PhysicalFactor of
+// the table's range, and those that must not lie more than that above it:
+// values outside stop the model for good or drive it to absurd states.
+constexpr double PhysicalFactor = 100.0;
+
+bool IsPositiveQuantity(const double* variable) {
+    return variable == &emf || variable == &emc || variable == &emm || variable == &burbfel ||
+           variable == &burkfel || variable == &alegres || variable == &wcore || variable == &pnet;
+}
+
+std::string NumberWords(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+std::string OutsidePhysicalRange(const double* variable, const TParamRec& rec, double v) {
+    if (IsPositiveQuantity(variable)) {
+        const double lo = rec.Min / PhysicalFactor, hi = rec.Max * PhysicalFactor;
+        if (!(v > 0.0) || v < lo || v > hi)
+            return "out of range: must lie between " + NumberWords(lo) + " and " + NumberWords(hi);
+    } else if (variable == &power0 || variable == &neuact) {
+        const double hi = rec.Max * PhysicalFactor;
+        if (v > hi) return "out of range: must not exceed " + NumberWords(hi);
+    }
+    return {};
+}
+
+// A polynomial c0 + c1 T + c2 T^2 of the heat balance that must stay positive
+// over a span of temperatures.
+struct TPolynomialRule {
+    const char* What;
+    const char* Names;
+    const double *C0, *C1, *C2;
+    double From, To;
+};
+
+const TPolynomialRule PolynomialRules[] = {
+    {"the fuel's specific heat", "cpf0, cpf1, cpf2", &cpf0, &cpf1, &cpf2, 0.0, 300.0},
+    {"the cladding's specific heat", "cpc0, cpc1, cpc2", &cpc0, &cpc1, &cpc2, 0.0, 300.0},
+    {"the coolant's specific heat", "cpm0, cpm1, cpm2", &cpm0, &cpm1, &cpm2, 0.0, 300.0},
+    {"the fuel-cladding gap conductivity", "ufc0, ufc1, ufc2", &ufc0, &ufc1, &ufc2, 20.0, 300.0},
+    {"the cladding's heat-transfer polynomial", "uc0, uc1, uc2", &uc0, &uc1, &uc2, 20.0, 300.0},
+    {"the coolant's heat-transfer polynomial", "um0, um1, um2", &um0, &um1, &um2, 20.0, 300.0},
+};
+
+// Empty when the polynomial stays positive over its span; else where it does not.
+std::string PolynomialFault(const TPolynomialRule& rule) {
+    const double c0 = *rule.C0, c1 = *rule.C1, c2 = *rule.C2;
+    auto at = [&](double t) { return c0 + c1 * t + c2 * t * t; };
+    // Its least value over the span: at an end, or at the vertex inside it.
+    double worstT = at(rule.From) <= at(rule.To) ? rule.From : rule.To;
+    if (c2 > 0.0) {
+        const double vertex = -c1 / (2.0 * c2);
+        if (vertex > rule.From && vertex < rule.To && at(vertex) < at(worstT)) worstT = vertex;
+    }
+    if (at(worstT) > 0.0) return {};
+    return std::string(rule.What) + " (" + rule.Names + ") is " + NumberWords(at(worstT)) + " at " +
+           NumberWords(worstT) + " \u00b0C: it must stay positive from " + NumberWords(rule.From) + " to " +
+           NumberWords(rule.To) + " \u00b0C";
+}
+
+// The reactivity of the desk's start: all four rods in (their full worths
+// 2.3, 2.5, 1.9 and 0.8 $ below 1).
+constexpr double RodsInReactivity = 1.0 - (2.3 + 2.5 + 1.9 + 0.8);
 
 // Drops blanks and control characters at both ends.
 std::string Trim(std::string_view s) {
@@ -177,8 +254,21 @@ void LoadReakDataFile(const std::string& path) {
             **i = *v;
         } else if (auto* d = std::get_if<double*>(&rec.Ptr)) {
             const auto v = TextToReal(text);
-            if (!v) refuse("not a number");
+            if (!v) {
+                switch (RealFaultOf(text)) {
+                case TRealFault::TooSmall:
+                    refuse("too small: a number this close to 0 cannot be held");
+                    break;
+                case TRealFault::TooLarge:
+                    refuse("too large: a number this large cannot be held");
+                    break;
+                case TRealFault::NotANumber:
+                    refuse("not a number");
+                    break;
+                }
+            }
             if (*v == 0.0 && IsDivisor(*d)) refuse("must not be 0: the model divides by it");
+            if (const std::string why = OutsidePhysicalRange(*d, rec, *v); !why.empty()) refuse(why);
             **d = *v;
         }
     }
@@ -191,6 +281,17 @@ void LoadReakDataFile(const std::string& path) {
                              std::string("the model cannot start with these values: ") + start.Failed->What +
                                  " of the steady start is not finite (it depends on " +
                                  start.Failed->Parameters + ")");
+    for (const TPolynomialRule& rule : PolynomialRules)
+        if (const std::string why = PolynomialFault(rule); !why.empty())
+            throw TReakDataError(path, 0, "", "", why);
+
+    // Last: the first minute from the desk's start, on a copy of the model.
+    const TTrialRun trial = TrialFirstMinute(RodsInReactivity);
+    if (!trial.Passed)
+        throw TReakDataError(path, 0, "", "",
+                             "the model cannot run on these values: in a trial of the first minute from the "
+                             "desk's start (rods in, no source) " +
+                                 trial.What + " after " + NumberWords(trial.At) + " s");
 }
 
 void LoadReakData() {

@@ -4,6 +4,7 @@
 // Units: W, J, kg, degC, s, m; reactivity in dollars.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
@@ -89,6 +90,11 @@ extern THistoryList HistoryList;
 
 // ---- Start-up ----
 
+// A value as a message quotes it: its first QuotedValueMaxChars characters
+// (UTF-8), and an ellipsis when there were more.
+inline constexpr std::size_t QuotedValueMaxChars = 80;
+std::string QuotedValue(const std::string& text);
+
 // A reactor data file that cannot be used. The program reports it and ends.
 class TReakDataError : public std::runtime_error {
 public:
@@ -115,9 +121,16 @@ void LoadReakData();
 // Reads the given reactor data file into the parameters (a UTF-8 byte order
 // mark at its start is dropped). A missing file changes nothing. Throws
 // TReakDataError for a file that cannot be read, a value that does not
-// convert, menepa outside 1..3, a 0 for a parameter that the model divides
-// by, or values with which the steady start of the first step is not finite
-// (Line 0; the reason names the failing term and its parameters).
+// convert (too small, too large or not a number), menepa outside 1..3, a 0
+// for a parameter that the model divides by, a mass, surface, gap width,
+// flow or pnet that is not positive or lies more than a factor of 100
+// outside its range in the table, a power0 or neuact more than 100 times
+// above its range, values with which the steady start of the first step is
+// not finite (Line 0; the reason names the failing term and its parameters),
+// a specific heat that is not positive somewhere from 0 to 300 degC or a
+// heat-transfer polynomial that is not from 20 to 300 degC (Line 0, the
+// coefficients named), and last data with which the trial of the first
+// minute (TrialFirstMinute) fails (Line 0, what happened and when).
 void LoadReakDataFile(const std::string& path);
 
 // base^exponent for base > 0; 0 for any other base (NaN included).

@@ -255,14 +255,17 @@ std::string IoErrorText(int errnoValue) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
     case ETXTBSY:
         return "File access denied";
+    case EISDIR:
+        return "A folder stands at this path";
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
         return "Disk full";
     case ENOENT:
+        // Creating a file: the folder it goes into is missing.
+        return "The folder does not exist";
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:

@@ -94,9 +94,11 @@ struct TWriteTextResult {
 };
 
 // The reason shown for a system error number:
-//   "File access denied"  EACCES, EPERM, EROFS, EISDIR, ETXTBSY
+//   "File access denied"  EACCES, EPERM, EROFS, ETXTBSY
+//   "A folder stands at this path"  EISDIR
 //   "Disk full"           ENOSPC, EDQUOT, EFBIG
-//   "Invalid filename"    ENOENT, ENOTDIR, ENAMETOOLONG, EINVAL, EILSEQ, ELOOP
+//   "The folder does not exist"     ENOENT
+//   "Invalid filename"    ENOTDIR, ENAMETOOLONG, EINVAL, EILSEQ, ELOOP
 //   "I/O error N"         any other, N being the number.
 std::string IoErrorText(int errnoValue);
 

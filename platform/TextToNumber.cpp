@@ -2,6 +2,7 @@
 
 #include "platform/AsciiText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -59,4 +60,35 @@ std::optional<double> TextToReal(std::string_view text) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+TRealFault RealFaultOf(std::string_view text) {
+    std::string_view s = SkipLeadingBlanks(text);
+    if (!IsRealSyntax(s)) return TRealFault::NotANumber;
+    // Of the grammar, so out of range: the decimal exponent of the first
+    // significant digit says which way. The exponent saturates rather than
+    // overflows.
+    std::size_t i = (s.front() == '+' || s.front() == '-') ? 1 : 0;
+    long long digitsBeforePoint = 0, leadingZerosAfterPoint = 0;
+    bool significant = false, afterPoint = false;
+    for (; i < s.size() && (IsDigit(s[i]) || s[i] == '.'); ++i) {
+        if (s[i] == '.') {
+            afterPoint = true;
+        } else if (s[i] != '0' || significant) {
+            significant = true;
+            if (!afterPoint) ++digitsBeforePoint;
+        } else if (afterPoint) {
+            ++leadingZerosAfterPoint;
+        }
+    }
+    if (!significant) return TRealFault::NotANumber; // all zeros never leave the range
+    long long exponent = 0;
+    bool negative = false;
+    if (i < s.size()) {
+        ++i; // the e
+        if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
+        for (; i < s.size(); ++i) exponent = std::min(exponent * 10 + (s[i] - '0'), 1000000000LL);
+    }
+    const long long lead = digitsBeforePoint > 0 ? digitsBeforePoint - 1 : -(leadingZerosAfterPoint + 1);
+    return (negative ? -exponent : exponent) + lead < 0 ? TRealFault::TooSmall : TRealFault::TooLarge;
 }

@@ -85,3 +85,8 @@ std::vector<TLanguageEntry> LanguageEntries(const std::string& folder) {
 std::string LanguageFileOf(const std::string& folder, const std::string& fileName) {
     return folder + PathSeparator + fileName;
 }
+
+bool LanguageHoldsTexts(const std::string& path) {
+    TProfile file(path);
+    return !file.Keys("General").empty();
+}

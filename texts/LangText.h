@@ -62,3 +62,9 @@ std::vector<TLanguageEntry> LanguageEntries(const std::string& folder);
 
 // The path of a language file: the folder, the separator and the file's name.
 std::string LanguageFileOf(const std::string& folder, const std::string& fileName);
+
+// True when the language file at path holds at least one text (a key of its
+// [General] section); false for a file without that section, with no key in
+// it, or that cannot be read. Such a file is still listed, but choosing it
+// must say that it holds no texts rather than fill the desk with "None".
+bool LanguageHoldsTexts(const std::string& path);

@@ -122,6 +122,15 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
                   << " (there: " << (known.empty() ? "none" : known) << ")\n";
         return ExitUsage;
     }
+    // Listed, but with nothing in it the desk would show "None" everywhere.
+    const std::string languageFolder = FindLocations(ExeDir).LanguageFolder;
+    for (const TLanguageEntry& entry : LanguageEntries(languageFolder)) {
+        const std::string file = LanguageFileOf(languageFolder, entry.FileName);
+        if (entry.Name == language && !LanguageHoldsTexts(file)) {
+            std::cerr << "desk-run: language \"" << language << "\": " << file << " holds no texts\n";
+            return ExitUsage;
+        }
+    }
     VirtualClock clock(script.StartOfDayMs);
     std::unique_ptr<TForm1> desk = StartDesk(clock, {language, script.IdentifierText});
     if (resultsPath.empty()) {

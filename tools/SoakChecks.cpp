@@ -69,6 +69,14 @@ void TSoakChecks::AfterTick(std::int64_t now, const std::vector<TWaitRecord>& ac
         finite(meter->Value(), "a meter's value");
         finite(meter->Mant(), "a meter's mantissa");
     }
+    // A model that faulted ran on a kept or shortened state: the run it gave
+    // is no run of the reactor.
+    if (ModelFault.Count > 0) {
+        const char* how = ModelFault.Code == TModelFaultCode::ErrorBoundNotMet
+                              ? "a step did not reach its accuracy"
+                              : "a step gave a state that is not finite";
+        Break(std::string("the reactor model faulted: ") + how);
+    }
     for (int k = 1; k <= 10; ++k) finite(LastState[k], "the reactor state");
     finite(RhoTotal, "the total reactivity");
     finite(Period, "the period");

@@ -344,8 +344,12 @@ TEST_F(DeskTest, ModelFaultIsToldOnceWhenItBegins) {
     Ticks(10);
     EXPECT_EQ(NewLines(), QStringList({Text(TextFaultStep)}));
     EXPECT_TRUE(std::isfinite(LastState[10]));
+    // Shown on the desk for as long as it lasts, not only as the one line.
+    EXPECT_FALSE(desk->FaultLamp->isHidden());
+    EXPECT_EQ(desk->FaultLamp->text(), Text(TextFaultStep));
     cpm0 = saved[0], cpm1 = saved[1], cpm2 = saved[2];
     Ticks(5);
+    EXPECT_TRUE(desk->FaultLamp->isHidden()) << "the lamp goes out when the steps run clean";
     cpm0 = cpm1 = cpm2 = 0.0;
     Ticks(3);
     EXPECT_EQ(NewLines(), QStringList({Text(TextFaultStep), Text(TextFaultStep)}))

@@ -109,6 +109,35 @@ TEST_F(LanguageDlgTest, ListsTheLanguagesAndOkChoosesOne) {
     EXPECT_EQ(LangText(TextOK), "Rendben");
 }
 
+// A file without texts (no [General], or nothing in it, or junk) is listed,
+// but OK on it says so and the dialog stays open for another choice.
+TEST_F(LanguageDlgTest, AFileWithNoTextsIsListedButNotTaken) {
+    TTempFolder exe;
+    exe.Write("Languages/Empty.ini", "");
+    exe.Write("Languages/English.ini", "[General]\nS0001=OK\n");
+    exe.Write("Languages/Other.ini", "[Other]\nS0001=x\n");
+    exe.Write("Languages/Sectioned.ini", "; only a comment\n[General]\n");
+    Dialog(exe);
+
+    QTimer::singleShot(0, &dlg, [&] {
+        ASSERT_EQ(dlg.ComboBox1->count(), 4);
+        for (const char* name : {"Empty", "Other", "Sectioned"}) {
+            dlg.ComboBox1->setCurrentIndex(dlg.ComboBox1->findText(QString::fromLatin1(name)));
+            QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+            EXPECT_TRUE(dlg.isVisible()) << name;
+            EXPECT_TRUE(LangFileName.empty()) << name;
+            EXPECT_TRUE(
+                dlg.Label2->text().contains(QStringLiteral("\u201c%1\u201d holds no texts").arg(name)))
+                << dlg.Label2->text().toStdString();
+        }
+        dlg.ComboBox1->setCurrentIndex(dlg.ComboBox1->findText(QStringLiteral("English")));
+        QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+    });
+    EXPECT_EQ(dlg.Choose(), TLanguageDlgEnd::Chosen);
+    EXPECT_EQ(LangFileName, exe.Dir() + "Languages/English.ini");
+    EXPECT_TRUE(dlg.Label2->text().isEmpty());
+}
+
 TEST_F(LanguageDlgTest, OkDiscardsTheReaderOfTheEarlierChoice) {
     TTempFolder exe;
     exe.Write("Languages/English.ini", "[General]\nS0001=OK\n");

@@ -225,8 +225,8 @@ TEST_F(ResultsSaveTest, EachFailureTellsWhyAndOffersAnotherFolder) {
          "Disk full"},
         {"folder in the file's place", exe.Dir(),
          [this](const TTempFolder& d) { std::filesystem::create_directory(d.Path / name); },
-         "File access denied"},
-        {"missing folder", exe.Dir() + "gone/", [](const TTempFolder&) {}, "Invalid filename"},
+         "A folder stands at this path"},
+        {"missing folder", exe.Dir() + "gone/", [](const TTempFolder&) {}, "The folder does not exist"},
     };
     const THistoryList h = TwoRecords();
     const std::string home = QDir::homePath().toStdString() + "/" + name;
@@ -270,7 +270,7 @@ TEST_F(ResultsSaveTest, AChosenPlaceThatFailsTooAsksAgain) {
     const THistoryList h = TwoRecords();
     EXPECT_TRUE(SaveResults(nullptr, exe.Dir() + "blocked/", "Pelx2093_Anna", h, Messages, ui.Ui()));
     EXPECT_EQ(ui.ErrorPaths, (std::vector<std::string>{exe.Dir() + "blocked/" + name, refused}));
-    EXPECT_EQ(ui.Errors, (std::vector<std::string>{"File access denied", "File access denied"}));
+    EXPECT_EQ(ui.Errors, (std::vector<std::string>{"A folder stands at this path", "File access denied"}));
     // The second offer starts where the operator chose last.
     EXPECT_EQ(ui.Suggested.size(), 2u);
     EXPECT_EQ(ui.Suggested.back(), refused);

@@ -144,6 +144,34 @@ TEST_F(SugoFormTest, WhatCannotBeReadIsSaidInTheWindow) {
     }
 }
 
+// A large help file is read by a thread of its own: the opening returns at
+// once with the view saying so, and the file appears when it is read. A
+// second opening meanwhile reads it afresh.
+TEST_F(SugoFormTest, ALargeHelpFileIsReadOffTheGuiThread) {
+    std::string rtf = "{\\rtf1 first";
+    while (rtf.size() <= TSugoForm::ReadAtOnceBytes) rtf += "\\par {\\b bold} plain";
+    rtf += "\\par last}";
+    Exe.Write("Languages/Large.rtf", rtf);
+    UseLanguage("[General]\nS0000=Large\nS0422=Reading.\n");
+    TSugoForm form;
+    for (int opening = 0; opening < 2; ++opening) {
+        form.show();
+        ASSERT_TRUE(form.Reading());
+        EXPECT_EQ(form.RichEdit1->toPlainText(), "Reading.");
+        if (opening == 0) form.hide();
+    }
+    form.FinishReading();
+    EXPECT_FALSE(form.Reading());
+    const QString text = form.RichEdit1->toPlainText();
+    EXPECT_TRUE(text.startsWith("first\nbold plain\n")) << text.left(80).toStdString();
+    EXPECT_TRUE(text.endsWith("\nlast")) << text.right(80).toStdString();
+    EXPECT_TRUE(form.RichEdit1->isReadOnly());
+    EXPECT_EQ(form.RichEdit1->textCursor().position(), 0);
+    // The document found its way to the GUI thread and belongs to the window.
+    EXPECT_EQ(form.RichEdit1->document()->thread(), form.thread());
+    EXPECT_EQ(form.RichEdit1->document()->parent(), &form);
+}
+
 TEST_F(SugoFormTest, ShownWithoutModalityAndClosedByItsButton) {
     Exe.Write("Languages/Help.rtf", R"({\rtf1 beside})");
     TSugoForm form;

@@ -1,5 +1,8 @@
 #include "ModelFixture.h"
 
+#include "model/Futas.h"
+
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -152,9 +155,6 @@ TEST_F(ReDataTest, RefusesValuesWithWhichTheSteadyStartIsNotFinite) {
         {"cpm0=0\ncpm1=0\ncpm2=0\n", "the outlet temperature", "cpm1"},
         {"cpm0=20\ncpm1=-1\ncpm2=0\n", "the outlet temperature", "tin"}, // coolant heat 0 at 20 degC
         {"um0=0\num1=0\num2=0\n", "the cladding temperature", "um2"},    // no cladding-coolant transfer
-        {"emf=1e-320\n", "the fuel heat capacity", "emf"},
-        {"alegres=1e-320\n", "the fuel-cladding heat transfer", "alegres"},
-        {"pnet=1e-320\n", "the delayed-neutron precursors", "pnet"},
         {"power0=100000\nuc0=7.5\n", "the cladding-coolant heat transfer", "uc0"},
     };
     for (const auto& c : cases) {
@@ -172,8 +172,108 @@ TEST_F(ReDataTest, RefusesValuesWithWhichTheSteadyStartIsNotFinite) {
         }
     }
     // The same parameters with a start that stays finite are accepted.
-    EXPECT_NO_THROW(StartWith("uc0=7.5\ncpm1=-1\n"));
-    EXPECT_EQ(uc0, 7.5);
+    EXPECT_NO_THROW(StartWith("cpm1=-1\n"));
+    EXPECT_EQ(cpm1, -1.0);
+}
+
+// Values that convert and start but are physically meaningless: refused on
+// their line with the range the model can run in.
+TEST_F(ReDataTest, RefusesValuesOutsideWhatTheModelCanRunOn) {
+    const struct {
+        const char* content;
+        const char* param;
+        const char* range; // what the reason must say
+    } cases[] = {
+        {"emf=-33\n", "emf", "between 0.0001 and 1e+07"},
+        {"emc=1e-5\n", "emc", "between 0.0001 and 1e+07"},
+        {"emm=2e7\n", "emm", "between 0.0001 and 1e+07"},
+        {"burbfel=-4\n", "burbfel", "between 1e-05 and 100000"},
+        {"burkfel=1e-300\n", "burkfel", "between 1e-05 and 100000"},
+        {"alegres=-5e-5\n", "alegres", "between 1e-10 and 1"},
+        {"wcore=-1.66\n", "wcore", "between 1e-05 and 100000"},
+        {"pnet=1e-12\n", "pnet", "between 1e-07 and 1"},
+        {"emf=1e-300\n", "emf", "between"},
+        {"power0=2e8\n", "power0", "must not exceed 1e+08"},
+        {"neuact=1e300\n", "neuact", "must not exceed 100000"},
+        {"tin=1e-400\n", "tin", "too small"},
+        {"tin=1e400\n", "tin", "too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        try {
+            StartWith(c.content);
+            ADD_FAILURE() << "accepted";
+        } catch (const TReakDataError& e) {
+            EXPECT_EQ(e.Line, 1);
+            EXPECT_EQ(e.Param, c.param);
+            EXPECT_NE(std::string(e.what()).find(c.range), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(ReDataTest, RefusesHeatPolynomialsThatTurnNonPositive) {
+    const struct {
+        const char* content;
+        const char* names;
+    } cases[] = {
+        // The fuel's specific heat falls to 0 at 250 degC.
+        {"cpf0=250\ncpf1=-1\ncpf2=0\n", "cpf0, cpf1, cpf2"},
+        // The cladding's transfer dips below 0 around 59 degC only.
+        {"uc0=7.5\n", "uc0, uc1, uc2"},
+        {"ufc0=1e-6\nufc1=-0.001\n", "ufc0, ufc1, ufc2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        try {
+            StartWith(c.content);
+            ADD_FAILURE() << "accepted";
+        } catch (const TReakDataError& e) {
+            EXPECT_EQ(e.Line, 0);
+            EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("must stay positive"), std::string::npos) << e.what();
+        }
+    }
+    // The coolant's own polynomial is negative below 4 degC, outside its span.
+    EXPECT_NO_THROW(StartWith("um0=-139.67\n"));
+}
+
+TEST_F(ReDataTest, TrialOfTheFirstMinuteRefusesDataThatRunsAway) {
+    try {
+        // Within every range, but 100 MW in the steady start's coolant boil
+        // the model far past 2000 degC.
+        StartWith("power0=1e8\n");
+        ADD_FAILURE() << "accepted";
+    } catch (const TReakDataError& e) {
+        EXPECT_EQ(e.Line, 0);
+        const std::string what = e.what();
+        EXPECT_NE(what.find("trial of the first minute"), std::string::npos) << what;
+        EXPECT_NE(what.find("temperature left"), std::string::npos) << what;
+        EXPECT_NE(what.find(" after "), std::string::npos) << what;
+    }
+
+    // Data that pass leave the model as loaded: the trial ran on a copy.
+    StartWith("power0=50\nwcore=1.2\n");
+    EXPECT_TRUE(FirstStep);
+    EXPECT_EQ(LastState, (std::array<double, 11>{}));
+    EXPECT_EQ(ModelFault.Count, 0);
+    EXPECT_EQ(power0, 50.0);
+    EXPECT_EQ(wcore, 1.2);
+    EXPECT_EQ(rbes, 0.0);
+    EXPECT_EQ(RhoTotal, -0.39);
+    EXPECT_TRUE(HistoryList.empty());
+}
+
+TEST_F(ReDataTest, QuotesABadValueCutToEightyCharacters) {
+    const std::string value = std::string(79, 'x') + "\xc3\xa9" + std::string(200, 'y');
+    try {
+        StartWith("tin=" + value + "\n");
+        ADD_FAILURE() << "accepted";
+    } catch (const TReakDataError& e) {
+        EXPECT_EQ(e.Text, value);
+        const std::string what = e.what();
+        EXPECT_NE(what.find("\"" + std::string(79, 'x') + "\xc3\xa9\u2026\""), std::string::npos) << what;
+        EXPECT_EQ(what.find("\xc3\xa9y"), std::string::npos) << what;
+    }
 }
 
 TEST_F(ReDataTest, MissingFileIsSilentUnreadableIsRefused) {

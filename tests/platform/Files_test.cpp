@@ -159,10 +159,18 @@ TEST_F(WriteTextFileTest, WritesTheWholeTextAndReplacesAnOldFile) {
 
 TEST_F(WriteTextFileTest, ReasonsForSystemErrors) {
     const std::pair<int, const char*> cases[] = {
-        {EACCES, "File access denied"}, {EPERM, "File access denied"}, {EROFS, "File access denied"},
-        {EISDIR, "File access denied"}, {ENOSPC, "Disk full"},         {EDQUOT, "Disk full"},
-        {EFBIG, "Disk full"},           {ENOENT, "Invalid filename"},  {ENAMETOOLONG, "Invalid filename"},
-        {EINVAL, "Invalid filename"},   {ENOTDIR, "Invalid filename"}, {EIO, "I/O error 5"},
+        {EACCES, "File access denied"},
+        {EPERM, "File access denied"},
+        {EROFS, "File access denied"},
+        {EISDIR, "A folder stands at this path"},
+        {ENOSPC, "Disk full"},
+        {EDQUOT, "Disk full"},
+        {EFBIG, "Disk full"},
+        {ENOENT, "The folder does not exist"},
+        {ENAMETOOLONG, "Invalid filename"},
+        {EINVAL, "Invalid filename"},
+        {ENOTDIR, "Invalid filename"},
+        {EIO, "I/O error 5"},
         {EMFILE, "I/O error 24"},
     };
     for (const auto& [error, text] : cases) EXPECT_EQ(IoErrorText(error), text) << error;
@@ -179,8 +187,8 @@ TEST_F(WriteTextFileTest, PlacesThatRefuseTheFile) {
     } cases[] = {
         {"/dev/full", {ENOSPC}, "Disk full"},
         {(dir / "full.txt").string(), {ENOSPC}, "Disk full"},
-        {(dir / "folder.txt").string(), {EISDIR}, "File access denied"},
-        {(dir / "no-folder" / "run.txt").string(), {ENOENT}, "Invalid filename"},
+        {(dir / "folder.txt").string(), {EISDIR}, "A folder stands at this path"},
+        {(dir / "no-folder" / "run.txt").string(), {ENOENT}, "The folder does not exist"},
         {(dir / std::string(300, 'n')).string(), {ENAMETOOLONG}, "Invalid filename"},
         // sysfs takes no new files, from root neither (read-only where it is mounted so).
         {"/sys/run.txt", {EACCES, EROFS, EPERM}, "File access denied"},

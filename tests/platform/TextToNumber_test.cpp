@@ -47,4 +47,24 @@ TEST(TextToReal, AcceptsPointDecimalsWithExponent) {
     for (const auto& c : cases) EXPECT_EQ(TextToReal(c.text), c.expected) << '"' << c.text << '"';
 }
 
+TEST(TextToReal, SaysWhyAValueOutOfRangeHasNone) {
+    const struct {
+        const char* text;
+        TRealFault fault;
+    } cases[] = {
+        {"1e-400", TRealFault::TooSmall},
+        {"-0.0001e-320", TRealFault::TooSmall},
+        {"1e-99999999999999999999", TRealFault::TooSmall},
+        {"1e400", TRealFault::TooLarge},
+        {"-123.4e307", TRealFault::TooLarge},
+        {"0.01e312", TRealFault::TooLarge},
+        {"abc", TRealFault::NotANumber},
+        {"1e", TRealFault::NotANumber},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextToReal(c.text), std::nullopt) << c.text;
+        EXPECT_EQ(RealFaultOf(c.text), c.fault) << c.text;
+    }
+}
+
 } // namespace

@@ -220,7 +220,8 @@ TEST_F(DeskRunTest, AResultsFileThatCannotBeWrittenLeavesTheDeskRunning) {
     EXPECT_EQ(outcomes, (std::vector<TActionOutcome>{TActionOutcome::Done, TActionOutcome::SaveFailed}));
     EXPECT_FALSE(driver->Ended());
     EXPECT_FALSE(driver->Saved());
-    EXPECT_NE(driver->SaveError().find("Invalid filename"), std::string::npos) << driver->SaveError();
+    EXPECT_NE(driver->SaveError().find("The folder does not exist"), std::string::npos)
+        << driver->SaveError();
     // The desk runs on and takes the operator's clicks.
     clock->Advance(500);
     EXPECT_EQ(driver->Do(Action(2500, TActionKind::Pump)), TActionOutcome::Done);

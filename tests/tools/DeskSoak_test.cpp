@@ -2,6 +2,7 @@
 // of fault that the checks look for is caught, with the desk time.
 
 #include "desk/Main.h"
+#include "model/Futas.h"
 #include "model/ReData.h"
 #include "tests/support/TestFolder.h"
 #include "tools/DeskSoak.h"
@@ -77,7 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
         TFault{"HistoryValueNotFinite", [](TForm1&) { HistoryList.back().TCool = std::nan(""); },
                "a history value is not finite"},
         TFault{"RecordTwice", [](TForm1&) { HistoryList.push_back(HistoryList.back()); }, "is stamped"},
-        TFault{"RecordMissing", [](TForm1&) { HistoryList.pop_back(); }, "records after 5 whole seconds"}),
+        TFault{"RecordMissing", [](TForm1&) { HistoryList.pop_back(); }, "records after 5 whole seconds"},
+        TFault{"ModelFaulted",
+               [](TForm1&) {
+                   ++ModelFault.Count;
+                   ModelFault.Code = TModelFaultCode::ErrorBoundNotMet;
+               },
+               "the reactor model faulted: a step did not reach its accuracy"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
