@@ -116,6 +116,10 @@ void TCntrlRod::MoveStep() {
         }
     }
 
+    Show();
+}
+
+void TCntrlRod::Show() {
     SpinButt->setEnabled(!FAuto || FBV);
     const int barTop = 325 - FPosition / 2;
     if (Shape1->y() != barTop) Shape1->move(1, barTop);
@@ -124,6 +128,26 @@ void TCntrlRod::MoveStep() {
     if (Edit2->text() != FCaption) Edit2->setText(FCaption);
     FErtekesseg = WorthCurve(FPosition, FMaxErt);
     if (SpinButt->isVisibleTo(Panel) != FEnabled) SpinButt->setVisible(FEnabled);
+}
+
+TRodState TCntrlRod::State() const {
+    return {FPosition, FMotionStatus, FStatusStored, FUp,         FDown,
+            FScram,    FAuto,         FEnabled,      FErtekesseg, FCaption.toStdString()};
+}
+
+void TCntrlRod::SetState(const TRodState& state) {
+    FPosition = state.Position;
+    FMotionStatus = state.MotionStatus;
+    FStatusStored = state.StatusStored;
+    FUp = state.Up;
+    FDown = state.Down;
+    FScram = state.Scram;
+    FAuto = state.Auto;
+    FEnabled = state.Enabled;
+    FCaption = QString::fromStdString(state.Caption);
+    Show();
+    // The worth as it was, not as the curve gives it for the position.
+    FErtekesseg = state.Worth;
 }
 
 double TCntrlRod::WorthCurve(int position, double fullWorth) {

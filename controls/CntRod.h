@@ -4,6 +4,7 @@
 // 100 ms timer as requested, drops it under Scram, shows the position as a
 // number and a black bar, and turns the position into the inserted worth.
 
+#include "controls/RodState.h"
 #include "platform/Clock.h"
 
 #include <QString>
@@ -65,6 +66,13 @@ public:
     // The position, read only (the desk reads it from Edit1's text).
     int Position() const { return FPosition; }
 
+    // Everything the rod is, for the desk's whole state; setting it shows
+    // it at once. The step timer's phase is the desk clock's to keep.
+    TRodState State() const;
+    void SetState(const TRodState& state);
+    const TTimer& StepTimer() const { return *Timer; }
+    TTimer& StepTimer() { return *Timer; }
+
 public slots:
     // Requests a motion when the rod is enabled; a control rod takes one step
     // per request, a safety rod goes on to its end.
@@ -83,6 +91,8 @@ public:
 
 private:
     void MoveStep();
+    // The bar, the read-outs, the worth and the spin button as the fields stand.
+    void Show();
     static double WorthCurve(int position, double fullWorth);
 
     std::unique_ptr<TTimer> Timer;

@@ -58,6 +58,7 @@ void TForm1::Timer1Timer() {
     AfterStep();
     // The trends take what this tick shows; they never hold the desk up.
     FTrends.AddSample(TrendSampleOfModel(FTrendTime.TickTime(FClock.TimeOfDay())));
+    KeepMoment();
 }
 
 void TForm1::StatusLine(TCntrlRod* rod, int& prevStatus, int nameText, const QString& nameEnd) {

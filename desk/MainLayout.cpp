@@ -95,7 +95,8 @@ TCntrlRod* MakeRod(TClock& clock, QWidget* parent, int left, int top, bool bv, d
 
 TForm1::TForm1(TClock& clock, QWidget* parent)
     : QMainWindow(parent)
-    , FClock(clock) {
+    , FDeskClock(std::make_unique<DeskClock>(clock))
+    , FClock(*FDeskClock) {
     BuildControls();
     FormCreate();
 }
@@ -121,6 +122,10 @@ void TForm1::BuildControls() {
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(Help1, &QAction::triggered, this, &TForm1::Help1Click);
     connect(Trend1, &QAction::triggered, this, &TForm1::Trend1Click);
+    // Time comes before Help on the menu bar.
+    menu->removeAction(Help1);
+    BuildTimeControls();
+    menu->addAction(Help1);
 
     const QFont f13 = DeskFont(TDeskFace::Arial, 13, QFont::Bold);
     const QFont f16 = DeskFont(TDeskFace::Arial, 16, QFont::Bold);
@@ -307,11 +312,12 @@ void TForm1::FormCreate() {
     SetHistorySources(&FClock, this);
     SetStepOutput(Outp);
 
+    FTitle.clear();
     setWindowTitle(QString());
 }
 
 void TForm1::SetTexts() {
-    setWindowTitle(DeskText(TextDeskTitle) + QStringLiteral("    ") + QString::fromStdString(Identifier));
+    FTitle = DeskText(TextDeskTitle) + QStringLiteral("    ") + QString::fromStdString(Identifier);
     Muszer1->SetCaption(DeskText(TextPeriodMeter));
     Muszer2->SetCaption(DeskText(TextPowerMeter));
 
@@ -351,6 +357,7 @@ void TForm1::SetTexts() {
     if (MsgWindow != nullptr) MsgWindow->SetTexts();
 
     SetMenuTexts(DeskText(TextExit), DeskText(TTrendForm::MenuTextNumber), DeskText(TextHelp));
+    SetTimeTexts();
     if (TrendForm != nullptr) TrendForm->SetTexts();
 }
 

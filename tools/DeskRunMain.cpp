@@ -127,7 +127,7 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
         if (outcome == TActionOutcome::Ignored && action.Line != lastNotedLine) {
             // Once per line: a held rod meets the same control many times.
             lastNotedLine = action.Line;
-            std::cerr << "desk-run: line " << action.Line << " at " << FormatSeconds(clock.Now())
+            std::cerr << "desk-run: line " << action.Line << " at " << FormatSeconds(desk->DeskTime().Now())
                       << " s: " << ActionName(action)
                       << ": the control is disabled or hidden; the click did nothing\n";
         } else if (outcome == TActionOutcome::SaveFailed) {
@@ -137,10 +137,11 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
         }
     });
     if (!driver.Ended()) driver.Do({script.EndMs, 0, TActionKind::End});
+    const std::int64_t deskMs = desk->DeskTime().Now();
     desk.reset();
 
     if (driver.Saved()) {
-        std::cout << "desk-run: " << FormatSeconds(clock.Now()) << " s of desk time, " << HistoryList.size()
+        std::cout << "desk-run: " << FormatSeconds(deskMs) << " s of desk time, " << HistoryList.size()
                   << " history records; results in " << driver.ResultsPath() << '\n';
         return 0;
     }

@@ -31,6 +31,9 @@ enum class TActionKind {
     Reset,     // reset
     Close,     // close yes|no|cancel: the close request and its answer
     End,       // end: the program stops without the close question
+    Rate,      // rate N: desk time at N times the wall clock (1, 2, 5, 10, 30)
+    Freeze,    // freeze SECONDS: the desk stands still for SECONDS of the wall clock, then runs on
+    Backtrack, // backtrack hh:mm:ss: the desk goes back to the kept moment at or just before then
 };
 
 enum class TRodName { BV1, BV2, Man, Auto };
@@ -44,7 +47,8 @@ struct TScriptAction {
     TActionKind Kind = TActionKind::Pump;
     TRodName Rod = TRodName::BV1;               // Rod
     bool Up = false;                            // Rod
-    int Position = 0;                           // SetPoint, Inlet
+    int Position = 0;                           // SetPoint, Inlet; Rate: the rate
+    std::int64_t Ms = 0;                        // Freeze: wall ms; Backtrack: time of day, ms
     TCloseAnswer Answer = TCloseAnswer::Cancel; // Close
     int Count = 1;                              // Rod: clicks of the held button (1 for any other)
 };

@@ -3,6 +3,7 @@
 // texts that every language file must hold, and no others.
 
 #include "desk/DeskTexts.h"
+#include "desk/DeskTimeTexts.h"
 #include "dialogs/DialogTexts.h"
 #include "dialogs/InstallTexts.h"
 #include "results/ResultsTexts.h"
@@ -18,6 +19,7 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
         numbers.insert(numbers.end(), std::begin(room), std::end(room));
     };
     add(DeskTextNumbers);
+    add(DeskTimeTextNumbers);
     add(DialogTextNumbers);
     add(InstallTextNumbers);
     add(ResultsTextNumbers);
