@@ -49,24 +49,27 @@ void BM_DeskTick(benchmark::State& state) {
 }
 BENCHMARK(BM_DeskTick)->Unit(benchmark::kMicrosecond);
 
-// A desk that has run a little, with a day of history behind it when asked.
-struct TRunDesk {
-    VirtualClock clock;
-    TForm1 desk{clock};
-    explicit TRunDesk(bool dayOfHistory) {
+// The model and the language set up before a desk is made.
+struct TFreshModel {
+    TFreshModel() {
         InitReData(ExecutableDir(), "");
         InitFutas();
         InitOutputfv();
         LangFolder = ExecutableDir() + "Languages";
         LangFileName = LangFolder + PathSeparator + "English.ini";
         DiscardLangIni();
+    }
+};
+
+// A desk that has run a little, with a day of history behind it when asked.
+struct TRunDesk : TFreshModel {
+    VirtualClock clock;
+    TForm1 desk{clock};
+    explicit TRunDesk(bool dayOfHistory) {
         desk.SetTexts();
         desk.Button1Click();
         clock.Advance(20'000);
-        if (dayOfHistory) {
-            const THistoryRec last = HistoryList.back();
-            HistoryList.resize(86'400, last);
-        }
+        if (dayOfHistory && !HistoryList.empty()) HistoryList.resize(86'400, HistoryList.back());
     }
 };
 
@@ -84,7 +87,7 @@ void BM_RestoreState(benchmark::State& state) {
     const TDeskState moment = run.desk.CaptureState();
     for (auto _ : state) {
         state.PauseTiming();
-        HistoryList.resize(86'400, HistoryList.back());
+        if (!HistoryList.empty()) HistoryList.resize(86'400, HistoryList.back());
         state.ResumeTiming();
         run.desk.RestoreState(moment);
     }

@@ -34,6 +34,7 @@ TEST_F(DeskTimeTest, AFrozenMinuteAddsNothingAndClicksDoNothing) {
     Ticks(20);
     const std::size_t records = HistoryList.size();
     const int position = desk->BV1->Position();
+    desk->SetRate(10);
     const std::string time = desk->DeskTime().TimeOfDay();
     desk->Freeze1->trigger();
     EXPECT_TRUE(desk->Frozen());
@@ -48,6 +49,8 @@ TEST_F(DeskTimeTest, AFrozenMinuteAddsNothingAndClicksDoNothing) {
 
     // The mouse on a rod, the pump and F12: ignored, with a word in the status bar.
     desk->show();
+    std::filesystem::create_directories(REACTOR_SCREENSHOT_DIR);
+    desk->grab().save(QStringLiteral(REACTOR_SCREENSHOT_DIR "/desk-frozen-at-10x.png"));
     QTest::mouseClick(desk->ManRod->SpinButt->UpButton(), Qt::LeftButton);
     QTest::mouseClick(desk->Button1, Qt::LeftButton);
     desk->BitBtn1Click();
