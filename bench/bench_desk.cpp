@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <deque>
+#include <string>
 
 namespace {
 
@@ -46,5 +48,75 @@ void BM_DeskTick(benchmark::State& state) {
     if (desk.Tripped()) state.SkipWithError("the desk tripped");
 }
 BENCHMARK(BM_DeskTick)->Unit(benchmark::kMicrosecond);
+
+// The model and the language set up before a desk is made.
+struct TFreshModel {
+    TFreshModel() {
+        InitReData(ExecutableDir(), "");
+        InitFutas();
+        InitOutputfv();
+        LangFolder = ExecutableDir() + "Languages";
+        LangFileName = LangFolder + PathSeparator + "English.ini";
+        DiscardLangIni();
+    }
+};
+
+// A desk that has run a little, with a day of history behind it when asked.
+struct TRunDesk : TFreshModel {
+    VirtualClock clock;
+    TForm1 desk{clock};
+    explicit TRunDesk(bool dayOfHistory) {
+        desk.SetTexts();
+        desk.Button1Click();
+        clock.Advance(20'000);
+        if (dayOfHistory && !HistoryList.empty()) HistoryList.resize(86'400, HistoryList.back());
+    }
+};
+
+// Taking a moment: the whole state of the desk, as the keeper takes one.
+void BM_CaptureState(benchmark::State& state) {
+    TRunDesk run(false);
+    for (auto _ : state) benchmark::DoNotOptimize(run.desk.CaptureState());
+}
+BENCHMARK(BM_CaptureState)->Unit(benchmark::kMicrosecond);
+
+// Putting a moment back with a day of history recorded: every part of the
+// state and the controls that show it, the record cut back to the moment.
+void BM_RestoreState(benchmark::State& state) {
+    TRunDesk run(true);
+    const TDeskState moment = run.desk.CaptureState();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!HistoryList.empty()) HistoryList.resize(86'400, HistoryList.back());
+        state.ResumeTiming();
+        run.desk.RestoreState(moment);
+    }
+    state.counters["records"] = static_cast<double>(HistoryList.size());
+}
+BENCHMARK(BM_RestoreState)->Unit(benchmark::kMillisecond);
+
+// The memory of an hour's 360 kept moments: the states themselves (the
+// record of the run is shared, counted, never copied), with what their
+// texts hold outside the strings' own room.
+std::size_t HeapBytes(const std::string& text) {
+    return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
+}
+
+void BM_MomentsOfAnHour(benchmark::State& state) {
+    TRunDesk run(false);
+    std::deque<TDeskState> moments;
+    for (auto _ : state) {
+        moments.clear();
+        for (int i = 0; i < 360; ++i) moments.push_back(run.desk.CaptureState());
+    }
+    std::size_t bytes = 0;
+    for (const TDeskState& m : moments) {
+        bytes +=
+            sizeof(TDeskState) + HeapBytes(m.InletText) + HeapBytes(m.TimeOfDay) + HeapBytes(m.LastRecTime);
+        for (const TRodState& rod : m.Rods) bytes += HeapBytes(rod.Caption);
+    }
+    state.counters["bytes_of_360"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_MomentsOfAnHour)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -65,7 +65,10 @@ BENCHMARK(BM_HelpParagraphs4MB)->Unit(benchmark::kMillisecond);
 void BM_HelpWindowStall4MB(benchmark::State& state) {
     const std::string dir = ExecutableDir() + "bench-help/";
     std::filesystem::create_directories(dir + "Languages");
-    { std::ofstream(dir + "Languages/Big.rtf", std::ios::binary) << Repeated("{\\rtf1 ", "\\b a\\b0 b\\par "); }
+    {
+        std::ofstream(dir + "Languages/Big.rtf", std::ios::binary)
+            << Repeated("{\\rtf1 ", "\\b a\\b0 b\\par ");
+    }
     { std::ofstream(dir + "Languages/Big.ini", std::ios::binary) << "[General]\nS0000=Big\n"; }
     LangFolder = dir + "Languages";
     LangFileName = LangFolder + "/Big.ini";

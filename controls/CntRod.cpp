@@ -117,6 +117,10 @@ void TCntrlRod::MoveStep() {
         }
     }
 
+    Show();
+}
+
+void TCntrlRod::Show() {
     SpinButt->setEnabled(!FAuto || FBV);
     PlaceBar();
     const QString position = QString::fromStdString(std::to_string(FPosition));
@@ -136,6 +140,26 @@ void TCntrlRod::PlaceBar() {
     const QPoint at(static_cast<int>(std::lround(FScale)),
                     static_cast<int>(std::lround((325 - FPosition / 2) * FScale)));
     if (Shape1->pos() != at) Shape1->move(at);
+}
+
+TRodState TCntrlRod::State() const {
+    return {FPosition, FMotionStatus, FStatusStored, FUp,         FDown,
+            FScram,    FAuto,         FEnabled,      FErtekesseg, FCaption.toStdString()};
+}
+
+void TCntrlRod::SetState(const TRodState& state) {
+    FPosition = state.Position;
+    FMotionStatus = state.MotionStatus;
+    FStatusStored = state.StatusStored;
+    FUp = state.Up;
+    FDown = state.Down;
+    FScram = state.Scram;
+    FAuto = state.Auto;
+    FEnabled = state.Enabled;
+    FCaption = QString::fromStdString(state.Caption);
+    Show();
+    // The worth as it was, not as the curve gives it for the position.
+    FErtekesseg = state.Worth;
 }
 
 double TCntrlRod::WorthCurve(int position, double fullWorth) {

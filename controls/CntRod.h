@@ -5,6 +5,7 @@
 // number and a black bar, and turns the position into the inserted worth.
 
 #include "controls/DeskScale.h"
+#include "controls/RodState.h"
 #include "platform/Clock.h"
 
 #include <QString>
@@ -68,6 +69,13 @@ public:
     // The bar is placed at the scale.
     void ScaleChanged(double scale) override;
 
+    // Everything the rod is, for the desk's whole state; setting it shows
+    // it at once. The step timer's phase is the desk clock's to keep.
+    TRodState State() const;
+    void SetState(const TRodState& state);
+    const TTimer& StepTimer() const { return *Timer; }
+    TTimer& StepTimer() { return *Timer; }
+
 public slots:
     // Requests a motion when the rod is enabled; a control rod takes one step
     // per request, a safety rod goes on to its end.
@@ -91,6 +99,8 @@ public:
 private:
     void MoveStep();
     void PlaceBar();
+    // The bar, the read-outs, the worth and the spin button as the fields stand.
+    void Show();
 
     std::unique_ptr<TTimer> Timer;
     QString FCaption;

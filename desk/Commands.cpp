@@ -51,6 +51,7 @@ bool TForm1::WaitForSource(bool inward) {
 }
 
 void TForm1::BitBtn6Click() {
+    if (FrozenRefuses()) return;
     if (Tripped() || SourcePos <= 0) return;
     // A change of direction supersedes the waits of the other direction.
     if (!SourceIn) ++FSourceDirection;
@@ -68,6 +69,7 @@ void TForm1::BitBtn6Click() {
 }
 
 void TForm1::BitBtn7Click(bool fromOperator) {
+    if (fromOperator && FrozenRefuses()) return;
     // Out is at 100 with the drive not taking it in: a source-in whose first
     // step has not come yet must still be turned back, or a SCRAM in those
     // 30 ms would leave the tripped desk with its source going in.
@@ -96,61 +98,72 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::Button1Click() {
+    if (FrozenRefuses()) return;
     PumpOn = !PumpOn;
+    ShowPump();
+    AddMessage(DeskText(PumpOn ? TextPumpOn : TextPumpOff));
+}
+
+void TForm1::ShowPump() {
     const QColor lamp = PumpOn ? DeskColour::Lime : DeskColour::Red;
     Shape4->SetBrush(lamp);
     SetColour(Label19, QPalette::Window, lamp);
     SetCaption(Label19, DeskText(PumpOn ? TextPumpRunning : TextPumpStopped));
     Label19->move(CenterOffset(Label19, Bevel2) + Bevel2->x(), Label19->y());
     SetColour(Label19, QPalette::WindowText, PumpOn ? DeskColour::Black : DeskColour::White);
-    AddMessage(DeskText(PumpOn ? TextPumpOn : TextPumpOff));
 }
 
 void TForm1::BitBtn5Click() {
+    if (FrozenRefuses()) return;
     Muszer2->SetAuto(!Muszer2->Auto());
+    ShowRangeMode();
     if (Muszer2->Auto()) {
-        Edit1->setText(DeskText(TextRangeAutomatic));
-        BitBtn5->setText(DeskText(TextManualButton));
         AddMessage(DeskText(TextRangeAutomatic));
     } else {
-        Edit1->setText(DeskText(TextRangeManual));
-        BitBtn5->setText(DeskText(TextAuto));
         AddMessage(DeskText(TextRangeManual));
         AddMessage(DeskText(TextRangeChanged) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
     }
-    BitBtn3->setVisible(!Muszer2->Auto());
-    BitBtn4->setVisible(!Muszer2->Auto());
     Muszer2->SetValue(Muszer2->Value());
 }
 
+void TForm1::ShowRangeMode() {
+    Edit1->setText(DeskText(Muszer2->Auto() ? TextRangeAutomatic : TextRangeManual));
+    BitBtn5->setText(DeskText(Muszer2->Auto() ? TextManualButton : TextAuto));
+    BitBtn3->setVisible(!Muszer2->Auto());
+    BitBtn4->setVisible(!Muszer2->Auto());
+}
+
 void TForm1::BitBtn3Click() {
+    if (FrozenRefuses()) return;
     Muszer2->StepRange(false);
     AddMessage(DeskText(TextRangeChanged) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
 }
 
 void TForm1::BitBtn4Click() {
+    if (FrozenRefuses()) return;
     Muszer2->StepRange(true);
     AddMessage(DeskText(TextRangeChanged) + QStringLiteral(" E") + QString::number(Muszer2->XExp()));
 }
 
 void TForm1::BitBtn2Click() {
+    if (FrozenRefuses()) return;
     if (!AutoRod->Auto() && Tripped()) return;
     AutoRod->SetAuto(!AutoRod->Auto());
     if (AutoRod->Auto()) {
         SetPointBase = LastState[1];
         SetPoint = SetPointBase;
-        AutoRod->SetCaption(DeskText(TextAuto));
-        BitBtn2->setText(DeskText(TextMan));
-        SetColour(Edit3, QPalette::Base, DeskColour::White);
-        AddMessage(DeskText(TextAutoControlOn));
-    } else {
-        BitBtn2->setText(DeskText(TextAuto).toUpper());
-        AutoRod->SetCaption(DeskText(TextMan));
-        SetColour(Edit3, QPalette::Base, DeskColour::Grey);
-        AddMessage(DeskText(TextAutoControlOff));
     }
-    UpDown1->setEnabled(AutoRod->Auto());
+    ShowAutoControl();
+    AddMessage(DeskText(AutoRod->Auto() ? TextAutoControlOn : TextAutoControlOff));
     Edit2Change();
+}
+
+void TForm1::ShowAutoControl() {
+    const bool on = AutoRod->Auto();
+    AutoRod->SetCaption(DeskText(on ? TextAuto : TextMan));
+    BitBtn2->setText(on ? DeskText(TextMan) : DeskText(TextAuto).toUpper());
+    SetColour(Edit3, QPalette::Base, on ? DeskColour::White : DeskColour::Grey);
+    UpDown1->setEnabled(on);
 }
 
 void TForm1::Edit2Change() {

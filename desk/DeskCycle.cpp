@@ -62,6 +62,7 @@ void TForm1::Timer1Timer() {
     // The trends take what this tick shows; they never hold the desk up.
     FTrends.AddSample(TrendSampleOfModel(FTrendTime.TickTime(FClock.TimeOfDay()), FLab.MeterReading()));
     LabTick();
+    KeepMoment();
 }
 
 void TForm1::StatusLine(TCntrlRod* rod, int& prevStatus, int nameText, const QString& nameEnd) {

@@ -18,15 +18,20 @@
 //   StatusLine.cpp     the status line under the desk and the tooltips
 //   Lab.cpp            the lab: the reactivity meter's read-out, the fit
 //                      marked in the trends, the Lab window's readings
+//   DeskTime.cpp       the Time menu: freeze, the rates, the frozen desk's gate
+//   DeskState.cpp      the whole state: capture and restore
+//   Backtrack.cpp      the kept moments and going back to one
 // The desk's look (colours, faces, texts) is platform/qt/DeskLook.h; the
 // up-down spin boxes are controls/UpDown.h.
 
+#include "desk/DeskState.h"
 #include "desk/Guidance.h"
 #include "dialogs/MsgResult.h"
 #include "dialogs/ResultsSave.h"
 #include "lab/LabBench.h"
 #include "model/Outputfv.h"
 #include "platform/Clock.h"
+#include "platform/DeskClock.h"
 #include "trends/TrendStore.h"
 
 #include <QMainWindow>
@@ -35,9 +40,12 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCloseEvent;
@@ -69,7 +77,8 @@ class TFocusRing;
 class TForm1 : public QMainWindow, public TDeskReadings {
     Q_OBJECT
 public:
-    // Every timer of the desk comes from clock, which must outlive the window.
+    // Every timer of the desk runs on the desk's own clock, in desk time, over
+    // the clock given (the wall clock), which must outlive the window.
     explicit TForm1(TClock& clock, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -189,6 +198,59 @@ public:
     // Ends the program without the closing question and writes nothing.
     void EndProgram();
     bool Ending() const { return FEnding; }
+
+    // ---- Desk time ----
+    // The desk's clock: its time of day, its rate and whether it is frozen.
+    DeskClock& DeskTime() const { return *FDeskClock; }
+    // Freezes the desk or runs it on, with the line "Frozen" or "Running";
+    // nothing when it is so already.
+    void SetFrozen(bool frozen);
+    bool Frozen() const;
+    // The Freeze / Run item, Pause and Ctrl+Space: the other of the two.
+    void FreezeClick();
+    // Runs desk time at one of DeskClock::Rates, with the line "Time: 10×";
+    // nothing for the rate it runs at already or a rate not offered.
+    void SetRate(int rate);
+    int Rate() const;
+    // A short explanation in the window's status bar for a few seconds.
+    void TellBlocked(const QString& text);
+    QMenu* Time1 = nullptr;
+    QAction* Freeze1 = nullptr;
+    QAction* Backtrack1 = nullptr;
+    std::vector<QAction*> RateItems; // one per DeskClock::Rates, in order
+    // The plain mark of a rate that is not 1×, and the frozen desk's banner.
+    QLabel* RateMark = nullptr;
+    QLabel* FrozenBanner = nullptr;
+
+    // ---- The whole state ----
+    // What the desk is now; only while no command waits (WaitsRunning() == 0).
+    TDeskState CaptureState() const;
+    // Puts the desk back into a state taken from this run: every part of it,
+    // with desk time and the phases of the desk's timers; the message lines,
+    // history records and trend samples and marks after it are dropped.
+    // Writes no line and leaves freeze and rate as they are. Only while no
+    // command waits.
+    void RestoreState(const TDeskState& state);
+
+    // ---- Backtrack ----
+    // A moment is kept every 10 s of desk time, at the end of a tick at
+    // which no command waits, for the last 60 minutes of desk time.
+    static constexpr std::int64_t MomentEveryMs = 10'000;
+    static constexpr std::int64_t MomentsKeptMs = 3'600'000;
+    const std::deque<TDeskState>& Moments() const { return FMoments; }
+    // The kept moment at or just before a desk time of day (ms since
+    // midnight, within the last day); none when every kept moment is later.
+    std::optional<std::size_t> MomentAtOrBefore(std::int64_t timeOfDayMs) const;
+    // The moment's line in the backtrack list: its time and the message
+    // lines around it (the last before it, the first after it).
+    QString MomentLabel(std::size_t index) const;
+    // Takes the run back to a kept moment: restores it, drops the moments
+    // after it, writes "Run taken back from ... to ..." and, when asked,
+    // freezes the desk there. False (and the operator told) while a command
+    // waits, or for a moment that is not kept.
+    bool BacktrackTo(std::size_t index, bool freeze);
+    // The Backtrack item: the list of kept moments; the one chosen is gone back to, frozen.
+    void Backtrack1Click();
 
     // ---- Messages ----
     // Appends "hh:mm:ss - text" as a new last line of Memo1 and shows it,
@@ -325,10 +387,26 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // While frozen, the desk's controls take no click and no key.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildControls();
+    // The Time menu, the rate mark and the frozen banner; their captions.
+    void BuildTimeControls();
+    void SetTimeTexts();
+    // The window title, the mark and the banner as the rate and freeze stand.
+    void ShowTime();
+    // True (and the operator told) when the desk is frozen: the command does nothing.
+    bool FrozenRefuses();
+    // At the end of a tick: a new moment when one is due.
+    void KeepMoment();
+    // The captions and lamps that follow the pump, the range mode and
+    // automatic control.
+    void ShowPump();
+    void ShowRangeMode();
+    void ShowAutoControl();
     // The four top-level panels, hidden behind the identifier dialog.
     void ShowPanels(bool shown);
     // The steps of AfterStep that protect the reactor.
@@ -364,6 +442,12 @@ private:
     TTripWarnings FWarnings;
     TBlock FBlock = TBlock::None;
     bool FResetWaiting = false;
+    // Made before and gone after the desk's own timers; timers of the desk's
+    // children that outlive it (they go with the window's base) are idle.
+    std::unique_ptr<DeskClock> FDeskClock;
+    // The window's title without the rate.
+    QString FTitle;
+    std::deque<TDeskState> FMoments;
     // Bumped each time the source drive changes direction: a wait begun under
     // an older value has been superseded.
     std::uint64_t FSourceDirection = 0;

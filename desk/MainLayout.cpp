@@ -120,7 +120,8 @@ private:
 
 TForm1::TForm1(TClock& clock, QWidget* parent)
     : QMainWindow(parent)
-    , FClock(clock) {
+    , FDeskClock(std::make_unique<DeskClock>(clock))
+    , FClock(*FDeskClock) {
     BuildControls();
     FormCreate();
     // The design as it stands now is what every scale is made from.
@@ -204,6 +205,10 @@ void TForm1::BuildControls() {
     FaultLamp->setContentsMargins(8, 0, 8, 0);
     menu->setCornerWidget(FaultLamp, Qt::TopRightCorner);
     FaultLamp->hide();
+    // Time comes before Help on the menu bar.
+    menu->removeAction(Help1);
+    BuildTimeControls();
+    menu->addAction(Help1);
 
     const QFont f13 = DeskFont(TDeskFace::Arial, 13, QFont::Bold);
     const QFont f16 = DeskFont(TDeskFace::Arial, 16, QFont::Bold);
@@ -391,11 +396,12 @@ void TForm1::FormCreate() {
     SetHistorySources(&FClock, this);
     SetStepOutput(Outp);
 
+    FTitle.clear();
     setWindowTitle(QString());
 }
 
 void TForm1::SetTexts() {
-    setWindowTitle(DeskText(TextDeskTitle) + QStringLiteral("    ") + QString::fromStdString(Identifier));
+    FTitle = DeskText(TextDeskTitle) + QStringLiteral("    ") + QString::fromStdString(Identifier);
     Muszer1->SetCaption(DeskText(TextPeriodMeter));
     Muszer2->SetCaption(DeskText(TextPowerMeter));
 
@@ -431,6 +437,7 @@ void TForm1::SetTexts() {
     if (MsgWindow != nullptr) MsgWindow->SetTexts();
 
     SetMenuTexts(DeskText(TextExit), DeskText(TTrendForm::MenuTextNumber), DeskText(TextHelp));
+    SetTimeTexts();
     if (TrendForm != nullptr) TrendForm->SetTexts();
     SetLabTexts();
     SetToolTips();

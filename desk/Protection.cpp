@@ -89,6 +89,7 @@ void TForm1::Trip(int reason) {
 }
 
 void TForm1::BitBtn1Click() {
+    if (FrozenRefuses()) return;
     Trip(0);
 }
 
@@ -108,6 +109,7 @@ void TForm1::DoScram() {
 }
 
 void TForm1::BitBtn8Click() {
+    if (FrozenRefuses()) return;
     const auto rodDown = [](const TCntrlRod* rod) {
         const std::optional<std::int32_t> position = TextToInt(rod->Edit1->text().toStdString());
         return position && *position == 0;

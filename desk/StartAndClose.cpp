@@ -87,7 +87,9 @@ QRect TForm1::AvailableArea() const {
 
 void TForm1::Trend1Click() {
     if (TrendForm == nullptr) {
-        TrendForm = new TTrendForm(FClock, FTrends, this);
+        // Its repaint runs on the wall clock: at a fast rate it would
+        // otherwise repaint once per desk tick.
+        TrendForm = new TTrendForm(FDeskClock->Wall(), FTrends, this);
         TrendForm->OnFitMarked = [this](double from, double to) { return MarkLabFit(from, to); };
         TrendForm->SetTexts();
     }

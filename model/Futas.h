@@ -30,6 +30,7 @@ enum class TModelFaultCode {
 struct TModelFault {
     int Count = 0;
     TModelFaultCode Code = TModelFaultCode::None;
+    bool operator==(const TModelFault&) const = default;
 };
 extern TModelFault ModelFault;
 

@@ -48,6 +48,14 @@ public:
     // The time of day as 24-hour "hh:mm:ss", zero-padded, whatever the locale.
     virtual std::string TimeOfDay() const = 0;
 
+    // The same time of day as milliseconds since midnight.
+    virtual std::int64_t TimeOfDayMilliseconds() const = 0;
+
+    // A count of milliseconds that only grows, for measuring how much time
+    // passed between two readings (its zero means nothing); unlike the time
+    // of day it never jumps with a change of the local time.
+    virtual std::int64_t SteadyMilliseconds() const = 0;
+
     // A new timer, disabled, with an interval of 0 and no callback.
     virtual std::unique_ptr<TTimer> CreateTimer() = 0;
 
@@ -56,6 +64,10 @@ public:
     // wait: when it has passed, the wait returns TimedOut even though the
     // condition still holds, so a wait that can no longer end gets out.
     virtual TWaitResult WaitWhile(const std::function<bool()>& condition, std::int64_t limitMilliseconds) = 0;
+
+    // True once the application is quitting: waits return Quitting and no
+    // timer fires any more.
+    virtual bool Quitting() const { return false; }
 };
 
 // "hh:mm:ss" for a time of day given as milliseconds since midnight (taken

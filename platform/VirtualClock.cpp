@@ -72,6 +72,12 @@ std::string VirtualClock::TimeOfDay() const {
     return TimeOfDayText(FStartOfDay + FNow);
 }
 
+std::int64_t VirtualClock::TimeOfDayMilliseconds() const {
+    constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
+    const std::int64_t ms = (FStartOfDay + FNow) % kDay;
+    return ms < 0 ? ms + kDay : ms;
+}
+
 std::unique_ptr<TTimer> VirtualClock::CreateTimer() {
     return std::make_unique<Timer>(*this);
 }

@@ -18,6 +18,8 @@ public:
     VirtualClock& operator=(const VirtualClock&) = delete;
 
     std::string TimeOfDay() const override;
+    std::int64_t TimeOfDayMilliseconds() const override;
+    std::int64_t SteadyMilliseconds() const override { return FNow; }
     std::unique_ptr<TTimer> CreateTimer() override;
     // Fires due timers, moving time to each, until the condition ends or the
     // limit passes; with no timer due before the limit, time jumps to it.
@@ -32,6 +34,7 @@ public:
     // From now on every wait returns Quitting and no timer fires, as when the
     // application quits.
     void SetQuitting(bool quitting) { FQuitting = quitting; }
+    bool Quitting() const override { return FQuitting; }
 
 private:
     class Timer;

@@ -7,6 +7,7 @@
 #include "dialogs/ResultsSave.h"
 #include "lab/qt/LabForm.h"
 #include "model/ReData.h"
+#include "platform/DeskClock.h"
 #include "platform/VirtualClock.h"
 #include "results/ResultsFile.h"
 #include "trends/TrendForm.h"
@@ -19,7 +20,7 @@
 
 #include <algorithm>
 
-TActionQueue::TActionQueue(VirtualClock& clock)
+TActionQueue::TActionQueue(DeskClock& clock)
     : FClock(clock)
     , FTimer(clock.CreateTimer()) {
     FTimer->SetOnTimer([this] { RunDue(); });
@@ -99,6 +100,12 @@ std::string ActionName(const TScriptAction& a) {
         return "lab fit " + std::to_string(a.Position);
     case TActionKind::LabReading:
         return "lab reading " + std::to_string(a.Position) + (a.Note.empty() ? "" : " " + a.Note);
+    case TActionKind::Rate:
+        return "rate " + std::to_string(a.Position);
+    case TActionKind::Freeze:
+        return "freeze " + std::to_string(a.Ms / 1000) + "." + std::to_string(1000 + a.Ms % 1000).substr(1);
+    case TActionKind::Backtrack:
+        return "backtrack " + TimeOfDayText(a.Ms);
     }
     return "?";
 }
@@ -196,6 +203,24 @@ TActionOutcome TDeskDriver::Do(const TScriptAction& a) {
         FDesk.LabForm->NoteEdit()->setText(QString::fromStdString(a.Note));
         return Click(FDesk.LabForm->TakeButton());
     }
+    case TActionKind::Rate:
+        for (std::size_t i = 0; i < FDesk.RateItems.size(); ++i)
+            if (DeskClock::Rates[i] == a.Position) {
+                if (OnLiveClick) OnLiveClick(*FAction);
+                FDesk.RateItems[i]->trigger();
+                return TActionOutcome::Done;
+            }
+        return TActionOutcome::Ignored;
+    case TActionKind::Freeze:
+        return Freeze(a.Ms);
+    case TActionKind::Backtrack: {
+        // The kept moment at or just before that time of day; the script
+        // runs on from there (the menu's choice would freeze the desk).
+        const std::optional<std::size_t> moment = FDesk.MomentAtOrBefore(a.Ms);
+        if (!moment || FDesk.WaitsRunning() != 0) return TActionOutcome::Ignored;
+        if (OnLiveClick) OnLiveClick(*FAction);
+        return FDesk.BacktrackTo(*moment, false) ? TActionOutcome::Done : TActionOutcome::Ignored;
+    }
     }
     return TActionOutcome::Ignored;
 }
@@ -231,6 +256,21 @@ TActionOutcome TDeskDriver::Close(TCloseAnswer answer) {
     return TActionOutcome::Ended;
 }
 
+TActionOutcome TDeskDriver::Freeze(std::int64_t wallMs) {
+    if (FDesk.Frozen()) return TActionOutcome::Ignored;
+    if (OnLiveClick) OnLiveClick(*FAction);
+    FDesk.Freeze1->trigger();
+    // The wall clock runs on while the desk stands; then Run, as the
+    // operator would choose it.
+    FFreezeEnd = StartTimer(FClock, static_cast<int>(std::min<std::int64_t>(wallMs, 1'000'000'000)), [this] {
+        FFreezeEnd->SetEnabled(false);
+        if (!FEnded && FDesk.Frozen()) FDesk.Freeze1->trigger();
+        // Gone after its own tick: a timer may be destroyed inside its callback.
+        FFreezeEnd.reset();
+    });
+    return TActionOutcome::Done;
+}
+
 void TDeskDriver::EndProgram() {
     // The run's results as they stand when it ends; first, as the end quits
     // every event loop, the one of a box that tells of a failure too.
@@ -243,7 +283,8 @@ void TDeskDriver::EndProgram() {
 void RunScriptActions(VirtualClock& clock, TDeskDriver& driver, const TDeskScript& script,
                       const std::function<void(const TScriptAction&, TActionOutcome)>& onAction,
                       const std::function<void(std::int64_t)>& advance) {
-    TActionQueue queue(clock);
+    DeskClock& desk = driver.Desk().DeskTime();
+    TActionQueue queue(desk);
     // One action waits in the queue at a time: each puts the next in before it
     // runs, so the next still comes at its time while this one waits.
     TScriptClicks clicks(script.Actions);
@@ -256,11 +297,18 @@ void RunScriptActions(VirtualClock& clock, TDeskDriver& driver, const TDeskScrip
     TScriptAction first;
     if (clicks.Next(first)) queue.At(first.TimeMs, [&run, first] { run(first); });
     queue.RunDue();
-    // Once the program has ended no timer fires, so the advance stops there.
-    if (!driver.Ended() && clock.Now() < script.EndMs) {
+    // The wall clock runs until desk time reaches the script's end. Once the
+    // program has ended no timer fires, so the advance stops there; a frozen
+    // desk runs on when its freeze ends. advance, when given, moves the wall
+    // clock on paced (in a class), else as fast as it runs.
+    while (!driver.Ended() && desk.Now() < script.EndMs) {
+        if (desk.Frozen() && !driver.Freezing()) break;
+        const std::int64_t ahead = script.EndMs - desk.Now();
+        const std::int64_t step =
+            desk.Frozen() ? 1000 : std::max<std::int64_t>((ahead + desk.Rate() - 1) / desk.Rate(), 1);
         if (advance)
-            advance(script.EndMs - clock.Now());
+            advance(step);
         else
-            clock.Advance(script.EndMs - clock.Now());
+            clock.Advance(step);
     }
 }

@@ -17,14 +17,15 @@
 
 class TForm1;
 class TTimer;
+class DeskClock;
 class VirtualClock;
 
-// Things to run at given times of the virtual clock, in time order (the same
+// Things to run at given times of desk time, in time order (the same
 // time: in the order they were added). The next one is armed before one
 // runs, so an item that waits lets the later items run inside its wait.
 class TActionQueue {
 public:
-    explicit TActionQueue(VirtualClock& clock);
+    explicit TActionQueue(DeskClock& clock);
     ~TActionQueue();
     TActionQueue(const TActionQueue&) = delete;
     TActionQueue& operator=(const TActionQueue&) = delete;
@@ -46,7 +47,7 @@ private:
     };
     void Arm();
 
-    VirtualClock& FClock;
+    DeskClock& FClock;
     std::unique_ptr<TTimer> FTimer;
     std::priority_queue<TItem, std::vector<TItem>, std::greater<TItem>> FItems;
     std::uint64_t FNextOrder = 0;
@@ -65,7 +66,8 @@ enum class TActionOutcome {
 class TDeskDriver {
 public:
     // resultsPath: where the results file goes when the run is saved. A
-    // failure to write it is told through SaveError(), not in a box.
+    // failure to write it is told through SaveError(), not in a box. clock
+    // is the wall clock under the desk's own.
     TDeskDriver(TForm1& desk, VirtualClock& clock, std::string resultsPath);
 
     // Carries out one action now.
@@ -73,10 +75,13 @@ public:
 
     // True once the program has ended; every wait then returns at once.
     bool Ended() const { return FEnded; }
+    // True while a freeze of the script holds the desk still.
+    bool Freezing() const { return FFreezeEnd != nullptr; }
     // Whether the run's results were written, and the reason when writing failed.
     bool Saved() const { return FSaved; }
     const std::string& SaveError() const { return FSaveError; }
     const std::string& ResultsPath() const { return FResultsPath; }
+    TForm1& Desk() const { return FDesk; }
 
     // Writes the results file of the run as it stands, with the desk's writer;
     // false with SaveError() set when it could not be written.
@@ -90,8 +95,11 @@ private:
     TActionOutcome Step(class TUpDown* upDown, int position);
     TActionOutcome Close(TCloseAnswer answer);
     void EndProgram();
+    TActionOutcome Freeze(std::int64_t wallMs);
 
     TForm1& FDesk;
+    // Runs the desk on when a script's freeze has lasted its time.
+    std::unique_ptr<TTimer> FFreezeEnd;
     VirtualClock& FClock;
     const TScriptAction* FAction = nullptr;
     std::string FResultsPath;
@@ -108,9 +116,9 @@ std::string ActionName(const TScriptAction& action);
 // Runs the script's timed actions on the desk at their times, from desk time
 // now until the script's end or the end of the program; onAction hears how
 // each action went, as it returns. At the script's end the desk has run to
-// the time of its last action.
-// advance moves desk time on by the milliseconds given; none: the clock's
-// own Advance (as fast as it runs), else e.g. paced against the wall clock.
+// the time of its last action. clock is the wall clock under the desk's own.
+// advance moves the wall clock on by the milliseconds given; none: the clock's
+// own Advance (as fast as it runs), else e.g. paced against the real wall clock.
 void RunScriptActions(VirtualClock& clock, TDeskDriver& driver, const TDeskScript& script,
                       const std::function<void(const TScriptAction&, TActionOutcome)>& onAction,
                       const std::function<void(std::int64_t)>& advance = {});

@@ -187,8 +187,8 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
             if (outcome == TActionOutcome::Ignored && action.Line != lastNotedLine) {
                 // Once per line: a held rod meets the same control many times.
                 lastNotedLine = action.Line;
-                std::cerr << "desk-run: line " << action.Line << " at " << FormatSeconds(clock.Now())
-                          << " s: " << ActionName(action)
+                std::cerr << "desk-run: line " << action.Line << " at "
+                          << FormatSeconds(desk->DeskTime().Now()) << " s: " << ActionName(action)
                           << ": the control is disabled or hidden; the click did nothing\n";
             } else if (outcome == TActionOutcome::SaveFailed) {
                 std::cerr << "desk-run: line " << action.Line << ": " << ActionName(action)
@@ -203,12 +203,13 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
         end.Kind = TActionKind::End;
         driver.Do(end);
     }
+    const std::int64_t deskMs = desk->DeskTime().Now();
     if (link) link->Leave();
     link.reset();
     desk.reset();
 
     if (driver.Saved()) {
-        std::cout << "desk-run: " << FormatSeconds(clock.Now()) << " s of desk time, " << HistoryList.size()
+        std::cout << "desk-run: " << FormatSeconds(deskMs) << " s of desk time, " << HistoryList.size()
                   << " history records; results in " << driver.ResultsPath() << '\n';
         return 0;
     }

@@ -1,5 +1,7 @@
 #include "tools/DeskScript.h"
 
+#include "platform/DeskClock.h"
+
 #include "platform/AsciiText.h"
 #include "platform/TextToNumber.h"
 
@@ -46,6 +48,9 @@ constexpr TUsage Usages[] = {
     {"scram", "scram"},
     {"reset", "reset"},
     {"close", "close yes|no|cancel"},
+    {"rate", "rate 1|2|5|10|30"},
+    {"freeze", "freeze SECONDS"},
+    {"backtrack", "backtrack hh:mm:ss"},
     {"end", "end"},
     {"lab", "lab meter|fit SECONDS|reading SECONDS [NOTE]"},
 };
@@ -197,6 +202,26 @@ private:
                     action.Note = std::string(note);
                 }
             }
+        } else if (name == "rate") {
+            if (args.size() != 1) return wrongForm();
+            const auto n = TextToInt(args[0].Text);
+            const bool offered = n && std::find(std::begin(DeskClock::Rates), std::end(DeskClock::Rates),
+                                                *n) != std::end(DeskClock::Rates);
+            if (!offered || !IsDigit(args[0].Text.front())) return wrongForm();
+            action.Kind = TActionKind::Rate;
+            action.Position = *n;
+        } else if (name == "freeze") {
+            const std::int64_t ms = args.size() == 1 ? ParseSeconds(args[0].Text) : -1;
+            if (ms <= 0)
+                return Fail(lineNo,
+                            "freeze takes the seconds of wall-clock time the desk stands still, above 0");
+            action.Kind = TActionKind::Freeze;
+            action.Ms = ms;
+        } else if (name == "backtrack") {
+            const std::int64_t ms = args.size() == 1 ? ParseTimeOfDay(args[0].Text) : -1;
+            if (ms < 0) return wrongForm();
+            action.Kind = TActionKind::Backtrack;
+            action.Ms = ms;
         } else if (name == "close") {
             const int answer = args.size() == 1 ? WordIndex(args[0].Text, {"yes", "no", "cancel"}) : -1;
             if (answer < 0) return wrongForm();

@@ -17,23 +17,26 @@
 #include <vector>
 
 enum class TActionKind {
-    Rod,       // rod BV1|BV2|MAN|AUTO up|down [COUNT]: COUNT clicks, 100 ms apart
-    SourceIn,  // source in
-    SourceOut, // source out
-    Pump,      // pump
-    RangeAuto, // range auto
-    RangeDown, // range down
-    RangeUp,   // range up
-    Auto,      // auto
-    SetPoint,  // setpoint N: the set-point spin box to position N (0..100)
-    Inlet,     // inlet N: the inlet spin box to position N (200..600, tenths of a degree)
-    Scram,     // scram
-    Reset,     // reset
-    Close,     // close yes|no|cancel: the close request and its answer
-    End,       // end: the program stops without the close question
-    LabMeter,  // lab meter: the reactivity meter's read-out opens
-    LabFit,    // lab fit SECONDS: the fit marked over the trends' last SECONDS
-    LabReading // lab reading SECONDS [NOTE]: a reading in the Lab window, the power over SECONDS
+    Rod,        // rod BV1|BV2|MAN|AUTO up|down [COUNT]: COUNT clicks, 100 ms apart
+    SourceIn,   // source in
+    SourceOut,  // source out
+    Pump,       // pump
+    RangeAuto,  // range auto
+    RangeDown,  // range down
+    RangeUp,    // range up
+    Auto,       // auto
+    SetPoint,   // setpoint N: the set-point spin box to position N (0..100)
+    Inlet,      // inlet N: the inlet spin box to position N (200..600, tenths of a degree)
+    Scram,      // scram
+    Reset,      // reset
+    Close,      // close yes|no|cancel: the close request and its answer
+    End,        // end: the program stops without the close question
+    LabMeter,   // lab meter: the reactivity meter's read-out opens
+    LabFit,     // lab fit SECONDS: the fit marked over the trends' last SECONDS
+    LabReading, // lab reading SECONDS [NOTE]: a reading in the Lab window, the power over SECONDS
+    Rate,       // rate N: desk time at N times the wall clock (1, 2, 5, 10, 30)
+    Freeze,     // freeze SECONDS: the desk stands still for SECONDS of the wall clock, then runs on
+    Backtrack,  // backtrack hh:mm:ss: the desk goes back to the kept moment at or just before then
 };
 
 enum class TRodName { BV1, BV2, Man, Auto };
@@ -45,9 +48,10 @@ struct TScriptAction {
     std::int64_t TimeMs = 0; // desk time from the start
     int Line = 0;            // 1-based line of the script
     TActionKind Kind = TActionKind::Pump;
-    TRodName Rod = TRodName::BV1;               // Rod
-    bool Up = false;                            // Rod
-    int Position = 0;                           // SetPoint, Inlet; LabFit, LabReading: seconds
+    TRodName Rod = TRodName::BV1; // Rod
+    bool Up = false;              // Rod
+    int Position = 0;             // SetPoint, Inlet; LabFit, LabReading: seconds; Rate: the rate
+    std::int64_t Ms = 0;          // Freeze: wall ms; Backtrack: time of day, ms
     TCloseAnswer Answer = TCloseAnswer::Cancel; // Close
     int Count = 1;                              // Rod: clicks of the held button (1 for any other)
     std::string Note;                           // LabReading: the rest of the line

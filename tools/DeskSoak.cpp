@@ -3,6 +3,7 @@
 #include "desk/Main.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
+#include "platform/DeskClock.h"
 #include "platform/Files.h"
 #include "platform/Locations.h"
 #include "platform/NumberFormat.h"
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <unistd.h>
 
@@ -32,26 +34,29 @@
 
 namespace {
 
-// The soak's clock for the desk: the virtual clock, with every wait written
-// down while it runs, so the checks can see which waits run, since when, and
-// who started them.
-class TWatchedClock : public TClock {
+// The desk's waits, written down while they run, so the checks can see
+// which waits run, since when in desk time, and who started them.
+class TWaitWatcher {
 public:
-    explicit TWatchedClock(VirtualClock& inner)
-        : FInner(inner) {}
-
-    std::string TimeOfDay() const override { return FInner.TimeOfDay(); }
-    std::unique_ptr<TTimer> CreateTimer() override { return FInner.CreateTimer(); }
-    TWaitResult WaitWhile(const std::function<bool()>& condition, std::int64_t limitMilliseconds) override {
-        const TWaitOwner owner = Owners.empty() ? TWaitOwner::Other : Owners.back();
-        if (OnWaitStart) OnWaitStart(owner);
-        Active.push_back({FInner.Now(), limitMilliseconds, owner, &condition});
-        const TWaitResult result = FInner.WaitWhile(condition, limitMilliseconds);
-        const TWaitRecord wait = Active.back();
-        Active.pop_back();
-        if (OnWaitEnd) OnWaitEnd(wait, result);
-        return result;
+    explicit TWaitWatcher(DeskClock& clock)
+        : FClock(clock) {
+        clock.OnWaitStart = [this](const std::function<bool()>& condition, std::int64_t limitMilliseconds) {
+            const TWaitOwner owner = Owners.empty() ? TWaitOwner::Other : Owners.back();
+            if (OnWaitStart) OnWaitStart(owner);
+            Active.push_back({FClock.Now(), limitMilliseconds, owner, &condition});
+        };
+        clock.OnWaitEnd = [this](TWaitResult result) {
+            const TWaitRecord wait = Active.back();
+            Active.pop_back();
+            if (OnWaitEnd) OnWaitEnd(wait, result);
+        };
     }
+    ~TWaitWatcher() {
+        FClock.OnWaitStart = nullptr;
+        FClock.OnWaitEnd = nullptr;
+    }
+    TWaitWatcher(const TWaitWatcher&) = delete;
+    TWaitWatcher& operator=(const TWaitWatcher&) = delete;
 
     // Who is running now, innermost last.
     std::vector<TWaitOwner> Owners;
@@ -60,7 +65,7 @@ public:
     std::function<void(const TWaitRecord&, TWaitResult)> OnWaitEnd;
 
 private:
-    VirtualClock& FInner;
+    DeskClock& FClock;
 };
 
 TWaitOwner OwnerOf(TActionKind kind) {
@@ -110,24 +115,25 @@ public:
 
         VirtualClock clock(FStartOfDayMs);
         FClock = &clock;
-        TWatchedClock watched(clock);
-        FWatched = &watched;
-        std::unique_ptr<TForm1> desk = StartDesk(watched, {FReport.Language, typed});
+        std::unique_ptr<TForm1> desk = StartDesk(clock, {FReport.Language, typed});
         FDesk = desk.get();
+        // Gone before the desk: it unhooks itself from the desk's clock.
+        auto watched = std::make_unique<TWaitWatcher>(desk->DeskTime());
+        FWatched = watched.get();
         TDeskDriver driver(*desk, clock, resultsPath);
         FDriver = &driver;
         TSoakChecks checks(*desk, FStartOfDayMs, FReport, [this](const std::string& what) { Break(what); });
         FChecks = &checks;
         driver.OnLiveClick = [this](const TScriptAction& a) { Superseding(a); };
-        watched.OnWaitStart = [this](TWaitOwner owner) {
+        watched->OnWaitStart = [this](TWaitOwner owner) {
             // A trip's SCRAM sends the source out before it waits: a
             // source-in wait that ran when the tick began has been superseded.
             if (owner == TWaitOwner::Tick && FLiveInAtTick.back() && !HasLiveWait(TWaitOwner::SourceIn))
                 ++FReport.InByScram;
         };
-        watched.OnWaitEnd = [this](const TWaitRecord& wait, TWaitResult result) {
+        watched->OnWaitEnd = [this](const TWaitRecord& wait, TWaitResult result) {
             if (result == TWaitResult::TimedOut) ++FReport.WaitsTimedOut;
-            const std::int64_t lasted = FClock->Now() - wait.StartMs;
+            const std::int64_t lasted = FDesk->DeskTime().Now() - wait.StartMs;
             FReport.LongestWaitMs = std::max(FReport.LongestWaitMs, lasted);
             if (lasted > wait.LimitMs)
                 Break("a wait lasted " + DeskTime(lasted) + ", past its limit of " + DeskTime(wait.LimitMs));
@@ -140,13 +146,14 @@ public:
             FLiveInAtTick.pop_back();
             FWatched->Owners.pop_back();
             if (FOptions.AfterTick) FOptions.AfterTick(*FDesk);
-            FChecks->AfterTick(FClock->Now(), FWatched->Active);
+            FChecks->AfterTick(FDesk->DeskTime().Now(), FWatched->Active);
         });
         checks.NoteMemoryBase();
 
-        TActionQueue queue(clock);
-        TSoakOperator student(*desk, clock, queue, FRandom, FEndMs,
+        TActionQueue queue(desk->DeskTime());
+        TSoakOperator student(*desk, desk->DeskTime(), queue, FRandom, FEndMs,
                               [this](const TScriptAction& a) { Do(a); });
+        student.SetDeskTimePercent(FOptions.DeskTimePercent);
         student.NewGoal();
         queue.At(0, [&student] { student.Plan(); });
         queue.RunDue();
@@ -154,17 +161,25 @@ public:
         const auto wallStart = std::chrono::steady_clock::now();
         auto lastShown = wallStart;
         std::int64_t lastMinute = 0;
-        while (FReport.Broken.empty() && clock.Now() < FEndMs) {
-            clock.Advance(std::min<std::int64_t>(1000, FEndMs - clock.Now()));
-            if (FOptions.Progress && clock.Now() / 60'000 != lastMinute) {
-                lastMinute = clock.Now() / 60'000;
+        // The wall clock runs until desk time reaches the end; a frozen desk
+        // runs on when its freeze ends.
+        const DeskClock& deskTime = desk->DeskTime();
+        while (FReport.Broken.empty() && deskTime.Now() < FEndMs) {
+            const std::int64_t ahead = std::min<std::int64_t>(1000, FEndMs - deskTime.Now());
+            clock.Advance(deskTime.Frozen()
+                              ? 1000
+                              : std::max<std::int64_t>(1, (ahead + deskTime.Rate() - 1) / deskTime.Rate()));
+            if (deskTime.Frozen() && !driver.Freezing())
+                Break("the desk stays frozen with no freeze running");
+            if (FOptions.Progress && deskTime.Now() / 60'000 != lastMinute) {
+                lastMinute = deskTime.Now() / 60'000;
                 const auto now = std::chrono::steady_clock::now();
                 if (now - lastShown >= std::chrono::seconds(1)) {
                     lastShown = now;
                     FErr << "\rdesk-run: soak seed " << FOptions.Seed << ": "
-                         << DeskTime(clock.Now() / 1000 * 1000, false) << " of " << DeskTime(FEndMs, false)
-                         << " desk time (" << clock.Now() * 100 / std::max<std::int64_t>(FEndMs, 1) << "%), "
-                         << FReport.Actions << " actions, SCRAMs "
+                         << DeskTime(deskTime.Now() / 1000 * 1000, false) << " of " << DeskTime(FEndMs, false)
+                         << " desk time (" << deskTime.Now() * 100 / std::max<std::int64_t>(FEndMs, 1)
+                         << "%), " << FReport.Actions << " actions, SCRAMs "
                          << FReport.Trips[0] + FReport.Trips[1] + FReport.Trips[2] + FReport.Trips[3] << "   "
                          << std::flush;
                 }
@@ -178,6 +193,8 @@ public:
         FReport.Records = static_cast<std::int64_t>(HistoryList.size());
         FReport.PeakMemoryKb = PeakMemoryKb();
         FDesk = nullptr;
+        FWatched = nullptr;
+        watched.reset();
         desk.reset();
         if (FReport.Broken.empty()) checks.CheckResultsFile(resultsPath);
         if (temporary) std::filesystem::remove(resultsPath);
@@ -189,7 +206,7 @@ private:
     void Break(const std::string& what) {
         if (!FReport.Broken.empty()) return;
         FReport.Broken = what;
-        FReport.BrokenAtMs = FClock->Now();
+        FReport.BrokenAtMs = FDesk != nullptr ? FDesk->DeskTime().Now() : FClock->Now();
         // Every wait returns at once and the run stops.
         FClock->SetQuitting(true);
     }
@@ -227,9 +244,18 @@ private:
     void Do(TScriptAction a) {
         ++FReport.Actions;
         FWatched->Owners.push_back(OwnerOf(a.Kind));
+        const std::int64_t before = FDesk->DeskTime().Now();
         const TActionOutcome outcome = FDriver->Do(a);
         FWatched->Owners.pop_back();
         if (outcome == TActionOutcome::Ignored) ++FReport.Ignored;
+        if (outcome == TActionOutcome::Done) {
+            if (a.Kind == TActionKind::Rate) ++FReport.RateChanges;
+            if (a.Kind == TActionKind::Freeze) ++FReport.Freezes;
+            if (a.Kind == TActionKind::Backtrack) {
+                ++FReport.Backtracks;
+                FReport.TakenBackMs += before - FDesk->DeskTime().Now();
+            }
+        }
     }
 
     void Finish() {
@@ -250,7 +276,7 @@ private:
     const std::int64_t FEndMs;
     std::int64_t FStartOfDayMs = 0;
     VirtualClock* FClock = nullptr;
-    TWatchedClock* FWatched = nullptr;
+    TWaitWatcher* FWatched = nullptr;
     TForm1* FDesk = nullptr;
     TDeskDriver* FDriver = nullptr;
     TSoakChecks* FChecks = nullptr;

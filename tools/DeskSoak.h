@@ -3,9 +3,11 @@
 // operator whose every decision comes from a seed, so a run that breaks can
 // be run again exactly. After every desk tick it checks that no read-out,
 // meter or history value is not finite, that the history holds one record
-// per second of the time of day, that no wait outlives its limit, that a
+// per second of desk time, that no wait outlives its limit in desk time, that a
 // tripped desk never drives its source in, and that memory stays bounded.
-// At the end it closes the desk with Yes and checks the results file.
+// The operator also changes the rate of desk time, freezes the desk for a
+// while of the wall clock and takes the run back to a kept moment. At the
+// end it closes the desk with Yes and checks the results file.
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,9 @@ struct TSoakOptions {
     // Where the results file goes; empty: a temporary file, removed after the check.
     std::string ResultsPath;
     bool Progress = false; // show the desk time reached, for a terminal
+    // How often in a hundred of the operator's decisions one changes desk
+    // time: a rate, a freeze or a backtrack.
+    int DeskTimePercent = 3;
     // For tests: runs after every desk tick, before the checks.
     std::function<void(TForm1&)> AfterTick;
 };
@@ -45,6 +50,12 @@ struct TSoakReport {
     std::int64_t InByScram = 0;      // a source-in wait by a SCRAM
     std::int64_t ScramByResetIn = 0; // a SCRAM's wait by a reset and the source-in button
     std::int64_t CloseInWait = 0;    // close requests while a wait ran
+    // Desk time: changes of rate, freezes, and backtracks with the desk
+    // time they took back.
+    std::int64_t RateChanges = 0;
+    std::int64_t Freezes = 0;
+    std::int64_t Backtracks = 0;
+    std::int64_t TakenBackMs = 0;
     std::int64_t WaitsTimedOut = 0;
     std::int64_t LongestWaitMs = 0;
     std::int64_t PeakMemoryKb = 0;

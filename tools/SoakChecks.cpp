@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <sys/resource.h>
 
@@ -82,7 +83,10 @@ void TSoakChecks::AfterTick(std::int64_t now, const std::vector<TWaitRecord>& ac
     finite(Period, "the period");
     finite(SetPoint, "the set-point");
 
-    // One record per second of the time of day, each stamped with it.
+    // One record per second of desk time, each stamped with it; a backtrack
+    // drops the records and lines after its moment, and they come again.
+    FCheckedRecords = std::min(FCheckedRecords, HistoryList.size());
+    FSeenLines = std::min(FSeenLines, d.Memo1->document()->blockCount());
     for (; FCheckedRecords < HistoryList.size(); ++FCheckedRecords) {
         const THistoryRec& r = HistoryList[FCheckedRecords];
         const std::string want =

@@ -6,7 +6,7 @@
 #include "model/Futas.h"
 #include "model/Period.h"
 #include "model/ReData.h"
-#include "platform/VirtualClock.h"
+#include "platform/DeskClock.h"
 #include "tools/DeskDriver.h"
 
 #include <cmath>
@@ -35,6 +35,8 @@ void TSoakOperator::Plan() {
     const int pick = static_cast<int>(FRandom.Between(1, 100));
     if (FDesk->Tripped() && FRandom.Chance(70))
         At(now + FRandom.Between(200, 10'000), Make(TActionKind::Reset));
+    else if (FDeskTimePercent > 0 && FRandom.Chance(FDeskTimePercent))
+        DeskTimeAction(now);
     else if (pick <= 82)
         Purposeful(now);
     else if (pick <= 96)
@@ -147,6 +149,29 @@ void TSoakOperator::AtRandom(std::int64_t now) {
         At(now + 100, a);
         FGoalPower = 9e4;
     }
+}
+
+// Desk time: a rate, a freeze of a few wall-clock seconds, or a backtrack
+// to a moment up to ten minutes back.
+void TSoakOperator::DeskTimeAction(std::int64_t now) {
+    TScriptAction a;
+    switch (FRandom.Between(0, 2)) {
+    case 0:
+        a = Make(TActionKind::Rate);
+        a.Position = DeskClock::Rates[FRandom.Between(0, std::size(DeskClock::Rates) - 1)];
+        break;
+    case 1:
+        a = Make(TActionKind::Freeze);
+        a.Ms = FRandom.Between(100, 20'000);
+        break;
+    default: {
+        constexpr std::int64_t day = 24LL * 3600 * 1000;
+        a = Make(TActionKind::Backtrack);
+        a.Ms = ((FClock->TimeOfDayMilliseconds() - FRandom.Between(1'000, 600'000)) % day + day) % day;
+        break;
+    }
+    }
+    At(now, a);
 }
 
 // Short sequences whose second step falls inside the wait of the first.

@@ -12,13 +12,13 @@
 
 class TActionQueue;
 class TForm1;
-class VirtualClock;
+class DeskClock;
 
 class TSoakOperator {
 public:
     // doAction carries an action out when its time comes, on the queue;
     // nothing is planned at or after endMs.
-    TSoakOperator(TForm1& desk, const VirtualClock& clock, TActionQueue& queue, TRandom& random,
+    TSoakOperator(TForm1& desk, const DeskClock& clock, TActionQueue& queue, TRandom& random,
                   std::int64_t endMs, std::function<void(const TScriptAction&)> doAction)
         : FDesk(&desk)
         , FClock(&clock)
@@ -26,6 +26,9 @@ public:
         , FRandom(random)
         , FEndMs(endMs)
         , FDo(std::move(doAction)) {}
+
+    // How often in a hundred plans the operator changes desk time instead.
+    void SetDeskTimePercent(int percent) { FDeskTimePercent = percent; }
 
     // A power to reach, from 10 mW to 900 kW.
     void NewGoal();
@@ -42,12 +45,14 @@ private:
     void Purposeful(std::int64_t now);
     void AtRandom(std::int64_t now);
     void Scenario(std::int64_t now);
+    void DeskTimeAction(std::int64_t now);
 
     TForm1* FDesk;
-    const VirtualClock* FClock;
+    const DeskClock* FClock;
     TActionQueue* FQueue;
     TRandom& FRandom;
     const std::int64_t FEndMs;
     std::function<void(const TScriptAction&)> FDo;
     double FGoalPower = 1.0;
+    int FDeskTimePercent = 0;
 };

@@ -39,6 +39,8 @@ void PrintSoakReport(const TSoakOptions& options, const TSoakReport& r, std::ost
         << "  waits superseded: source in by source out " << r.InByOut << ", source out by source in "
         << r.OutByIn << ", source in by a SCRAM " << r.InByScram << ", a SCRAM's by a reset and source in "
         << r.ScramByResetIn << "; close requests during a wait " << r.CloseInWait << '\n'
+        << "  desk time: rate changes " << r.RateChanges << ", freezes " << r.Freezes << ", backtracks "
+        << r.Backtracks << " taking back " << DeskTime(r.TakenBackMs, false) << '\n'
         << "  longest wait " << DeskTime(r.LongestWaitMs) << ", waits that ran out their limit "
         << r.WaitsTimedOut << '\n'
         << "  peak memory " << r.PeakMemoryKb / 1024 << " MB (bound " << r.MemoryBoundKb / 1024 << " MB)\n";

@@ -98,6 +98,21 @@ void TTrendStore::AddMark(double time, TTrendMarkKind kind, std::string text) {
     ++FRevision;
 }
 
+void TTrendStore::DropAfter(double time, std::size_t marks) {
+    while (!FRecent.empty() && FRecent.back().Time > time) FRecent.pop_back();
+    while (!FBuckets.empty() && FBuckets.back().Second > time) FBuckets.pop_back();
+    if (FMarks.size() > marks) FMarks.resize(marks);
+    if (!FRecent.empty()) {
+        FLast = FRecent.back();
+    } else if (FBuckets.empty()) {
+        FLast = TTrendSample{};
+    } else {
+        FLast.Time = std::min(FLast.Time, time);
+    }
+    ++FRevision;
+    ++FGeneration;
+}
+
 void TTrendStore::Clear() {
     FBuckets.clear();
     FRecent.clear();

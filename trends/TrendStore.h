@@ -78,6 +78,10 @@ public:
     // time order and never thinned; a time that is not finite is dropped.
     void AddMark(double time, TTrendMarkKind kind, std::string text);
     void Clear();
+    // Drops the samples after time and every mark after the first marks: the
+    // store as it stood at an earlier moment (seconds already thinned stay
+    // thinned). Points seen before may be gone, as after Clear.
+    void DropAfter(double time, std::size_t marks);
 
     bool Empty() const { return FBuckets.empty() && FRecent.empty(); }
     double FirstTime() const; // 0 when empty
@@ -138,6 +142,7 @@ double TimeOfDaySeconds(std::string_view text);
 class TDayUnwrapper {
 public:
     double Unwrap(double secondsOfDay);
+    bool operator==(const TDayUnwrapper&) const = default;
 
 private:
     double FDays = 0.0;
@@ -153,6 +158,7 @@ public:
     explicit TTrendTimeline(double tickSeconds = 0.1)
         : FTick(tickSeconds) {}
     double TickTime(std::string_view timeOfDay);
+    bool operator==(const TTrendTimeline&) const = default;
 
 private:
     double FTick;

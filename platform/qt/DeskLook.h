@@ -25,6 +25,7 @@ inline const QColor Maroon{128, 0, 0};
 inline const QColor Aqua{0, 255, 255};
 inline const QColor MoneyGreen{192, 220, 192};
 inline const QColor ButtonFace{240, 240, 240};
+inline const QColor Yellow{255, 255, 0};
 } // namespace DeskColour
 
 // Changes a widget's font face, keeping its size and weight.

@@ -79,6 +79,7 @@ private:
 
 QtClock::QtClock(QObject* parent)
     : QObject(parent) {
+    FSteady.start();
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
 
@@ -112,6 +113,18 @@ std::string QtClock::TimeOfDay() const {
         FOffsetMs = static_cast<std::int64_t>(QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc()) * 1000;
     }
     return TimeOfDayText(now + FOffsetMs);
+}
+
+std::int64_t QtClock::TimeOfDayMilliseconds() const {
+    const qint64 now = NowMilliseconds();
+    const qint64 offset = static_cast<qint64>(QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc()) * 1000;
+    constexpr qint64 kDay = 24LL * 60 * 60 * 1000;
+    const qint64 ms = (now + offset) % kDay;
+    return ms < 0 ? ms + kDay : ms;
+}
+
+std::int64_t QtClock::SteadyMilliseconds() const {
+    return FSteady.elapsed();
 }
 
 std::unique_ptr<TTimer> QtClock::CreateTimer() {

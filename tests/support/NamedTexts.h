@@ -4,6 +4,7 @@
 
 #include "class/ClassTexts.h"
 #include "desk/DeskTexts.h"
+#include "desk/DeskTimeTexts.h"
 #include "desk/GuidanceTexts.h"
 #include "dialogs/DialogTexts.h"
 #include "dialogs/InstallTexts.h"
@@ -23,6 +24,7 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
     add(ClassTextNumbers);
     add(DeskTextNumbers);
     add(GuidanceTextNumbers);
+    add(DeskTimeTextNumbers);
     add(DialogTextNumbers);
     add(InstallTextNumbers);
     add(LabTextNumbers);

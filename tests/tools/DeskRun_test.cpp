@@ -25,6 +25,7 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -353,6 +354,107 @@ TEST_F(DeskRunTest, TheMeterAndTheFitAtTheDeskReadTheTrueReactivity) {
                                        {desk->MeterForm, "lab_meter.png"}})
         EXPECT_TRUE(
             window->grab().save(QStringLiteral(REACTOR_SCREENSHOT_DIR "/") + QString::fromLatin1(name)));
+}
+
+// Desk time: a script's times are desk times whatever the rate, and a freeze
+// stands the desk still on the wall clock; the records are those of the
+// same script without them, and only the lines of the changes differ.
+TEST_F(DeskRunTest, RatesAndFreezeChangeNothingButTheirLines) {
+    const std::string plain = "0 clock 09:59:58\n1 source in\n4 rod BV1 up\n6 scram\n9 reset\n"
+                              "11 pump\n14 range up\n20 end\n";
+    const std::string timed = "0 clock 09:59:58\n1 source in\n2 rate 10\n4 rod BV1 up\n5 rate 30\n"
+                              "6 scram\n7 freeze 60\n9 reset\n10 rate 2\n11 pump\n12.05 rate 5\n"
+                              "14 range up\n15 rate 1\n20 end\n";
+    ASSERT_NO_FATAL_FAILURE(Start(plain, folder.Dir() + "plain.txt"));
+    Run();
+    const std::int64_t plainWall = clock->Now();
+    ASSERT_NO_FATAL_FAILURE(Start(timed, folder.Dir() + "timed.txt"));
+    Run();
+    // A minute frozen, about 8 s of desk time at rates above 1.
+    EXPECT_GT(clock->Now(), plainWall + 60'000 - 15'000);
+    const auto lines = [&](const std::string& name, bool dropTimeLines) {
+        const std::string text = ReadTextFile(folder.Dir() + name, ResultsFileBound).Text;
+        std::vector<std::string> kept;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            const std::string line = text.substr(at, end - at);
+            at = end + 1;
+            const bool timeLine = line.find("Time: ") != std::string::npos ||
+                                  line.find(" - Frozen") != std::string::npos ||
+                                  line.find(" - Running") != std::string::npos;
+            if (!(dropTimeLines && timeLine)) kept.push_back(line);
+        }
+        return kept;
+    };
+    const std::vector<std::string> timedLines = lines("timed.txt", false);
+    EXPECT_EQ(lines("timed.txt", true), lines("plain.txt", false));
+    // 10x, 30x, Frozen, Running, 2x, 5x, 1x.
+    EXPECT_EQ(timedLines.size(), lines("plain.txt", false).size() + 7);
+    const auto has = [&](const std::string& what) {
+        return std::any_of(timedLines.begin(), timedLines.end(),
+                           [&](const std::string& line) { return line.find(what) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("10:00:00 - Time: 10\u00d7"));
+    EXPECT_TRUE(has("10:00:05 - Frozen"));
+    EXPECT_TRUE(has("10:00:05 - Running"));
+}
+
+TEST_F(DeskRunTest, TimeLinesThatAreNotSoAreRefused) {
+    for (const char* line : {"1 rate 3", "1 rate", "1 rate 10x", "1 freeze", "1 freeze 0", "1 freeze -2",
+                             "1 backtrack 25:00:00", "1 backtrack"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(ParseDeskScript(line).Ok);
+    }
+    const TScriptParse parse = ParseDeskScript("1 rate 30\n2 freeze 1.5\n3 backtrack 10:00:10\n");
+    ASSERT_TRUE(parse.Ok) << parse.Error;
+    EXPECT_EQ(parse.Script.Actions[0].Position, 30);
+    EXPECT_EQ(parse.Script.Actions[1].Ms, 1500);
+    EXPECT_EQ(parse.Script.Actions[2].Ms, 36'010'000);
+}
+
+// A run, a SCRAM, a backtrack to before it and the same actions again: the
+// same records as the run without the SCRAM, and the same lines but for the
+// one of the backtrack; the SCRAM's lines are gone from the record.
+TEST_F(DeskRunTest, BacktrackAfterAScramGivesTheRunWithoutIt) {
+    const std::string actions = "0 clock 10:00:00\n1 source in\n5 rod BV1 up\n20 pump\n";
+    const std::string after = "70 rod BV2 up\n90 range up\n100 end\n";
+    ASSERT_NO_FATAL_FAILURE(Start(actions + after, folder.Dir() + "plain.txt"));
+    Run();
+    const std::vector<THistoryRec> plain(HistoryList.begin(), HistoryList.end());
+    const QStringList plainLines = Lines();
+    ASSERT_NO_FATAL_FAILURE(
+        Start(actions + "55 scram\n59 backtrack 10:00:52\n" + after, folder.Dir() + "back.txt"));
+    Run();
+    const QStringList lines = Lines();
+    // The moment kept at or before 10:00:52 is the one of 10:00:50.
+    const QString taken = QStringLiteral("10:00:50 - Run taken back from 10:00:59 to 10:00:50");
+    ASSERT_TRUE(lines.contains(taken)) << lines.join('\n').toStdString();
+    QStringList withoutIt = lines;
+    withoutIt.removeAll(taken);
+    EXPECT_EQ(withoutIt, plainLines);
+    ASSERT_EQ(HistoryList.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        SCOPED_TRACE(plain[i].TimeText);
+        EXPECT_EQ(HistoryList[i].TimeText, plain[i].TimeText);
+        EXPECT_EQ(HistoryList[i].Power, plain[i].Power);
+        EXPECT_EQ(HistoryList[i].WorthBV2, plain[i].WorthBV2);
+        EXPECT_EQ(HistoryList[i].WorthMan, plain[i].WorthMan);
+        EXPECT_EQ(HistoryList[i].TCool, plain[i].TCool);
+        EXPECT_EQ(HistoryList[i].Pump, plain[i].Pump);
+    }
+    // Times rise after the backtrack, one record a desk second.
+    for (std::size_t i = 1; i < HistoryList.size(); ++i)
+        EXPECT_LT(HistoryList[i - 1].TimeText, HistoryList[i].TimeText);
+}
+
+TEST_F(DeskRunTest, BacktrackBeforeEveryKeptMomentDoesNothing) {
+    ASSERT_NO_FATAL_FAILURE(Start("0 clock 10:00:00\n5 backtrack 09:59:00\n8 end\n"));
+    const std::vector<TActionOutcome> outcomes = Run();
+    ASSERT_FALSE(outcomes.empty());
+    EXPECT_EQ(outcomes.front(), TActionOutcome::Ignored);
+    EXPECT_TRUE(desk->DeskTime().Now() >= 8000);
 }
 
 } // namespace

@@ -37,8 +37,9 @@ TEST_P(SoakSeedTest, ShortSoakHoldsEveryInvariant) {
     EXPECT_TRUE(report.Passed) << err.str() << out.str();
     // Every tick of the three minutes was checked (a wait that runs at the end
     // may add a few), with one record a second.
+    // A tick per 100 ms of desk time, the ticks taken back by a backtrack run again.
     EXPECT_GE(report.Ticks, 1800);
-    EXPECT_LT(report.Ticks, 1900);
+    EXPECT_LT(report.Ticks, 1900 + report.TakenBackMs / 100);
     EXPECT_GE(report.Records, 181);
     EXPECT_GT(report.Actions, 0);
     EXPECT_EQ(report.ResultsLines, 2 + report.Records + 1 + report.MessageLines - 1);
@@ -46,6 +47,24 @@ TEST_P(SoakSeedTest, ShortSoakHoldsEveryInvariant) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SoakSeedTest, ::testing::Values(1, 2, 3, 4));
+
+// An operator who changes desk time often: rates, freezes and backtracks,
+// with every invariant held in desk time.
+TEST(SoakDeskTime, RatesFreezesAndBacktracksHoldEveryInvariant) {
+    TTestFolder folder;
+    TSoakOptions options = ShortSoak(11, 5);
+    options.ResultsPath = folder.Dir() + "soak.txt";
+    options.DeskTimePercent = 50;
+    std::ostringstream out, err;
+    const TSoakReport report = Soak(options, out, err);
+    EXPECT_TRUE(report.Passed) << err.str() << out.str();
+    EXPECT_GT(report.RateChanges, 0);
+    EXPECT_GT(report.Freezes, 0);
+    EXPECT_GT(report.Backtracks, 0);
+    EXPECT_GT(report.TakenBackMs, 0);
+    EXPECT_GE(report.Records, 301);
+    EXPECT_EQ(report.ResultsLines, 2 + report.Records + 1 + report.MessageLines - 1);
+}
 
 struct TFault {
     const char* Name;

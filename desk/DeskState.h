@@ -1,0 +1,99 @@
+#pragma once
+// The whole state of the desk at a moment when no command waits: the
+// reactor model, the rods, the source drive, the pump, the meters' ranges,
+// automatic control and its set-point, the trip lamp and latch, the period's
+// memory, desk time with the phases of the desk's timers, the history
+// recorder's last second, and where the message list, the history and the
+// trends stood. A plain value, Qt-free: copy it, keep it, compare it.
+//
+// TForm1::CaptureState() takes one (only while WaitsRunning() == 0) and
+// TForm1::RestoreState() puts the desk back into it; nothing else reads or
+// sets this state in the desk's widgets. The record of the run (message
+// lines, history records, trend samples and marks) is held by count, not
+// copied: a restore drops what came after the moment, and a state can only
+// be restored into the run it was taken from while that run still holds the
+// counts it names (a restore never adds records).
+
+#include "controls/RodState.h"
+#include "model/Futas.h"
+#include "platform/DeskClock.h"
+#include "trends/TrendStore.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A meter: its range mode, the exponent of its manual range and its value.
+struct TMeterState {
+    bool Auto = false;
+    int XExp = 0;
+    double Value = 0.0;
+    bool operator==(const TMeterState&) const = default;
+};
+
+// The rods in the desk's order.
+enum TDeskRod : int { DeskRodBV1 = 0, DeskRodBV2 = 1, DeskRodMan = 2, DeskRodAuto = 3, DeskRodCount = 4 };
+
+struct TDeskState {
+    // ---- The reactor model ----
+    std::array<double, 11> LastState{}; // [1..10]
+    bool FirstStep = true;
+    double RhoPrev = 0.0, Rbes = 0.0, RhoTotal = 0.0;
+    double SourceNow = 0.0, SourcePrev = 0.0;
+    double Power0 = 0.0, Wcore = 0.0, Tin = 0.0;
+    double Period = 0.0;
+    TModelFault ModelFault;
+    // The inlet spin box's position and the read-out that the next tick reads.
+    int InletPosition = 0;
+    std::string InletText;
+
+    // ---- Rods: each drive and its step timer's phase ----
+    std::array<TRodState, DeskRodCount> Rods{};
+    std::array<DeskClock::TPhase, DeskRodCount> RodTimers{};
+    // The motion status each rod's line was last written for.
+    std::array<int, DeskRodCount> PrevStatus{};
+
+    // ---- The source drive ----
+    int SourcePos = 100;   // 0 in .. 100 out
+    bool SourceIn = false; // the direction it was last sent
+    int Neues = 0;         // the model's drive motion: 1 in, -1 out, 0 still
+    bool SourceInLamp = false, SourceOutLamp = true;
+    DeskClock::TPhase SourceDrive;
+
+    // ---- Pump, meters, automatic control ----
+    bool PumpOn = false;
+    TMeterState PowerMeter, PeriodMeter;
+    bool AutoControl = false;
+    double SetPointBase = 0.0, SetPoint = 0.0, PrevPower = 0.0;
+    int SetPointPosition = 50;
+
+    // ---- Protection ----
+    bool Tripped = false;
+    bool CoolantTripLatch = false;
+
+    // ---- The period's memory and the tick's own counts ----
+    double PrevPeriod = 0.0;
+    bool HavePrevPower = false;
+    int FaultsSeen = 0, FaultShown = 0;
+    bool Faulting = false;
+    std::int64_t Ticks = 0, InletLineTick = -1, InletChangeTick = 0;
+    double InletLineValue = 0.0, InletPendingValue = 0.0;
+    bool InletPending = false;
+
+    // ---- Desk time ----
+    std::int64_t DeskMs = 0; // desk milliseconds since the desk was made
+    std::string TimeOfDay;   // the desk's "hh:mm:ss" then
+    DeskClock::TPhase Tick;  // the desk cycle's timer
+    std::string LastRecTime; // the history recorder's last second
+
+    // ---- Where the record of the run stood ----
+    std::size_t MessageLines = 0; // lines of the message list, the empty first one included
+    std::size_t HistoryRecords = 0;
+    std::size_t TrendMarks = 0;
+    bool TrendsEmpty = true;
+    double TrendTime = 0.0; // the latest trend sample's time
+    TTrendTimeline TrendTimeline;
+
+    bool operator==(const TDeskState&) const = default;
+};
