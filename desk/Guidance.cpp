@@ -28,9 +28,10 @@ std::array<bool, WarningCount> TTripWarnings::Update(const TWarningInputs& in) {
     };
     // No period (too little power, or longer than 1000 s) is a long period.
     const double period = in.PeriodMeasured ? in.Period : 1010.0;
-    step(TWarning::Period, period < PeriodOn, period > PeriodOff);
+    step(TWarning::Period, period<PeriodOn, period> PeriodOff);
     // Only the manual range can overload; automatic range re-arms the warning.
-    step(TWarning::Needle, in.ManualRange && in.Mantissa > NeedleOn, !in.ManualRange || in.Mantissa < NeedleOff);
+    step(TWarning::Needle, in.ManualRange && in.Mantissa > NeedleOn,
+         !in.ManualRange || in.Mantissa < NeedleOff);
     step(TWarning::Coolant, in.Coolant > CoolantOn, in.Coolant < CoolantOff);
     return on;
 }

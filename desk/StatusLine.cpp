@@ -79,8 +79,8 @@ void TForm1::BuildStatusLine() {
 
 void TForm1::FitStatusTime() {
     const QMargins m = StatusTime->contentsMargins();
-    StatusTime->setMinimumWidth(StatusTime->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + m.left() +
-                                m.right() + 4);
+    StatusTime->setMinimumWidth(StatusTime->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) +
+                                m.left() + m.right() + 4);
 }
 
 void TForm1::ShowGuidance() {
@@ -89,8 +89,8 @@ void TForm1::ShowGuidance() {
     const int block = BlockText(FBlock);
     SetTextIfChanged(StatusBlock, block < 0 ? QString() : DeskText(block));
 
-    const auto on = FWarnings.Update(
-        {Period, !IsNoPeriod(Period), !Muszer2->Auto(), Muszer2->Mant(), LastState[10]});
+    const auto on =
+        FWarnings.Update({Period, !IsNoPeriod(Period), !Muszer2->Auto(), Muszer2->Mant(), LastState[10]});
     QStringList shown;
     for (std::size_t w = 0; w < WarningCount; ++w) {
         const QString text = DeskText(WarningText[w]);
@@ -102,7 +102,8 @@ void TForm1::ShowGuidance() {
         if (FWarnings.Active(static_cast<TWarning>(w))) shown.append(text);
     }
     SetTextIfChanged(StatusWarning, shown.join(QStringLiteral("  ·  ")));
-    if (StatusWarning->isVisibleTo(statusBar()) == shown.isEmpty()) StatusWarning->setVisible(!shown.isEmpty());
+    if (StatusWarning->isVisibleTo(statusBar()) == shown.isEmpty())
+        StatusWarning->setVisible(!shown.isEmpty());
     SetTextIfChanged(StatusTime, QString::fromStdString(FClock.TimeOfDay()));
     ShowLockTips();
 }
@@ -136,14 +137,17 @@ void TForm1::SetTip(QWidget* widget, int tip, int lock) {
 }
 
 void TForm1::SetToolTips() {
-    const std::pair<QWidget*, int> tips[] = {
-        {Shape1, TipSourceInLamp}, {Shape2, TipSourceOutLamp}, {Muszer1, TipPeriodMeter},
-        {Muszer2, TipPowerMeter},  {BitBtn3, TipRangeDown},    {BitBtn4, TipRangeUp},
-        {Edit1, TipRangeMode},     {BitBtn5, TipRangeModeButton}, {ScramLight, TipScramLamp},
-        {Edit3, TipSetPoint},      {Memo1, TipMessages},       {Edit4, TipFuel},
-        {Label12, TipFuel},        {Edit6, TipCoolant},        {Label14, TipCoolant},
-        {Edit7, TipInlet},         {Label6, TipInlet},         {UpDown2, TipInlet},
-        {Button1, TipPump},        {Shape4, TipPumpLamp},      {Label19, TipPumpLamp}};
+    const std::pair<QWidget*, int> tips[] = {{Shape1, TipSourceInLamp},  {Shape2, TipSourceOutLamp},
+                                             {Muszer1, TipPeriodMeter},  {Muszer2, TipPowerMeter},
+                                             {BitBtn3, TipRangeDown},    {BitBtn4, TipRangeUp},
+                                             {Edit1, TipRangeMode},      {BitBtn5, TipRangeModeButton},
+                                             {ScramLight, TipScramLamp}, {Edit3, TipSetPoint},
+                                             {Memo1, TipMessages},       {Edit4, TipFuel},
+                                             {Label12, TipFuel},         {Edit6, TipCoolant},
+                                             {Label14, TipCoolant},      {Edit7, TipInlet},
+                                             {Label6, TipInlet},         {UpDown2, TipInlet},
+                                             {Button1, TipPump},         {Shape4, TipPumpLamp},
+                                             {Label19, TipPumpLamp}};
     for (const auto& [widget, n] : tips) SetTip(widget, n, 0);
     StatusTime->setToolTip(DeskText(TextStatusDeskTime));
     // The lockable controls with their reasons of this moment.

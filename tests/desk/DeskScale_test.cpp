@@ -22,7 +22,9 @@ protected:
         desk->resize(QSize(width, height) + bars);
         desk->centralWidget()->resize(width, height);
     }
-    static QRect Mapped(const QWidget* w, const QWidget* to) { return {w->mapTo(to, QPoint(0, 0)), w->size()}; }
+    static QRect Mapped(const QWidget* w, const QWidget* to) {
+        return {w->mapTo(to, QPoint(0, 0)), w->size()};
+    }
 };
 
 } // namespace
@@ -46,7 +48,8 @@ TEST_F(DeskScale, EveryPartFollowsTheScaleAndKeepsItsProportions) {
         ASSERT_NEAR(desk->DeskScale(), c.Scale, 1e-9) << c.Area.width();
         const double s = c.Scale;
         // Within a pixel of the design times the scale: edges are rounded.
-        const std::pair<QWidget*, QRect> parts[] = {{desk->BV1, rod}, {desk->Muszer2, meter}, {desk->BitBtn1, scram}};
+        const std::pair<QWidget*, QRect> parts[] = {
+            {desk->BV1, rod}, {desk->Muszer2, meter}, {desk->BitBtn1, scram}};
         for (const auto& [w, design] : parts) {
             const QRect r = Mapped(w, desk->DeskCanvas);
             EXPECT_NEAR(r.left(), design.left() * s, 1.5) << s;

@@ -203,10 +203,11 @@ TEST_F(DeskGuidance, EveryControlAndReadOutHasATooltipInBothLanguages) {
         ASSERT_GT(shown.size(), 20u);
         for (QWidget* w : shown) {
             QString tip;
-            for (QWidget* at = w; at != nullptr && tip.isEmpty(); at = at->parentWidget()) tip = at->toolTip();
-            EXPECT_FALSE(tip.isEmpty()) << language << " " << w->metaObject()->className() << " "
-                                        << w->objectName().toStdString() << " in "
-                                        << w->parentWidget()->metaObject()->className();
+            for (QWidget* at = w; at != nullptr && tip.isEmpty(); at = at->parentWidget())
+                tip = at->toolTip();
+            EXPECT_FALSE(tip.isEmpty())
+                << language << " " << w->metaObject()->className() << " " << w->objectName().toStdString()
+                << " in " << w->parentWidget()->metaObject()->className();
             EXPECT_FALSE(tip.contains(QStringLiteral("None"))) << tip.toStdString();
         }
         EXPECT_TRUE(desk->BitBtn1->toolTip().contains(QStringLiteral("F12")));
