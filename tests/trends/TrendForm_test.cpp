@@ -518,22 +518,21 @@ TEST_F(TrendFormFileTest, ShowsAnEarlierRunAndRefusesAMalformedFile) {
 
 TEST_F(TrendFormTest, OpensBesideTheDeskAndInsideItsScreen) {
     QWidget desk;
-    desk.setGeometry(20, 30, 300, 200);
+    // A narrow desk: the window's buttons make it wider than 400 pixels.
+    desk.setGeometry(20, 30, 100, 200);
     desk.show();
     TTrendStore live;
     TTrendForm form(clock, live, &desk);
     EXPECT_TRUE(form.isWindow());
     const QRect screen = desk.screen()->availableGeometry();
-    form.resize(std::min(400, screen.width() - 330), 300);
-    // The window's controls may make it wider than asked: a desk narrow
-    // enough leaves it room beside.
-    desk.resize(std::min(300, screen.width() - 40 - form.frameGeometry().width()), 200);
+    form.resize(std::min(400, screen.width() - 130), 300);
+    ASSERT_LE(form.width(), screen.width() - 130) << "no room beside the desk on this screen";
     form.ShowBeside(&desk);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.frameGeometry().left(), desk.frameGeometry().right() + 1);
     EXPECT_EQ(form.frameGeometry().top(), desk.frameGeometry().top());
     // A desk at the screen's right edge: the window stays on the screen.
-    desk.move(screen.right() - 300, 30);
+    desk.move(screen.right() - 100, 30);
     form.ShowBeside(&desk);
     EXPECT_LE(form.frameGeometry().right(), screen.right());
     EXPECT_GE(form.frameGeometry().left(), screen.left());
