@@ -65,6 +65,16 @@ public:
     // The position, read only (the desk reads it from Edit1's text).
     int Position() const { return FPosition; }
 
+    // Malfunctions of the drive. A stuck rod stays where it is: it ignores
+    // its buttons and automatic control, and a SCRAM's drop waits until it
+    // is freed. A drive that runs on
+    // takes a control rod on after one click, as a safety rod goes, to its
+    // end or until the opposite button turns it.
+    bool Stuck() const { return FStuck; }
+    void SetStuck(bool value) { FStuck = value; }
+    bool RunOn() const { return FRunOn; }
+    void SetRunOn(bool value) { FRunOn = value; }
+
 public slots:
     // Requests a motion when the rod is enabled; a control rod takes one step
     // per request, a safety rod goes on to its end.
@@ -98,4 +108,6 @@ private:
     double FErtekesseg = 0.0;
     double FMaxErt = 0.0;
     bool FEnabled = false;
+    bool FStuck = false;
+    bool FRunOn = false;
 };

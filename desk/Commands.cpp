@@ -86,6 +86,8 @@ void TForm1::BitBtn7Click(bool fromOperator) {
 }
 
 void TForm1::Timer2Timer() {
+    // A jammed drive stands halfway until it is freed.
+    if (FaultParts.SourceStuck && SourcePos == 50) return;
     if (SourceIn) {
         SourcePos = SourcePos - 1;
         if (SourcePos <= 0) Timer2->SetEnabled(false);
@@ -96,7 +98,13 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::Button1Click() {
-    PumpOn = !PumpOn;
+    // A tripped pump does not start.
+    if (!PumpOn && FaultParts.PumpTripped) return;
+    SetPump(!PumpOn);
+}
+
+void TForm1::SetPump(bool on) {
+    PumpOn = on;
     const QColor lamp = PumpOn ? DeskColour::Lime : DeskColour::Red;
     Shape4->SetBrush(lamp);
     SetColour(Label19, QPalette::Window, lamp);

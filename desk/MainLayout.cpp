@@ -5,6 +5,7 @@
 #include "controls/UMuszr.h"
 #include "controls/UpDown.h"
 #include "desk/DeskTexts.h"
+#include "desk/InstructorForm.h"
 #include "desk/Main.h"
 #include "dialogs/DialogTexts.h"
 #include "dialogs/Language.h"
@@ -98,6 +99,7 @@ TForm1::TForm1(TClock& clock, QWidget* parent)
     , FClock(clock) {
     BuildControls();
     FormCreate();
+    WatchOperator();
 }
 
 TForm1::~TForm1() {
@@ -117,10 +119,12 @@ void TForm1::BuildControls() {
     QMenuBar* menu = menuBar();
     Exit1 = menu->addAction(QStringLiteral("Exit"));
     Trend1 = menu->addAction(QStringLiteral("Trends"));
+    OpenLesson1 = menu->addAction(QStringLiteral("Open lesson"));
     Help1 = menu->addAction(QStringLiteral("Help"));
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(Help1, &QAction::triggered, this, &TForm1::Help1Click);
     connect(Trend1, &QAction::triggered, this, &TForm1::Trend1Click);
+    connect(OpenLesson1, &QAction::triggered, this, &TForm1::OpenLesson1Click);
 
     const QFont f13 = DeskFont(TDeskFace::Arial, 13, QFont::Bold);
     const QFont f16 = DeskFont(TDeskFace::Arial, 16, QFont::Bold);
@@ -352,6 +356,7 @@ void TForm1::SetTexts() {
 
     SetMenuTexts(DeskText(TextExit), DeskText(TTrendForm::MenuTextNumber), DeskText(TextHelp));
     if (TrendForm != nullptr) TrendForm->SetTexts();
+    if (InstructorForm != nullptr) InstructorForm->SetTexts();
 }
 
 void TForm1::PlaceOnScreen() {

@@ -2,13 +2,17 @@
 // script of timed operator actions, or by a random operator for a soak.
 //
 //   desk-run SCRIPT [--data FILE] [--out RESULTS] [--force]
-//   desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]
+//
+// A SCRIPT named *.lesson is a lesson: the script with its faults and
+// conditions, which the run plays as the desk does.
+//   desk-run --soak HOURS --seed N [--faults] [--data FILE] [--out RESULTS]
 //   desk-run --version
 //
 // Exit status: 0 done, 1 reactor data file refused, 2 bad script or usage,
 // 3 the results file could not be written, 4 a soak found a broken invariant.
 
 #include "desk/Main.h"
+#include "lessons/Lesson.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
 #include "platform/Locations.h"
@@ -56,7 +60,7 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 
 int Usage() {
     std::cerr << "usage: desk-run SCRIPT [--data FILE] [--out RESULTS] [--force]\n"
-                 "       desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]\n";
+                 "       desk-run --soak HOURS --seed N [--faults] [--data FILE] [--out RESULTS]\n";
     return ExitUsage;
 }
 
@@ -90,9 +94,24 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
         std::cerr << "desk-run: cannot read the script " << scriptPath << ": " << read.Error << '\n';
         return ExitUsage;
     }
-    TScriptParse parse = ParseDeskScript(EditorText(read.Text));
+    const bool isLesson = std::filesystem::path(scriptPath).extension() == ".lesson";
+    TScriptParse parse;
+    TLessonParse lesson;
+    if (isLesson) {
+        lesson = ParseLesson(EditorText(read.Text));
+        parse.Ok = lesson.Ok;
+        parse.Error = lesson.Error;
+        if (lesson.Ok) parse.Script = lesson.Lesson.Script;
+    } else {
+        parse = ParseDeskScript(EditorText(read.Text));
+    }
     if (!parse.Ok) {
         std::cerr << "desk-run: " << scriptPath << ": " << parse.Error << '\n';
+        return ExitUsage;
+    }
+    if (isLesson && !lesson.Lesson.StateFile.empty()) {
+        std::cerr << "desk-run: " << scriptPath << ": line " << lesson.Lesson.StateLine
+                  << ": this desk-run reads no state files; start the lesson from the cold desk\n";
         return ExitUsage;
     }
     const TDeskScript& script = parse.Script;
@@ -108,6 +127,7 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
     }
     VirtualClock clock(script.StartOfDayMs);
     std::unique_ptr<TForm1> desk = StartDesk(clock, {language, script.IdentifierText});
+    if (isLesson) desk->StartLesson(lesson.Lesson, std::filesystem::path(scriptPath).filename().string());
     if (resultsPath.empty()) {
         // Beside the script, named as the desk names it; a script of the
         // installed exercises (or any read-only folder) writes into the
@@ -163,7 +183,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string script, dataFile, resultsPath, soakHours, seed;
-    bool soak = false, force = false;
+    bool soak = false, force = false, faults = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -173,6 +193,8 @@ int main(int argc, char** argv) {
             resultsPath = argv[++i];
         } else if (arg == "--force") {
             force = true;
+        } else if (arg == "--faults") {
+            faults = true;
         } else if (arg == "--soak" && hasValue) {
             soak = true;
             soakHours = argv[++i];
@@ -185,7 +207,7 @@ int main(int argc, char** argv) {
         }
     }
     if (soak != script.empty()) return Usage();
-    if (!soak && !seed.empty()) return Usage();
+    if (!soak && (!seed.empty() || faults)) return Usage();
 
     // The desk is off screen whatever display there is.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -212,6 +234,7 @@ int main(int argc, char** argv) {
     options.Hours = *hours;
     options.Seed = static_cast<std::uint64_t>(*seedValue);
     options.ResultsPath = resultsPath;
+    options.Faults = faults;
     options.Progress = isatty(STDERR_FILENO) != 0;
     return RunSoak(options, std::cout, std::cerr);
 }

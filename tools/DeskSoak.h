@@ -20,6 +20,9 @@ struct TSoakOptions {
     // Where the results file goes; empty: a temporary file, removed after the check.
     std::string ResultsPath;
     bool Progress = false; // show the desk time reached, for a terminal
+    // Random malfunctions too: a teacher springs one, or clears one that
+    // holds, every one to ten minutes of desk time.
+    bool Faults = false;
     // For tests: runs after every desk tick, before the checks.
     std::function<void(TForm1&)> AfterTick;
 };
@@ -50,6 +53,8 @@ struct TSoakReport {
     std::int64_t PeakMemoryKb = 0;
     std::int64_t MemoryBoundKb = 0;
     std::int64_t ResultsLines = 0;
+    std::int64_t FaultsSprung = 0;
+    std::int64_t FaultsCleared = 0;
 };
 
 // Runs a soak on the model as InitReData left it (the caller loads the

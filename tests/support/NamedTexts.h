@@ -3,6 +3,7 @@
 // texts that every language file must hold, and no others.
 
 #include "desk/DeskTexts.h"
+#include "desk/LessonTexts.h"
 #include "dialogs/DialogTexts.h"
 #include "dialogs/InstallTexts.h"
 #include "results/ResultsTexts.h"
@@ -18,6 +19,7 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
         numbers.insert(numbers.end(), std::begin(room), std::end(room));
     };
     add(DeskTextNumbers);
+    add(LessonTextNumbers);
     add(DialogTextNumbers);
     add(InstallTextNumbers);
     add(ResultsTextNumbers);
