@@ -4,6 +4,7 @@
 
 #include "desk/Main.h"
 #include "app/StartCheck.h"
+#include "class/DeskClassLink.h"
 #include "dialogs/Bejel.h"
 #include "dialogs/Language.h"
 #include "dialogs/Mymsg.h"
@@ -11,6 +12,8 @@
 #include "model/Futas.h"
 #include "model/Outputfv.h"
 #include "model/ReData.h"
+#include "platform/Files.h"
+#include "platform/Locations.h"
 #include "platform/qt/QtClock.h"
 #include "texts/LangText.h"
 
@@ -24,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,8 +43,8 @@ int StartFailed(const QString& title, const std::string& text) {
 
 int main(int argc, char** argv) {
     // The desk reads no command line but for these two, which the tests and
-    // the package's check use, and a lesson to play; Qt's own options still
-    // reach QApplication.
+    // the package's check use, the class's options and a lesson to play; Qt's
+    // own options still reach QApplication.
     const std::string first = argc > 1 ? argv[1] : "";
     std::string lesson;
     for (int i = 1; i + 1 < argc; ++i)
@@ -60,6 +64,14 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    // A class is joined only when asked: --class and --class-name, or a
+    // class.ini beside the program or in the user's configuration folder.
+    std::vector<std::string> args;
+    for (const QString& a : QCoreApplication::arguments().mid(1)) args.push_back(a.toStdString());
+    std::string classWhy;
+    const std::optional<TClassSettings> classSettings =
+        ClassSettingsFor(TakeClassArgs(args), FindClassIni(ExecutableDir()), classWhy);
+    if (!classWhy.empty()) return StartFailed(QStringLiteral("Class settings refused"), classWhy);
     try {
         InitReData();
     } catch (const TReakDataError& e) {
@@ -91,6 +103,19 @@ int main(int argc, char** argv) {
                            "the folder of the language files is missing: " + LangFolder);
     case TLanguageDlgEnd::Cancelled:
         return 0;
+    }
+
+    std::unique_ptr<TFormDeskControl> classControl;
+    std::unique_ptr<TDeskClassLink> classLink;
+    if (classSettings) {
+        const TLocations where = FindLocations(ExeDir);
+        if (where.Installed) MakeFolders(where.ResultsFolder);
+        classControl = std::make_unique<TFormDeskControl>(desk, where.ResultsFolder, true);
+        classLink = std::make_unique<TDeskClassLink>(desk, *classControl, *classSettings,
+                                                     ClassDeskName(*classSettings));
+        if (std::string why; !classLink->Start(why))
+            return StartFailed(QStringLiteral("Class settings refused"), why);
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, [&classLink] { classLink->Leave(); });
     }
 
     desk.show();

@@ -12,6 +12,9 @@
 #            and every results file (*.txt) that the run writes must be the
 #            same bytes as the file of that name in CASE.
 # Called as: cmake -DTOOL=... [-DSCRIPT=...] -DCASE=... -DWORK=... -P RunDeskCase.cmake
+# A script run with -P starts with no policies set; without them the old
+# @VAR@ expansion would spoil the args files' placeholders.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/CaseChecks.cmake)
 if(NOT SCRIPT)
   set(SCRIPT ${CASE}/script.desk)

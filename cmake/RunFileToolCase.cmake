@@ -8,6 +8,9 @@
 #   expected.files    optional: lines "name hexbytes": a file that must have
 #                     been written and begin with those bytes
 # Called as: cmake -DTOOL=... -DCASE=... -DWORK=... -P RunFileToolCase.cmake
+# A script run with -P starts with no policies set; without them the old
+# @VAR@ expansion would spoil the args files' placeholders.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/CaseChecks.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})

@@ -8,6 +8,9 @@
 #   expected.status   optional: exit status (default 0)
 #   expected.err      optional: text that standard error must contain
 # Called as: cmake -DTOOL=... -DCASE=... -DWORK=... -P RunTraceCase.cmake
+# A script run with -P starts with no policies set; without them the old
+# @VAR@ expansion would spoil the args files' placeholders.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/CaseChecks.cmake)
 case_arguments(args ${CASE} ${WORK})
 

@@ -222,12 +222,14 @@ void TForm1::AddMessage(const QString& text, TTrendMarkKind kind) {
     cursor.movePosition(QTextCursor::End);
     // A new block after the last one, so an empty first line stays empty.
     cursor.insertBlock();
-    cursor.insertText(QString::fromStdString(time) + QStringLiteral(" - ") + text);
+    const QString line = QString::fromStdString(time) + QStringLiteral(" - ") + text;
+    cursor.insertText(line);
     Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
     // On the trends' time axis at the last tick's time (the line's own time
     // of day has whole seconds only).
     const double at = FTrends.Empty() ? TimeOfDaySeconds(time) : FTrends.LastTime();
     FTrends.AddMark(at, kind, text.toStdString());
+    if (OnMessageLine) OnMessageLine(line);
 }
 
 void TForm1::AddMessage(const std::string& text, TTrendMarkKind kind) {

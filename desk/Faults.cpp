@@ -197,17 +197,20 @@ bool TForm1::OpenLessonFile(const std::string& path) {
 }
 
 void TForm1::OpenLesson1Click() {
-    const QString path = QFileDialog::getOpenFileName(this, DeskText(TextLessonDialog), QString(),
-                                                      DeskText(TextLessonFiles) + QStringLiteral(" (*.lesson)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, DeskText(TextLessonDialog), QString(),
+                                     DeskText(TextLessonFiles) + QStringLiteral(" (*.lesson)"));
     if (!path.isEmpty()) OpenLessonFile(path.toStdString());
 }
 
 void TForm1::AddInstructorLine(const QString& text) {
     const QString line = QString::fromStdString(FClock.TimeOfDay()) + QStringLiteral(" - ") +
                          DeskText(TextInstructorPrefix) + QLatin1Char(' ') + text;
-    FInstructorLines.push_back({line.toStdString(), static_cast<std::size_t>(Memo1->document()->blockCount())});
+    FInstructorLines.push_back(
+        {line.toStdString(), static_cast<std::size_t>(Memo1->document()->blockCount())});
     FTrends.AddMark(FTrends.Empty() ? TimeOfDaySeconds(FClock.TimeOfDay()) : FTrends.LastTime(),
-                    TTrendMarkKind::Other, (DeskText(TextInstructorPrefix) + QLatin1Char(' ') + text).toStdString());
+                    TTrendMarkKind::Other,
+                    (DeskText(TextInstructorPrefix) + QLatin1Char(' ') + text).toStdString());
     if (OnInstructorLine) OnInstructorLine(line);
     if (InstructorForm != nullptr) InstructorForm->AddLine(line);
 }
@@ -236,13 +239,15 @@ std::vector<std::string> TForm1::ResultsMessageLines() const {
 
 void TForm1::WatchOperator() {
     // pressed comes before the handler runs (a SCRAM's waits come after it).
-    for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7, BitBtn8, Button1})
+    for (QPushButton* button :
+         {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7, BitBtn8, Button1})
         connect(button, &QPushButton::pressed, this, &TForm1::OperatorActed);
     for (TCntrlRod* rod : {BV1, BV2, ManRod, AutoRod}) {
         connect(rod->SpinButt, &TSpinButton::UpClick, this, &TForm1::OperatorActed);
         connect(rod->SpinButt, &TSpinButton::DownClick, this, &TForm1::OperatorActed);
     }
-    for (TUpDown* upDown : {UpDown1, UpDown2}) connect(upDown, &TUpDown::PositionChanged, this, &TForm1::OperatorActed);
+    for (TUpDown* upDown : {UpDown1, UpDown2})
+        connect(upDown, &TUpDown::PositionChanged, this, &TForm1::OperatorActed);
 }
 
 void TForm1::OperatorActed() {

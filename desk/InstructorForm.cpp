@@ -39,9 +39,10 @@ constexpr TChoice Choices[] = {
     {TFaultKind::FlowLoss, TMeterFailure::Stuck, false, false},
 };
 
-constexpr int FaultTexts[] = {TextRodStuck,        TextRodDrop,         TextRodRunOn,        TextPumpTrip,
-                              TextInletDrift,      TextSourceStuck,     TextReactivityStep,  TextPowerMeterStuck,
-                              TextPowerMeterZero,  TextPeriodMeterStuck, TextPeriodMeterZero, TextFlowLoss};
+constexpr int FaultTexts[] = {TextRodStuck,         TextRodDrop,         TextRodRunOn,
+                              TextPumpTrip,         TextInletDrift,      TextSourceStuck,
+                              TextReactivityStep,   TextPowerMeterStuck, TextPowerMeterZero,
+                              TextPeriodMeterStuck, TextPeriodMeterZero, TextFlowLoss};
 
 } // namespace
 
@@ -88,7 +89,8 @@ TInstructorForm::TInstructorForm(TForm1& desk)
     connect(ClearButton, &QPushButton::clicked, this, [this] { Spring(true); });
     SetTexts();
     follow();
-    for (const std::string& line : desk.InstructorLines()) Lines->appendPlainText(QString::fromStdString(line));
+    for (const std::string& line : desk.InstructorLines())
+        Lines->appendPlainText(QString::fromStdString(line));
     ShowFaults();
 }
 
@@ -138,7 +140,8 @@ void TInstructorForm::ShowFaults() {
             f.Rod = rod;
             f.Value = c.Kind == TFaultKind::InletDrift ? FDesk.FaultParts.InletDriftPerMin : 0.0;
             const bool meterMatches =
-                (c.Kind != TFaultKind::PowerMeter || FDesk.FaultParts.PowerMeter == (c.Meter == TMeterFailure::Stuck ? 1 : 2)) &&
+                (c.Kind != TFaultKind::PowerMeter ||
+                 FDesk.FaultParts.PowerMeter == (c.Meter == TMeterFailure::Stuck ? 1 : 2)) &&
                 (c.Kind != TFaultKind::PeriodMeter ||
                  FDesk.FaultParts.PeriodMeter == (c.Meter == TMeterFailure::Stuck ? 1 : 2));
             if (FDesk.FaultHolds(f) && meterMatches) text += QStringLiteral("\n  ") + FDesk.FaultName(f);

@@ -173,6 +173,8 @@ public:
     // and marks it on the trends' time axis as the kind of line it is.
     void AddMessage(const QString& text, TTrendMarkKind kind = TTrendMarkKind::Command);
     void AddMessage(const std::string& text, TTrendMarkKind kind = TTrendMarkKind::Command);
+    // Called with each message line as it is written (the class link's); empty: none.
+    std::function<void(const QString& line)> OnMessageLine;
 
     // ---- Trends ----
     // One sample per tick and a mark per message line, for the trend window.

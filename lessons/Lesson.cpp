@@ -114,7 +114,8 @@ std::string ParseFault(const std::vector<std::string_view>& w, bool clear, TFaul
         if (clear) {
             if (w.size() != 2) return "clear inlet drift takes no rate";
         } else {
-            if (w.size() != 3 || !Number(w[2], fault.Value) || fault.Value == 0 || std::fabs(fault.Value) > 10)
+            if (w.size() != 3 || !Number(w[2], fault.Value) || fault.Value == 0 ||
+                std::fabs(fault.Value) > 10)
                 return "inlet drift takes a rate in degC per minute, not 0, from -10 to 10";
         }
     } else if (Is(w[0], "source") && w.size() == 2 && Is(w[1], "stuck")) {
@@ -212,9 +213,10 @@ private:
         if (Is(word, "state")) {
             if (time != 0) return Fail(lineNo, "state is the start of the lesson: time 0 only");
             if (FResult.Lesson.StateLine != 0)
-                return Fail(lineNo, "state is given twice (line " + std::to_string(FResult.Lesson.StateLine) +
-                                        ")");
-            if (rest.size() != 1) return Fail(lineNo, "expected \"0 state FILE\" (a file name without blanks)");
+                return Fail(lineNo,
+                            "state is given twice (line " + std::to_string(FResult.Lesson.StateLine) + ")");
+            if (rest.size() != 1)
+                return Fail(lineNo, "expected \"0 state FILE\" (a file name without blanks)");
             FResult.Lesson.StateFile = std::string(rest[0]);
             FResult.Lesson.StateLine = lineNo;
             return true;
@@ -233,7 +235,8 @@ private:
         return true;
     }
 
-    bool Action(int lineNo, std::string_view word, std::vector<std::string_view> words, TFaultAction& action) {
+    bool Action(int lineNo, std::string_view word, std::vector<std::string_view> words,
+                TFaultAction& action) {
         action.Clear = Is(word, "clear");
         action.Line = lineNo;
         if (!action.Clear && !words.empty() && Is(words.back(), "tell")) {
@@ -265,7 +268,8 @@ private:
                 t.Value = Is(w[i + 1], "on") ? 1 : 0;
                 i += 2;
             } else if (rod >= 0 && i + 1 < w.size() &&
-                       (Is(w[i + 1], "in") || Is(w[i + 1], "out") || Is(w[i + 1], "up") || Is(w[i + 1], "down"))) {
+                       (Is(w[i + 1], "in") || Is(w[i + 1], "out") || Is(w[i + 1], "up") ||
+                        Is(w[i + 1], "down"))) {
                 t.Quantity = TQuantity::RodState;
                 t.Rod = rod;
                 t.Compare = TCompare::Equal;
@@ -308,7 +312,8 @@ private:
                     t.Compare = TCompare::NotEqual;
                 else
                     return wrong("\"" + std::string(op) + "\" is no comparison; use < <= > >= = !=");
-                if (!Number(w[i + 2], t.Value)) return wrong("\"" + std::string(w[i + 2]) + "\" is not a number");
+                if (!Number(w[i + 2], t.Value))
+                    return wrong("\"" + std::string(w[i + 2]) + "\" is not a number");
                 i += 3;
             }
             ++c.TermCount;
@@ -327,7 +332,8 @@ private:
         if (i >= w.size() || !(Is(w[i], "fault") || Is(w[i], "clear")))
             return wrong("expected and, for, fault or clear after the condition");
         const std::string_view word = w[i];
-        if (!Action(lineNo, word, std::vector<std::string_view>(w.begin() + static_cast<std::ptrdiff_t>(i) + 1, w.end()),
+        if (!Action(lineNo, word,
+                    std::vector<std::string_view>(w.begin() + static_cast<std::ptrdiff_t>(i) + 1, w.end()),
                     c.Action))
             return false;
         FResult.Lesson.Conditions.push_back(c);

@@ -58,8 +58,8 @@ enum class TMeterFailure { Stuck, Zero };
 
 struct TFault {
     TFaultKind Kind = TFaultKind::PumpTrip;
-    int Rod = 0;        // RodStuck, RodDrop, RodRunOn: 0 BV1, 1 BV2, 2 MAN, 3 AUTO
-    double Value = 0.0; // InletDrift: degC per minute; ReactivityStep: $
+    int Rod = 0;                                // RodStuck, RodDrop, RodRunOn: 0 BV1, 1 BV2, 2 MAN, 3 AUTO
+    double Value = 0.0;                         // InletDrift: degC per minute; ReactivityStep: $
     TMeterFailure Meter = TMeterFailure::Stuck; // PowerMeter, PeriodMeter
     bool operator==(const TFault&) const = default;
 };
@@ -99,8 +99,8 @@ inline constexpr int MaxTerms = 8;
 struct TCondition {
     std::array<TTerm, MaxTerms> Terms{};
     int TermCount = 0;
-    std::int64_t ForMs = 0;   // how long it must hold before it fires
-    std::int64_t FromMs = 0;  // armed from this desk time on
+    std::int64_t ForMs = 0;  // how long it must hold before it fires
+    std::int64_t FromMs = 0; // armed from this desk time on
     TFaultAction Action;
 };
 

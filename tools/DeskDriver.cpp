@@ -210,7 +210,8 @@ void TDeskDriver::EndProgram() {
 }
 
 void RunScriptActions(VirtualClock& clock, TDeskDriver& driver, const TDeskScript& script,
-                      const std::function<void(const TScriptAction&, TActionOutcome)>& onAction) {
+                      const std::function<void(const TScriptAction&, TActionOutcome)>& onAction,
+                      const std::function<void(std::int64_t)>& advance) {
     TActionQueue queue(clock);
     // One action waits in the queue at a time: each puts the next in before it
     // runs, so the next still comes at its time while this one waits.
@@ -225,5 +226,10 @@ void RunScriptActions(VirtualClock& clock, TDeskDriver& driver, const TDeskScrip
     if (clicks.Next(first)) queue.At(first.TimeMs, [&run, first] { run(first); });
     queue.RunDue();
     // Once the program has ended no timer fires, so the advance stops there.
-    if (!driver.Ended() && clock.Now() < script.EndMs) clock.Advance(script.EndMs - clock.Now());
+    if (!driver.Ended() && clock.Now() < script.EndMs) {
+        if (advance)
+            advance(script.EndMs - clock.Now());
+        else
+            clock.Advance(script.EndMs - clock.Now());
+    }
 }

@@ -109,5 +109,8 @@ std::string ActionName(const TScriptAction& action);
 // now until the script's end or the end of the program; onAction hears how
 // each action went, as it returns. At the script's end the desk has run to
 // the time of its last action.
+// advance moves desk time on by the milliseconds given; none: the clock's
+// own Advance (as fast as it runs), else e.g. paced against the wall clock.
 void RunScriptActions(VirtualClock& clock, TDeskDriver& driver, const TDeskScript& script,
-                      const std::function<void(const TScriptAction&, TActionOutcome)>& onAction);
+                      const std::function<void(const TScriptAction&, TActionOutcome)>& onAction,
+                      const std::function<void(std::int64_t)>& advance = {});

@@ -2,15 +2,17 @@
 // script of timed operator actions, or by a random operator for a soak.
 //
 //   desk-run SCRIPT [--data FILE] [--out RESULTS] [--force]
+//            [--class HOST[:PORT] --class-name NAME | --class-ini FILE] [--rate R]
+//   desk-run --soak HOURS --seed N [--faults] [--data FILE] [--out RESULTS]
+//   desk-run --version
 //
 // A SCRIPT named *.lesson is a lesson: the script with its faults and
 // conditions, which the run plays as the desk does.
-//   desk-run --soak HOURS --seed N [--faults] [--data FILE] [--out RESULTS]
-//   desk-run --version
 //
 // Exit status: 0 done, 1 reactor data file refused, 2 bad script or usage,
 // 3 the results file could not be written, 4 a soak found a broken invariant.
 
+#include "class/DeskClassLink.h"
 #include "desk/Main.h"
 #include "lessons/Lesson.h"
 #include "model/ReData.h"
@@ -22,6 +24,7 @@
 #include "results/ResultsFile.h"
 #include "texts/LangText.h"
 #include "tools/DeskDriver.h"
+#include "tools/DeskPacer.h"
 #include "tools/DeskScript.h"
 #include "tools/DeskSession.h"
 #include "tools/DeskSoak.h"
@@ -29,6 +32,7 @@
 #include "ReactorVersion.h"
 
 #include <QApplication>
+#include <QHostInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +40,7 @@
 #include <iostream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -60,6 +65,7 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 
 int Usage() {
     std::cerr << "usage: desk-run SCRIPT [--data FILE] [--out RESULTS] [--force]\n"
+                 "                [--class HOST[:PORT] --class-name NAME | --class-ini FILE] [--rate R]\n"
                  "       desk-run --soak HOURS --seed N [--faults] [--data FILE] [--out RESULTS]\n";
     return ExitUsage;
 }
@@ -87,8 +93,14 @@ bool StartModel(const std::string& dataFile) {
     return true;
 }
 
+// In a class: the desk joins it, desk time is paced against the wall clock.
+struct TClassRun {
+    std::optional<TClassSettings> Settings;
+    double Rate = 1.0;
+};
+
 int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, std::string resultsPath,
-                  bool force) {
+                  bool force, const TClassRun& inClass) {
     const TReadTextResult read = ReadTextFile(scriptPath, ScriptFileBound);
     if (!read.Ok) {
         std::cerr << "desk-run: cannot read the script " << scriptPath << ": " << read.Error << '\n';
@@ -142,21 +154,56 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
     // one never): without --force the run's end says so and saves nothing.
     desk->ReplaceResults = force;
     TDeskDriver driver(*desk, clock, resultsPath);
-    int lastNotedLine = 0;
-    RunScriptActions(clock, driver, script, [&](const TScriptAction& action, TActionOutcome outcome) {
-        if (outcome == TActionOutcome::Ignored && action.Line != lastNotedLine) {
-            // Once per line: a held rod meets the same control many times.
-            lastNotedLine = action.Line;
-            std::cerr << "desk-run: line " << action.Line << " at " << FormatSeconds(clock.Now())
-                      << " s: " << ActionName(action)
-                      << ": the control is disabled or hidden; the click did nothing\n";
-        } else if (outcome == TActionOutcome::SaveFailed) {
-            std::cerr << "desk-run: line " << action.Line << ": " << ActionName(action)
-                      << ": the results file " << driver.ResultsPath()
-                      << " could not be written: " << driver.SaveError() << "; the desk runs on\n";
+    std::unique_ptr<TDeskPacer> pacer;
+    std::unique_ptr<TFormDeskControl> control;
+    std::unique_ptr<TDeskClassLink> link;
+    if (inClass.Settings) {
+        pacer = std::make_unique<TDeskPacer>(clock, inClass.Rate);
+        const std::string folder = std::filesystem::path(driver.ResultsPath()).parent_path().string();
+        control =
+            std::make_unique<TFormDeskControl>(*desk, folder.empty() ? std::string() : folder + "/", false);
+        control->Reserved = driver.ResultsPath();
+        control->SetStartRate(inClass.Rate);
+        control->OnFreeze = [&pacer](bool frozen) { return pacer->Freeze(frozen); };
+        control->OnRate = [&pacer](double rate) { return pacer->SetRate(rate); };
+        // Many desk-runs share a machine: in an open room each is told apart
+        // by its process too.
+        std::string deskName = inClass.Settings->User;
+        if (deskName.empty()) {
+            const char* user = std::getenv("USER");
+            deskName =
+                OpenRoomDeskName(QHostInfo::localHostName().toStdString() + "/" + std::to_string(::getpid()),
+                                 user ? user : "");
         }
-    });
+        link = std::make_unique<TDeskClassLink>(*desk, *control, *inClass.Settings, deskName);
+        link->OnLog = [](const std::string& line) { std::cerr << "desk-run: class: " << line << '\n'; };
+        if (std::string why; !link->Start(why)) {
+            std::cerr << "desk-run: cannot join the class: " << why << '\n';
+            return ExitUsage;
+        }
+        std::cout << "desk-run: in class " << inClass.Settings->ClassName << " as " << deskName << std::endl;
+    }
+    const auto advance = [&pacer](std::int64_t ms) { pacer->Advance(ms); };
+    int lastNotedLine = 0;
+    RunScriptActions(
+        clock, driver, script,
+        [&](const TScriptAction& action, TActionOutcome outcome) {
+            if (outcome == TActionOutcome::Ignored && action.Line != lastNotedLine) {
+                // Once per line: a held rod meets the same control many times.
+                lastNotedLine = action.Line;
+                std::cerr << "desk-run: line " << action.Line << " at " << FormatSeconds(clock.Now())
+                          << " s: " << ActionName(action)
+                          << ": the control is disabled or hidden; the click did nothing\n";
+            } else if (outcome == TActionOutcome::SaveFailed) {
+                std::cerr << "desk-run: line " << action.Line << ": " << ActionName(action)
+                          << ": the results file " << driver.ResultsPath()
+                          << " could not be written: " << driver.SaveError() << "; the desk runs on\n";
+            }
+        },
+        pacer ? std::function<void(std::int64_t)>(advance) : std::function<void(std::int64_t)>());
     if (!driver.Ended()) driver.Do({script.EndMs, 0, TActionKind::End});
+    if (link) link->Leave();
+    link.reset();
     desk.reset();
 
     if (driver.Saved()) {
@@ -182,24 +229,32 @@ int main(int argc, char** argv) {
         std::cout << "desk-run (Reactor Desk) " << ReactorVersion << '\n';
         return 0;
     }
-    std::string script, dataFile, resultsPath, soakHours, seed;
+    std::string script, dataFile, resultsPath, soakHours, seed, classIni, rate;
     bool soak = false, force = false, faults = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--data" && hasValue) {
-            dataFile = argv[++i];
+    std::vector<std::string> rest(argv + 1, argv + argc);
+    const TClassArgs classArgs = TakeClassArgs(rest);
+    const int count = static_cast<int>(rest.size());
+    for (int i = 0; i < count; ++i) {
+        const std::string arg = rest[static_cast<std::size_t>(i)];
+        const bool hasValue = i + 1 < count;
+        const auto next = [&] { return rest[static_cast<std::size_t>(++i)]; };
+        if (arg == "--class-ini" && hasValue) {
+            classIni = next();
+        } else if (arg == "--rate" && hasValue) {
+            rate = next();
+        } else if (arg == "--data" && hasValue) {
+            dataFile = next();
         } else if (arg == "--out" && hasValue) {
-            resultsPath = argv[++i];
+            resultsPath = next();
         } else if (arg == "--force") {
             force = true;
         } else if (arg == "--faults") {
             faults = true;
         } else if (arg == "--soak" && hasValue) {
             soak = true;
-            soakHours = argv[++i];
+            soakHours = next();
         } else if (arg == "--seed" && hasValue) {
-            seed = argv[++i];
+            seed = next();
         } else if (!arg.empty() && arg[0] != '-' && script.empty()) {
             script = arg;
         } else {
@@ -208,13 +263,37 @@ int main(int argc, char** argv) {
     }
     if (soak != script.empty()) return Usage();
     if (!soak && (!seed.empty() || faults)) return Usage();
+    // A class only when asked (and never for a soak); desk-run reads no
+    // class.ini of its own accord.
+    TClassRun inClass;
+    if (classArgs.Given || !classIni.empty()) {
+        if (soak) return Usage();
+        if (!classIni.empty() && !FileExists(classIni)) {
+            std::cerr << "desk-run: --class-ini " << classIni << ": " << WhyNoFile(classIni) << '\n';
+            return ExitUsage;
+        }
+        std::string why;
+        inClass.Settings = ClassSettingsFor(classArgs, classIni, why);
+        if (!inClass.Settings) {
+            std::cerr << "desk-run: " << why << '\n';
+            return ExitUsage;
+        }
+    }
+    if (!rate.empty()) {
+        const std::optional<double> r = TextToReal(rate);
+        if (!inClass.Settings || !r || *r < MinDeskRate || *r > MaxDeskRate) {
+            std::cerr << "desk-run: --rate takes a rate from 0.1 to 100, with --class\n";
+            return ExitUsage;
+        }
+        inClass.Rate = *r;
+    }
 
     // The desk is off screen whatever display there is.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     StandardMessages = qInstallMessageHandler(QuietOffscreenNotes);
     QApplication app(argc, argv);
 
-    if (!soak) return RunScriptFile(script, dataFile, resultsPath, force);
+    if (!soak) return RunScriptFile(script, dataFile, resultsPath, force, inClass);
 
     const std::optional<double> hours = TextToReal(soakHours);
     const std::optional<std::int32_t> seedValue = TextToInt(seed);

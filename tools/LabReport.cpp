@@ -1,6 +1,7 @@
 // lab-report: the lab's measurements from results files, as a report.
 //
 //   lab-report RESULTS... [--lab READINGS.csv] [--out REPORT.pdf|REPORT.html|REPORT.csv]
+//   lab-report --version
 //
 // For each results file: every stable stretch of the power (rods still, the
 // power on one period, below the feedback), its fitted doubling time and
@@ -24,6 +25,8 @@
 #include "lab/LabReportText.h"
 #include "platform/Files.h"
 #include "trends/ResultsTrends.h"
+
+#include "ReactorVersion.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -239,6 +242,10 @@ struct TRun {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::cout << "lab-report (Reactor Desk) " << ReactorVersion << '\n';
+        return 0;
+    }
     std::vector<std::string> files;
     std::string out, labPath;
     for (int i = 1; i < argc; ++i) {

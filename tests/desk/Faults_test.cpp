@@ -145,8 +145,8 @@ TEST_F(DeskTest, AStuckSourceDriveStopsHalfwayAndGoesOnOnceFreed) {
 
 TEST_F(DeskTest, AReactivityStepAddsToTheRodsAndTheOppositeStepUndoesIt) {
     Ticks(2);
-    const double rods = 1.0 - (desk->BV1->Ertekesseg() + desk->BV2->Ertekesseg() + desk->ManRod->Ertekesseg() +
-                               desk->AutoRod->Ertekesseg());
+    const double rods = 1.0 - (desk->BV1->Ertekesseg() + desk->BV2->Ertekesseg() +
+                               desk->ManRod->Ertekesseg() + desk->AutoRod->Ertekesseg());
     ASSERT_EQ(rbes, rods);
     desk->ApplyFault(Fault(TFaultKind::ReactivityStep, false, 0, 0.3));
     Ticks(1);
@@ -185,13 +185,15 @@ TEST_F(DeskTest, APeriodMeterAtZeroStillLetsThePeriodTripFire) {
     Ticks(20);
     desk->ApplyFault(Fault(TFaultKind::PeriodMeter, false, 0, 0.0, TMeterFailure::Zero));
     // Samples of 7.3 $ in all: +0.8 $ with every rod in, a period of seconds.
-    for (double step : {2.0, 2.0, 2.0, 1.3}) desk->ApplyFault(Fault(TFaultKind::ReactivityStep, false, 0, step));
+    for (double step : {2.0, 2.0, 2.0, 1.3})
+        desk->ApplyFault(Fault(TFaultKind::ReactivityStep, false, 0, step));
     for (int i = 0; i < 100 && !desk->Tripped(); ++i) {
         Ticks(1);
         if (!desk->Tripped()) EXPECT_EQ(desk->Muszer1->Value(), 0.0);
     }
     EXPECT_TRUE(desk->Tripped());
-    EXPECT_TRUE(HasLine(NewLines(), Text(TextScramPeriod))) << NewLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(HasLine(NewLines(), Text(TextScramPeriod)))
+        << NewLines().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DeskTest, ALostFlowIsNaturalCirculationWithThePumpRunning) {
@@ -223,7 +225,8 @@ TEST_F(DeskTest, InstructorLinesStayOutOfTheMessagesAndTheResultsHoldThemMergedW
     EXPECT_EQ(QString::fromStdString(instructor[0]).mid(11),
               prefix + " " + Text(TextFaultBegins) + ": " + Text(TextPumpTrip));
     EXPECT_EQ(QString::fromStdString(instructor[1]).mid(11), prefix + " " + Text(TextFirstAction) + " 2.5 " +
-                                                               Text(TextFaultSeconds) + ": " + Text(TextPumpTrip));
+                                                                 Text(TextFaultSeconds) + ": " +
+                                                                 Text(TextPumpTrip));
     EXPECT_EQ(QString::fromStdString(instructor[2]).mid(11),
               prefix + " " + Text(TextFaultEnds) + ": " + Text(TextPumpTrip));
 

@@ -30,11 +30,16 @@ TEST(Lesson, ReadsEveryFaultWithItsWordsAndKeepsTheScriptsLines) {
         double Value;
     };
     const Case cases[] = {
-        {"rod SR2 stuck", TFaultKind::RodStuck, 1, 0},       {"rod man drop", TFaultKind::RodDrop, 2, 0},
-        {"rod AUTO runon", TFaultKind::RodRunOn, 3, 0},      {"pump trip", TFaultKind::PumpTrip, 0, 0},
-        {"inlet drift -0.5", TFaultKind::InletDrift, 0, -0.5}, {"source stuck", TFaultKind::SourceStuck, 0, 0},
-        {"reactivity 0.3", TFaultKind::ReactivityStep, 0, 0.3}, {"meter power zero", TFaultKind::PowerMeter, 0, 0},
-        {"meter period stuck", TFaultKind::PeriodMeter, 0, 0}, {"flow loss", TFaultKind::FlowLoss, 0, 0},
+        {"rod SR2 stuck", TFaultKind::RodStuck, 1, 0},
+        {"rod man drop", TFaultKind::RodDrop, 2, 0},
+        {"rod AUTO runon", TFaultKind::RodRunOn, 3, 0},
+        {"pump trip", TFaultKind::PumpTrip, 0, 0},
+        {"inlet drift -0.5", TFaultKind::InletDrift, 0, -0.5},
+        {"source stuck", TFaultKind::SourceStuck, 0, 0},
+        {"reactivity 0.3", TFaultKind::ReactivityStep, 0, 0.3},
+        {"meter power zero", TFaultKind::PowerMeter, 0, 0},
+        {"meter period stuck", TFaultKind::PeriodMeter, 0, 0},
+        {"flow loss", TFaultKind::FlowLoss, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Line);
@@ -190,11 +195,11 @@ TEST(Lesson, TermsCompareAsWritten) {
     r.RodStatus = {2, 0, 1, -1};
     r.Tripped = true;
     const Case cases[] = {
-        {"power >= 100", true},  {"power > 100", false},  {"period < 20", false},   {"period <= 20", true},
-        {"inlet = 25", true},    {"inlet != 25", false},  {"fuel > 89.5", true},    {"time >= 12", true},
-        {"time > 12", false},    {"MAN = 250", true},     {"BV1 out", true},        {"BV2 in", true},
-        {"MAN up", true},        {"AUTO down", true},     {"BV1 in", false},        {"trip on", true},
-        {"trip off", false},     {"coolant < -5", false},
+        {"power >= 100", true}, {"power > 100", false},  {"period < 20", false}, {"period <= 20", true},
+        {"inlet = 25", true},   {"inlet != 25", false},  {"fuel > 89.5", true},  {"time >= 12", true},
+        {"time > 12", false},   {"MAN = 250", true},     {"BV1 out", true},      {"BV2 in", true},
+        {"MAN up", true},       {"AUTO down", true},     {"BV1 in", false},      {"trip on", true},
+        {"trip off", false},    {"coolant < -5", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Condition);

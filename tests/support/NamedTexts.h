@@ -2,6 +2,7 @@
 // Every text number that the program names, from the lists of the rooms: the
 // texts that every language file must hold, and no others.
 
+#include "class/ClassTexts.h"
 #include "desk/DeskTexts.h"
 #include "desk/LessonTexts.h"
 #include "dialogs/DialogTexts.h"
@@ -18,6 +19,7 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
     const auto add = [&](const auto& room) {
         numbers.insert(numbers.end(), std::begin(room), std::end(room));
     };
+    add(ClassTextNumbers);
     add(DeskTextNumbers);
     add(LessonTextNumbers);
     add(DialogTextNumbers);

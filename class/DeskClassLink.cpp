@@ -1,0 +1,331 @@
+#include "class/DeskClassLink.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "class/ClassTexts.h"
+#include "controls/CntRod.h"
+#include "desk/Main.h"
+#include "dialogs/ResultsSave.h"
+#include "model/ReData.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "results/ResultsFile.h"
+#include "texts/LangText.h"
+
+#include <QHostInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+QString ClassText(int number) {
+    return QString::fromStdString(LangText(number));
+}
+
+std::string NotHere(const char* what) {
+    return std::string(what) + " is not available on this desk";
+}
+
+} // namespace
+
+TFormDeskControl::TFormDeskControl(TForm1& desk, std::string resultsFolder, bool showBoxes)
+    : FDesk(desk)
+    , FFolder(std::move(resultsFolder))
+    , FShowBoxes(showBoxes) {}
+
+std::string TFormDeskControl::Freeze() {
+    if (!OnFreeze) return NotHere("freezing desk time");
+    std::string why = OnFreeze(true);
+    if (why.empty()) {
+        if (!FFrozen) FDesk.AddMessage(ClassText(TextClassFrozen), TTrendMarkKind::Other);
+        FFrozen = true;
+    }
+    return why;
+}
+
+std::string TFormDeskControl::Run() {
+    if (!OnFreeze) return NotHere("freezing desk time");
+    std::string why = OnFreeze(false);
+    if (why.empty()) {
+        // Lines are stamped with desk time, which stood still: this one comes
+        // once time runs again.
+        if (FFrozen) FDesk.AddMessage(ClassText(TextClassRunning), TTrendMarkKind::Other);
+        FFrozen = false;
+    }
+    return why;
+}
+
+std::string TFormDeskControl::SetRate(double rate) {
+    if (!OnRate) return NotHere("a rate of desk time");
+    std::string why = OnRate(rate);
+    if (why.empty()) {
+        FRate = rate;
+        FDesk.AddMessage(ClassText(TextClassRate) + QString::number(rate, 'g', 4), TTrendMarkKind::Other);
+    }
+    return why;
+}
+
+std::string TFormDeskControl::LoadState(const std::string& name) {
+    return OnLoadState ? OnLoadState(name) : NotHere("loading an initial condition");
+}
+
+std::string TFormDeskControl::StartLesson(const std::string& name) {
+    return OnStartLesson ? OnStartLesson(name) : NotHere("starting a lesson");
+}
+
+namespace {
+
+// A malfunction named as a lesson writes it ("rod BV1 stuck", "pump trip"),
+// sprung or cleared on the desk; empty when done, else why not.
+std::string DeskFault(TForm1& desk, const std::string& name, bool clear) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < name.size()) {
+        while (at < name.size() && name[at] == ' ') ++at;
+        const std::size_t end = std::min(name.find(' ', at), name.size());
+        if (end > at) words.push_back(std::string_view(name).substr(at, end - at));
+        at = end;
+    }
+    TFaultAction action;
+    action.Clear = clear;
+    if (std::string why = ParseFault(words, clear, action.Fault); !why.empty()) return why;
+    return desk.ApplyFault(action) ? std::string() : "the malfunction does not hold";
+}
+
+} // namespace
+
+std::string TFormDeskControl::Fault(const std::string& name) {
+    return OnFault ? OnFault(name) : DeskFault(FDesk, name, false);
+}
+
+std::string TFormDeskControl::Clear(const std::string& name) {
+    if (OnClear) return OnClear(name);
+    if (!name.empty()) return DeskFault(FDesk, name, true);
+    // Every malfunction that holds.
+    for (const char* each : {"rod BV1 stuck", "rod BV2 stuck", "rod MAN stuck", "rod AUTO stuck",
+                             "rod BV1 runon", "rod BV2 runon", "rod MAN runon", "rod AUTO runon", "pump trip",
+                             "inlet drift", "source stuck", "meter power", "meter period", "flow loss"})
+        DeskFault(FDesk, each, true);
+    return std::string();
+}
+
+std::string TFormDeskControl::ShowText(const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    FDesk.AddMessage(ClassText(TextClassTeacher) + shown, TTrendMarkKind::Other);
+    if (FShowBoxes) {
+        // Not modal: the desk runs on while the student reads it.
+        auto* box = new QMessageBox(QMessageBox::Information, ClassText(TextClassMessageCaption), shown,
+                                    QMessageBox::Ok, &FDesk);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+    }
+    return {};
+}
+
+std::string TFormDeskControl::HandIn(std::string& fileName, std::string& text) {
+    if (HistoryList.empty()) return "the run has no history record yet";
+    FDesk.FlushInletLine();
+    std::string path = ResultsFilePath(FFolder, Identifier);
+    // A file of that name (an earlier hand-in or a saved run) is kept.
+    if (WouldReplaceFile(path) || path == Reserved) path = FreeResultsPath(path);
+    const std::vector<std::string> lines = MessageListLines(FDesk.Memo1->toPlainText());
+    text = ResultsFileText(ResultsHeadingsFromLanguage(), Identifier, HistoryList, lines);
+    const TWriteTextResult written = WriteTextFile(path, text);
+    if (!written.Ok) return "the results file " + path + " could not be written: " + written.Error;
+    const std::size_t slash = path.find_last_of('/');
+    fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    FDesk.AddMessage(ClassText(TextClassHandedIn) + QString::fromStdString(fileName), TTrendMarkKind::Other);
+    // The text handed in holds the run as it was saved; the line above is
+    // the desk's own record that it went.
+    return {};
+}
+
+std::string ClassDeskName(const TClassSettings& settings) {
+    if (!settings.User.empty()) return settings.User;
+    const std::string machine = QHostInfo::localHostName().toStdString();
+    const char* user = std::getenv("USER");
+    return OpenRoomDeskName(machine, user ? user : std::to_string(::getuid()));
+}
+
+TDeskClassLink::TDeskClassLink(TForm1& desk, TClassDeskControl& control, TClassSettings settings,
+                               std::string deskName)
+    : FDesk(desk)
+    , FControl(control)
+    , FSettings(std::move(settings))
+    , FDeskName(std::move(deskName)) {
+    const std::string& c = FSettings.ClassName;
+    FStateTopic = DeskTopic(c, FDeskName, TDeskTopic::State);
+    FMessageTopic = DeskTopic(c, FDeskName, TDeskTopic::Message);
+    FStatusTopic = DeskTopic(c, FDeskName, TDeskTopic::Status);
+    FResultsTopic = DeskTopic(c, FDeskName, TDeskTopic::Results);
+    FAnswerTopic = DeskTopic(c, FDeskName, TDeskTopic::Answer);
+}
+
+TDeskClassLink::~TDeskClassLink() {
+    FDesk.OnMessageLine = nullptr;
+}
+
+bool TDeskClassLink::Start(std::string& why) {
+    if (!ValidClassName(FSettings.ClassName) || !ValidDeskName(FDeskName)) {
+        why = "the class or desk name is not a topic name";
+        return false;
+    }
+    TMqttOptions o;
+    o.Host = FSettings.Host;
+    o.Port = FSettings.Port;
+    o.User = FSettings.User;
+    o.Password = FSettings.Password;
+    o.CaFile = FSettings.CaFile;
+    o.ClientId = "reactor-desk-" + FSettings.ClassName + "-" + FDeskName;
+    o.WillTopic = FStatusTopic;
+    o.WillPayload = EncodeStatus(TDeskPresence::Lost, Identifier);
+    FLink.OnConnected = [this] {
+        FLink.Publish(FStatusTopic, EncodeStatus(TDeskPresence::Online, Identifier), 1, true);
+        if (!FWasConnected)
+            FDesk.AddMessage(ClassText(TextClassJoined) + QString::fromStdString(FSettings.ClassName),
+                             TTrendMarkKind::Other);
+        else if (FToldLost)
+            FDesk.AddMessage(ClassText(TextClassBack), TTrendMarkKind::Other);
+        FWasConnected = true;
+        FToldLost = false;
+        Log("joined " + FSettings.Host + ":" + std::to_string(FSettings.Port) + " as " + FDeskName);
+        PublishState();
+    };
+    FLink.OnDisconnected = [this](const std::string& reason) {
+        Log("broker lost: " + reason);
+        if (FWasConnected && !FToldLost) {
+            FToldLost = true;
+            FDesk.AddMessage(ClassText(TextClassLost), TTrendMarkKind::Other);
+        }
+    };
+    FLink.OnRefused = [this](const std::string& reason) {
+        Log("the broker refused this desk: " + reason);
+        if (!FToldLost) {
+            FToldLost = true;
+            FDesk.AddMessage(ClassText(TextClassRefused) + QString::fromStdString(reason),
+                             TTrendMarkKind::Other);
+        }
+    };
+    FLink.OnMessage = [this](const std::string& topic, std::string_view payload) { Command(topic, payload); };
+    FLink.Subscribe(DeskTopic(FSettings.ClassName, FDeskName, TDeskTopic::Command), 1);
+    FLink.Subscribe(DeskTopic(FSettings.ClassName, AllDesks, TDeskTopic::Command), 1);
+    if (!FLink.Start(o, why)) return false;
+    FDesk.OnMessageLine = [this](const QString& line) {
+        FLink.Publish(FMessageTopic, EncodeMessage({++FMessageSeq, line.toStdString()}), 1, false);
+    };
+    if (FSettings.OpenRoom()) FDesk.AddMessage(ClassText(TextClassOpenRoom), TTrendMarkKind::Other);
+    // Once a desk second, on the desk's own clock: a frozen desk stands still.
+    FSecond = StartTimer(FDesk.Clock(), 1000, [this] { PublishState(); });
+    return true;
+}
+
+void TDeskClassLink::Leave() {
+    FDesk.OnMessageLine = nullptr;
+    FSecond.reset();
+    FLink.Publish(FStatusTopic, EncodeStatus(TDeskPresence::Offline, Identifier), 1, true);
+    FLink.FlushAndStop(2000);
+}
+
+void TDeskClassLink::PublishState() {
+    if (!FLink.Connected()) return;
+    TDeskStatePayload s;
+    s.Seq = ++FStateSeq;
+    s.Identifier = Identifier;
+    if (!HistoryList.empty()) {
+        const THistoryRec& r = HistoryList.back();
+        s.Time = r.TimeText;
+        s.Source = r.SourcePos;
+        s.WorthBV1 = r.WorthBV1;
+        s.WorthBV2 = r.WorthBV2;
+        s.WorthMan = r.WorthMan;
+        s.WorthAuto = r.WorthAuto;
+        s.Pump = r.Pump;
+        s.Power = r.Power;
+        s.Period = r.Period;
+        s.TFuel = r.TFuel;
+        s.TClad = r.TClad;
+        s.TCool = r.TCool;
+        s.TInlet = r.TInlet;
+    } else {
+        s.Time = FDesk.Clock().TimeOfDay();
+    }
+    s.Tripped = FDesk.Tripped();
+    s.AutoControl = FDesk.AutoRod->Auto();
+    s.Rate = FControl.Rate();
+    s.Frozen = FControl.Frozen();
+    FLink.Publish(FStateTopic, EncodeState(s), 0, false);
+}
+
+void TDeskClassLink::Log(const std::string& line) {
+    if (OnLog)
+        OnLog(line);
+    else
+        std::fprintf(stderr, "class: %s\n", line.c_str());
+}
+
+void TDeskClassLink::Answer(std::int64_t id, std::string_view action, const std::string& refused) {
+    TCommandAnswer a;
+    a.Id = id;
+    a.Action = std::string(action);
+    a.Done = refused.empty();
+    a.Reason = refused;
+    a.Time = FDesk.Clock().TimeOfDay();
+    FLink.Publish(FAnswerTopic, EncodeAnswer(a), 1, false);
+}
+
+void TDeskClassLink::Command(const std::string& topic, std::string_view payload) {
+    std::string why;
+    const std::optional<TClassCommand> c = CheckCommand(payload, FSettings.ClassName, why);
+    if (!c) {
+        // Not acted on: logged (the payload is not shown; it may be anything).
+        Log("command on " + topic + " ignored: " + why);
+        return;
+    }
+    std::string refused;
+    switch (c->Action) {
+    case TClassAction::Freeze:
+        refused = FControl.Freeze();
+        break;
+    case TClassAction::Run:
+        refused = FControl.Run();
+        break;
+    case TClassAction::Rate:
+        refused = FControl.SetRate(c->Rate);
+        break;
+    case TClassAction::State:
+        refused = FControl.LoadState(c->Name);
+        break;
+    case TClassAction::Lesson:
+        refused = FControl.StartLesson(c->Name);
+        break;
+    case TClassAction::Fault:
+        refused = FControl.Fault(c->Name);
+        break;
+    case TClassAction::Clear:
+        refused = FControl.Clear(c->Name);
+        break;
+    case TClassAction::Text:
+        refused = FControl.ShowText(c->Text);
+        break;
+    case TClassAction::HandIn: {
+        TDeskResultsPayload results;
+        results.Identifier = Identifier;
+        results.Command = c->Id;
+        refused = FControl.HandIn(results.FileName, results.Text);
+        // The file is saved on the desk; the copy waits in the outbox while
+        // the broker is away, so nothing handed in is lost.
+        if (refused.empty()) FLink.Publish(FResultsTopic, EncodeResults(results), 1, false);
+        break;
+    }
+    }
+    if (!refused.empty())
+        Log(std::string("command ") + std::string(ActionName(c->Action)) + " refused: " + refused);
+    Answer(c->Id, ActionName(c->Action), refused);
+    PublishState();
+}

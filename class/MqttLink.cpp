@@ -1,0 +1,322 @@
+#include "class/MqttLink.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <mosquitto.h>
+
+#include <mutex>
+
+namespace {
+
+void InitLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { mosquitto_lib_init(); });
+}
+
+std::string Reason(int rc) {
+    return mosquitto_strerror(rc);
+}
+
+} // namespace
+
+TMqttLink::TMqttLink(QObject* parent)
+    : QObject(parent) {
+    InitLibrary();
+    FMisc = new QTimer(this);
+    FMisc->setInterval(100);
+    connect(FMisc, &QTimer::timeout, this, [this] { Misc(); });
+    FRetry = new QTimer(this);
+    FRetry->setSingleShot(true);
+    connect(FRetry, &QTimer::timeout, this, [this] { TryConnect(); });
+    FConnectTimeout = new QTimer(this);
+    FConnectTimeout->setSingleShot(true);
+    connect(FConnectTimeout, &QTimer::timeout, this, [this] {
+        if (!FConnected) {
+            Drop("no answer from the broker");
+            RetryLater();
+        }
+    });
+}
+
+TMqttLink::~TMqttLink() {
+    FRunning = false;
+    Unwatch();
+    if (FMosq) mosquitto_destroy(FMosq);
+}
+
+bool TMqttLink::Start(const TMqttOptions& options, std::string& why) {
+    if (options.Host.empty()) {
+        why = "no broker host";
+        return false;
+    }
+    if (options.Port < 1 || options.Port > 65535) {
+        why = "port out of range";
+        return false;
+    }
+    if (!options.CaFile.empty() && !QFileInfo(QString::fromStdString(options.CaFile)).isFile()) {
+        why = "no certificate file " + options.CaFile;
+        return false;
+    }
+    FOptions = options;
+    FRunning = true;
+    FRetryMs = options.RetryMs;
+    TryConnect();
+    return true;
+}
+
+void TMqttLink::Stop() {
+    FRunning = false;
+    ++FLookup;
+    FRetry->stop();
+    FConnectTimeout->stop();
+    FMisc->stop();
+    if (FMosq && FConnected) {
+        mosquitto_disconnect(FMosq);
+        // The DISCONNECT goes out at once when the socket takes it.
+        mosquitto_loop_write(FMosq, 1);
+    }
+    FConnected = false;
+    Unwatch();
+    if (FMosq) {
+        mosquitto_destroy(FMosq);
+        FMosq = nullptr;
+    }
+}
+
+void TMqttLink::FlushAndStop(int limitMs) {
+    const QDeadlineTimer deadline(limitMs);
+    while (FConnected && FMosq && (!FOutbox.empty() || mosquitto_want_write(FMosq)) &&
+           !deadline.hasExpired()) {
+        FlushOutbox();
+        mosquitto_loop_write(FMosq, 1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    Stop();
+}
+
+void TMqttLink::TryConnect() {
+    if (!FRunning) return;
+    const QString host = QString::fromStdString(FOptions.Host);
+    QHostAddress numeric;
+    if (numeric.setAddress(host)) {
+        ConnectTo(numeric.toString().toStdString());
+        return;
+    }
+    // Looked up on Qt's resolver thread; the answer comes back on this one.
+    const std::uint64_t lookup = ++FLookup;
+    QHostInfo::lookupHost(host, this, [this, lookup](const QHostInfo& info) {
+        if (lookup != FLookup || !FRunning) return;
+        for (const QHostAddress& a : info.addresses()) {
+            if (a.protocol() == QAbstractSocket::IPv4Protocol ||
+                a.protocol() == QAbstractSocket::IPv6Protocol) {
+                ConnectTo(a.toString().toStdString());
+                return;
+            }
+        }
+        if (OnDisconnected)
+            OnDisconnected("cannot find the broker host: " + info.errorString().toStdString());
+        RetryLater();
+    });
+}
+
+void TMqttLink::ConnectTo(const std::string& address) {
+    Drop("");
+    ++FAttempts;
+    // A fresh client per try: a try given up closes its socket with it.
+    FMosq = mosquitto_new(FOptions.ClientId.empty() ? nullptr : FOptions.ClientId.c_str(), true, this);
+    if (!FMosq) {
+        RetryLater();
+        return;
+    }
+    mosquitto_int_option(FMosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    mosquitto_connect_callback_set(FMosq, &TMqttLink::ConnectCallback);
+    mosquitto_disconnect_callback_set(FMosq, &TMqttLink::DisconnectCallback);
+    mosquitto_message_callback_set(FMosq, &TMqttLink::MessageCallback);
+    if (!FOptions.User.empty())
+        mosquitto_username_pw_set(FMosq, FOptions.User.c_str(),
+                                  FOptions.Password.empty() ? nullptr : FOptions.Password.c_str());
+    if (!FOptions.WillTopic.empty())
+        mosquitto_will_set(FMosq, FOptions.WillTopic.c_str(), static_cast<int>(FOptions.WillPayload.size()),
+                           FOptions.WillPayload.data(), 1, true);
+    if (!FOptions.CaFile.empty()) {
+        int rc = mosquitto_tls_set(FMosq, FOptions.CaFile.c_str(), nullptr, nullptr, nullptr, nullptr);
+        if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_tls_opts_set(FMosq, 1, nullptr, nullptr);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            if (OnDisconnected) OnDisconnected("TLS settings refused: " + Reason(rc));
+            RetryLater();
+            return;
+        }
+    }
+    // A numeric address: no name lookup here; the socket is non-blocking, so
+    // this returns before the broker answers.
+    const int rc = mosquitto_connect_async(FMosq, address.c_str(), FOptions.Port, FOptions.KeepAliveSeconds);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        if (OnDisconnected) OnDisconnected("cannot connect: " + Reason(rc));
+        RetryLater();
+        return;
+    }
+    Watch();
+    FMisc->start();
+    FConnectTimeout->start(FOptions.ConnectTimeoutMs);
+}
+
+void TMqttLink::Drop(const std::string& why) {
+    const bool was = FConnected;
+    FConnected = false;
+    FConnectTimeout->stop();
+    Unwatch();
+    if (FMosq) {
+        mosquitto_destroy(FMosq);
+        FMosq = nullptr;
+    }
+    if (was && OnDisconnected) OnDisconnected(why);
+}
+
+void TMqttLink::RetryLater() {
+    if (!FRunning || FRetry->isActive()) return;
+    FRetry->start(FRetryMs);
+    FRetryMs = std::min(FRetryMs * 2, FOptions.RetryMaxMs);
+}
+
+void TMqttLink::Watch() {
+    Unwatch();
+    FSocket = FMosq ? mosquitto_socket(FMosq) : -1;
+    if (FSocket < 0) return;
+    FRead = std::make_unique<QSocketNotifier>(FSocket, QSocketNotifier::Read);
+    connect(FRead.get(), &QSocketNotifier::activated, this, [this] {
+        if (!FMosq) return;
+        const int rc = mosquitto_loop_read(FMosq, 1);
+        if (rc != MOSQ_ERR_SUCCESS)
+            Lost(rc);
+        else
+            AfterIo();
+    });
+    FWrite = std::make_unique<QSocketNotifier>(FSocket, QSocketNotifier::Write);
+    connect(FWrite.get(), &QSocketNotifier::activated, this, [this] {
+        if (!FMosq) return;
+        const int rc = mosquitto_loop_write(FMosq, 1);
+        if (rc != MOSQ_ERR_SUCCESS)
+            Lost(rc);
+        else
+            AfterIo();
+    });
+    FWrite->setEnabled(mosquitto_want_write(FMosq));
+}
+
+void TMqttLink::Unwatch() {
+    FRead.reset();
+    FWrite.reset();
+    FSocket = -1;
+}
+
+void TMqttLink::AfterIo() {
+    if (!FMosq) return;
+    if (mosquitto_socket(FMosq) != FSocket) {
+        Lost(MOSQ_ERR_CONN_LOST);
+        return;
+    }
+    if (FWrite) FWrite->setEnabled(mosquitto_want_write(FMosq));
+}
+
+void TMqttLink::Misc() {
+    if (!FMosq) return;
+    const int rc = mosquitto_loop_misc(FMosq);
+    if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_NO_CONN) {
+        Lost(rc);
+        return;
+    }
+    if (FMosq && mosquitto_socket(FMosq) < 0) {
+        Lost(MOSQ_ERR_CONN_LOST);
+        return;
+    }
+    AfterIo();
+}
+
+void TMqttLink::Lost(int rc) {
+    if (!FMosq) return;
+    Drop(Reason(rc));
+    RetryLater();
+}
+
+void TMqttLink::Connack(int rc) {
+    if (rc != 0) {
+        const std::string why = mosquitto_connack_string(rc);
+        // Called from inside the library's read: the handle goes afterwards.
+        QTimer::singleShot(0, this, [this, why] {
+            Drop("");
+            if (OnRefused) OnRefused(why);
+            RetryLater();
+        });
+        return;
+    }
+    FConnected = true;
+    FConnectTimeout->stop();
+    FRetryMs = FOptions.RetryMs;
+    ++FConnects;
+    for (const auto& [pattern, qos] : FSubscriptions)
+        mosquitto_subscribe(FMosq, nullptr, pattern.c_str(), qos);
+    if (OnConnected) OnConnected();
+    FlushOutbox();
+}
+
+void TMqttLink::Message(const mosquitto_message* m) {
+    if (!OnMessage || !m->topic) return;
+    OnMessage(m->topic, std::string_view(static_cast<const char*>(m->payload),
+                                         static_cast<std::size_t>(m->payloadlen < 0 ? 0 : m->payloadlen)));
+}
+
+void TMqttLink::Publish(const std::string& topic, std::string_view payload, int qos, bool retain) {
+    if (qos > 0) {
+        FOutbox.push_back({topic, std::string(payload), retain});
+        if (FOutbox.size() > MqttOutboxBound) FOutbox.pop_front();
+        if (FConnected) FlushOutbox();
+        return;
+    }
+    if (!FConnected || !FMosq) return;
+    const int rc = mosquitto_publish(FMosq, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                                     payload.data(), 0, retain);
+    if (rc == MOSQ_ERR_SUCCESS) {
+        if (FWrite) FWrite->setEnabled(mosquitto_want_write(FMosq));
+    } else if (rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST) {
+        Lost(rc);
+    }
+}
+
+void TMqttLink::FlushOutbox() {
+    while (FConnected && FMosq && !FOutbox.empty()) {
+        const TQueued& q = FOutbox.front();
+        const int rc = mosquitto_publish(FMosq, nullptr, q.Topic.c_str(), static_cast<int>(q.Payload.size()),
+                                         q.Payload.data(), 1, q.Retain);
+        if (rc != MOSQ_ERR_SUCCESS) break;
+        FOutbox.pop_front();
+    }
+    if (FWrite && FMosq) FWrite->setEnabled(mosquitto_want_write(FMosq));
+}
+
+void TMqttLink::Subscribe(const std::string& pattern, int qos) {
+    FSubscriptions.emplace_back(pattern, qos);
+    if (FConnected && FMosq) mosquitto_subscribe(FMosq, nullptr, pattern.c_str(), qos);
+}
+
+void TMqttLink::ConnectCallback(mosquitto*, void* self, int rc) {
+    static_cast<TMqttLink*>(self)->Connack(rc);
+}
+
+void TMqttLink::DisconnectCallback(mosquitto*, void* self, int rc) {
+    auto* link = static_cast<TMqttLink*>(self);
+    // Inside the library's own call: the handle is dropped on the next turn.
+    if (link->FRunning && rc != 0)
+        QTimer::singleShot(0, link, [link, rc] {
+            if (link->FMosq) link->Lost(rc);
+        });
+}
+
+void TMqttLink::MessageCallback(mosquitto*, void* self, const mosquitto_message* message) {
+    static_cast<TMqttLink*>(self)->Message(message);
+}

@@ -1,0 +1,229 @@
+// A desk of the program in virtual time joined to a class on a Mosquitto of
+// the test's own: its states and message lines reach the station in order,
+// commands to it and to all are checked and answered, a hand-in saves and
+// sends the whole run, and a broker lost mid-lesson loses nothing.
+
+#include "class/ClassTexts.h"
+#include "class/DeskClassLink.h"
+#include "results/ResultsFile.h"
+#include "tests/desk/DeskFixture.h"
+#include "tests/support/TestBroker.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr int Bound = 10000;
+
+class DeskClassTest : public DeskTest {
+protected:
+    void SetUp() override {
+        DeskTest::SetUp();
+        Identifier = "Anna";
+        broker = std::make_unique<TTestBroker>(dir.string(), TBrokerFiles{});
+        ASSERT_TRUE(broker->Start()) << broker->Output();
+        settings.Host = "127.0.0.1";
+        settings.Port = broker->Port();
+        settings.ClassName = "r1";
+        control = std::make_unique<TFormDeskControl>(*desk, dir.string() + "/", false);
+        link = std::make_unique<TDeskClassLink>(*desk, *control, settings, "seat01");
+        link->OnLog = [this](const std::string& line) { log.push_back(line); };
+        station.OnMessage = [this](const std::string& topic, std::string_view payload) {
+            std::string d;
+            TDeskTopic kind{};
+            if (SplitDeskTopic(topic, "r1", d, kind)) got[kind].emplace_back(payload);
+        };
+        station.Subscribe("reactor-desk/r1/#", 1);
+        std::string why;
+        TMqttOptions o;
+        o.Host = "127.0.0.1";
+        o.Port = broker->Port();
+        o.RetryMs = 50;
+        o.RetryMaxMs = 200;
+        ASSERT_TRUE(station.Start(o, why));
+        // The station first, so that it hears the desk's first lines.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return station.Connected(); }, Bound));
+        ASSERT_TRUE(link->Start(why)) << why;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return station.Connected() && link->Link().Connected(); }, Bound));
+    }
+    void TearDown() override {
+        link.reset();
+        station.Stop();
+        broker.reset();
+        DeskTest::TearDown();
+    }
+    // Desk seconds, then the broker's deliveries they caused.
+    void Seconds(int n) {
+        for (int i = 0; i < n; ++i) {
+            Ticks(10);
+            QCoreApplication::processEvents();
+        }
+    }
+    int Command(const std::string& desk, TClassCommand c) {
+        c.Id = ++lastId;
+        station.Publish(DeskTopic("r1", desk, TDeskTopic::Command), EncodeCommand("r1", c), 1, false);
+        return static_cast<int>(c.Id);
+    }
+    std::optional<TCommandAnswer> AnswerTo(int id) {
+        std::optional<TCommandAnswer> found;
+        QTest::qWaitFor(
+            [&] {
+                for (const std::string& p : got[TDeskTopic::Answer])
+                    if (auto a = DecodeAnswer(p); a && a->Id == id) found = a;
+                return found.has_value();
+            },
+            Bound);
+        return found;
+    }
+    bool MemoHas(const QString& text) const { return desk->Memo1->toPlainText().contains(text); }
+
+    std::unique_ptr<TTestBroker> broker;
+    TClassSettings settings;
+    std::unique_ptr<TFormDeskControl> control;
+    std::unique_ptr<TDeskClassLink> link;
+    TMqttLink station;
+    std::map<TDeskTopic, std::vector<std::string>> got;
+    std::vector<std::string> log;
+    std::int64_t lastId = 0;
+};
+
+} // namespace
+
+TEST_F(DeskClassTest, StatesAndMessagesArriveInOrder) {
+    Seconds(3);
+    desk->BitBtn6Click(); // the source in: its lines go out as they are written
+    Seconds(30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got[TDeskTopic::State].size() >= 30; }, Bound));
+    std::int64_t seq = 0;
+    std::string time;
+    for (const std::string& p : got[TDeskTopic::State]) {
+        const auto s = DecodeState(p);
+        ASSERT_TRUE(s) << p;
+        EXPECT_GT(s->Seq, seq);
+        EXPECT_GE(s->Time, time); // one morning: hh:mm:ss sorts as time
+        seq = s->Seq;
+        time = s->Time;
+        EXPECT_EQ(s->Identifier, "Anna");
+    }
+    // A state is the desk's history record of its second.
+    const auto last = DecodeState(got[TDeskTopic::State].back());
+    const auto record = std::find_if(HistoryList.begin(), HistoryList.end(),
+                                     [&](const THistoryRec& r) { return r.TimeText == last->Time; });
+    ASSERT_NE(record, HistoryList.end());
+    EXPECT_EQ(last->Power, record->Power);
+    EXPECT_EQ(last->Source, record->SourcePos);
+    EXPECT_EQ(last->TCool, record->TCool);
+
+    // Every line written since the join came, in order, as written.
+    const QStringList lines = desk->MessageLines();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got[TDeskTopic::Message].size() >= 2; }, Bound));
+    std::vector<std::string> sent;
+    for (const std::string& p : got[TDeskTopic::Message]) sent.push_back(DecodeMessage(p)->Line);
+    ASSERT_LE(sent.size(), static_cast<std::size_t>(lines.size()));
+    const auto tail = lines.mid(lines.size() - static_cast<int>(sent.size()));
+    for (std::size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], tail[static_cast<int>(i)].toStdString());
+    // The open room's warning, then the join.
+    EXPECT_NE(sent[0].find(LangText(TextClassOpenRoom)), std::string::npos) << sent[0];
+    EXPECT_NE(sent[1].find(LangText(TextClassJoined)), std::string::npos) << sent[1];
+
+    ASSERT_FALSE(got[TDeskTopic::Status].empty());
+    EXPECT_EQ(DecodeStatus(got[TDeskTopic::Status].front()), TDeskPresence::Online);
+}
+
+TEST_F(DeskClassTest, CommandsAreCheckedAnsweredAndActedOn) {
+    Seconds(2);
+    TClassCommand text;
+    text.Action = TClassAction::Text;
+    text.Text = "Watch the period meter";
+    const int one = Command("seat01", text);
+    text.Text = "To everyone";
+    const int all = Command("all", text);
+    ASSERT_TRUE(AnswerTo(one));
+    EXPECT_TRUE(AnswerTo(one)->Done);
+    ASSERT_TRUE(AnswerTo(all));
+    EXPECT_TRUE(MemoHas(QString::fromStdString(LangText(TextClassTeacher)) + "Watch the period meter"));
+    EXPECT_TRUE(MemoHas(QString::fromStdString(LangText(TextClassTeacher)) + "To everyone"));
+
+    // What this desk cannot do yet it refuses, with the reason.
+    TClassCommand freeze;
+    freeze.Action = TClassAction::Freeze;
+    const auto refused = AnswerTo(Command("seat01", freeze));
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->Done);
+    EXPECT_NE(refused->Reason, "");
+
+    // Malformed or foreign commands are logged and ignored: no answer, no line.
+    const int linesBefore = static_cast<int>(desk->MessageLines().size());
+    station.Publish(DeskTopic("r1", "seat01", TDeskTopic::Command),
+                    R"({"v":1,"class":"r2","id":99,"action":"text","text":"other class"})", 1, false);
+    station.Publish(DeskTopic("r1", "seat01", TDeskTopic::Command),
+                    R"({"v":1,"class":"r1","id":98,"action":"x"})", 1, false);
+    station.Publish(DeskTopic("r1", "seat01", TDeskTopic::Command), "garbage", 1, false);
+    const int after = Command("seat01", text); // comes after them, in order
+    ASSERT_TRUE(AnswerTo(after));
+    EXPECT_EQ(log.size() >= 3 ? 3 : log.size(), 3u);
+    int ignored = 0;
+    for (const std::string& l : log) ignored += l.find("ignored") != std::string::npos;
+    EXPECT_EQ(ignored, 3);
+    EXPECT_FALSE(MemoHas("other class"));
+    EXPECT_EQ(desk->MessageLines().size(), linesBefore + 1); // only the last text
+    for (const std::string& p : got[TDeskTopic::Answer]) EXPECT_LT(DecodeAnswer(p)->Id, 90);
+}
+
+TEST_F(DeskClassTest, HandInSavesUnderAFreeNameAndSendsTheRun) {
+    Seconds(5);
+    // A results file of this identifier is already there: it keeps its name.
+    const std::string earlier = ResultsFilePath(dir.string() + "/", "Anna");
+    std::ofstream(earlier, std::ios::binary) << "an earlier run\r\n";
+    TClassCommand handIn;
+    handIn.Action = TClassAction::HandIn;
+    const int first = Command("seat01", handIn);
+    ASSERT_TRUE(AnswerTo(first));
+    ASSERT_TRUE(AnswerTo(first)->Done) << AnswerTo(first)->Reason;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !got[TDeskTopic::Results].empty(); }, Bound));
+    const auto results = DecodeResults(got[TDeskTopic::Results].front());
+    ASSERT_TRUE(results);
+    EXPECT_EQ(results->Command, first);
+    EXPECT_NE(results->FileName, "Anna.txt");
+    std::ifstream kept(earlier, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "an earlier run\r\n");
+    std::ifstream saved(dir / results->FileName, std::ios::binary);
+    const std::string onDisk((std::istreambuf_iterator<char>(saved)), {});
+    EXPECT_EQ(results->Text, onDisk);
+    // The whole history went, as a close with Yes writes it.
+    EXPECT_EQ(results->Text.find(LangText(131) + "Anna"), 0u);
+    EXPECT_NE(results->Text.find(HistoryList.back().TimeText + "; "), std::string::npos);
+
+    // A second hand-in is a third file.
+    const int second = Command("seat01", handIn);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got[TDeskTopic::Results].size() >= 2; }, Bound));
+    EXPECT_TRUE(AnswerTo(second)->Done);
+    EXPECT_NE(DecodeResults(got[TDeskTopic::Results][1])->FileName, results->FileName);
+}
+
+TEST_F(DeskClassTest, ALostBrokerStopsNothingAndLosesNothing) {
+    Seconds(3);
+    broker->Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !link->Link().Connected(); }, Bound));
+    const std::size_t records = HistoryList.size();
+    Seconds(20); // the desk runs on without its class
+    EXPECT_GE(HistoryList.size(), records + 19);
+    ASSERT_TRUE(broker->Start()) << broker->Output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station.Connected() && link->Link().Connected(); }, Bound));
+    Seconds(1);
+    TClassCommand handIn;
+    handIn.Action = TClassAction::HandIn;
+    ASSERT_TRUE(AnswerTo(Command("seat01", handIn)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !got[TDeskTopic::Results].empty(); }, Bound));
+    const auto results = DecodeResults(got[TDeskTopic::Results].back());
+    // Every record of the run is in it, the outage's too.
+    std::size_t lines = 0;
+    for (char c : results->Text) lines += c == '\n';
+    EXPECT_GE(lines, HistoryList.size() + 3);
+    EXPECT_NE(results->Text.find(LangText(TextClassLost)), std::string::npos);
+    EXPECT_NE(results->Text.find(LangText(TextClassBack)), std::string::npos);
+}
