@@ -62,7 +62,9 @@ TInstructorForm::TInstructorForm(TForm1& desk)
     SpringButton = new QPushButton(this);
     ClearButton = new QPushButton(this);
     Faults = new QLabel(this);
-    Faults->setWordWrap(true);
+    // One short line a fault, room for a heading and five at once.
+    Faults->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Faults->setMinimumHeight(Faults->fontMetrics().lineSpacing() * 6);
     Lines = new QPlainTextEdit(this);
     Lines->setReadOnly(true);
     grid->addWidget(FFaultLabel, 0, 0);
@@ -76,6 +78,7 @@ TInstructorForm::TInstructorForm(TForm1& desk)
     grid->addWidget(Faults, 4, 0, 1, 3);
     grid->addWidget(FLinesLabel, 5, 0, 1, 3);
     grid->addWidget(Lines, 6, 0, 1, 3);
+    grid->setRowStretch(6, 1);
     resize(520, 480);
 
     const auto follow = [this] {

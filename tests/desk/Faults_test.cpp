@@ -4,9 +4,15 @@
 #include "DeskFixture.h"
 
 #include "controls/UpDown.h"
+#include "desk/InstructorForm.h"
 #include "desk/LessonTexts.h"
 #include "results/ResultsTexts.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <algorithm>
@@ -271,4 +277,25 @@ TEST_F(DeskTest, ALessonsConditionFiresOnceAtTheFirstTickItHolds) {
                                 return QString::fromStdString(l).contains(Text(TextFaultBegins));
                             }),
               1);
+}
+
+TEST_F(DeskTest, TheInstructorsWindowSpringsAndClearsAndShowsItsLines) {
+    desk->InstructorClick();
+    TInstructorForm* form = desk->InstructorForm;
+    ASSERT_NE(form, nullptr);
+    form->FaultBox->setCurrentIndex(4); // the inlet drift, with its rate
+    form->ValueEdit->setText(QStringLiteral("abc"));
+    EXPECT_FALSE(form->Spring(false)) << "a rate that does not read springs nothing";
+    form->ValueEdit->setText(QStringLiteral("1.5"));
+    EXPECT_TRUE(form->Spring(false));
+    EXPECT_TRUE(desk->FaultParts.InletDrifting);
+    EXPECT_EQ(desk->FaultParts.InletDriftPerMin, 1.5);
+    EXPECT_TRUE(form->Faults->text().contains(Text(TextInletDrift)));
+    EXPECT_TRUE(form->Lines->toPlainText().contains(Text(TextFaultBegins)));
+    form->show();
+    QDir().mkpath(QStringLiteral(REACTOR_SCREENSHOT_DIR));
+    EXPECT_TRUE(form->grab().save(QStringLiteral(REACTOR_SCREENSHOT_DIR "/instructor.png")));
+    EXPECT_TRUE(form->Spring(true));
+    EXPECT_FALSE(desk->FaultParts.InletDrifting);
+    EXPECT_FALSE(form->Faults->text().contains(Text(TextInletDrift)));
 }
