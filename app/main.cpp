@@ -43,9 +43,12 @@ int StartFailed(const QString& title, const std::string& text) {
 
 int main(int argc, char** argv) {
     // The desk reads no command line but for these two, which the tests and
-    // the package's check use, and the class's options; Qt's own options
-    // still reach QApplication.
+    // the package's check use, the class's options and a lesson to play; Qt's
+    // own options still reach QApplication.
     const std::string first = argc > 1 ? argv[1] : "";
+    std::string lesson;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--lesson") lesson = argv[i + 1];
     if (first == "--version") {
         std::printf("ReactorDesk (Reactor Desk) %s\n", ReactorVersion);
         return 0;
@@ -54,7 +57,8 @@ int main(int argc, char** argv) {
     if (first == "--start-check") {
         check = StartStageNamed(argc > 2 ? argv[2] : "");
         if (!check) {
-            std::fprintf(stderr, "usage: ReactorDesk [--version | --start-check [language|desk]]\n");
+            std::fprintf(stderr,
+                         "usage: ReactorDesk [--version | --start-check [language|desk] | --lesson FILE]\n");
             return 2;
         }
     }
@@ -118,6 +122,10 @@ int main(int argc, char** argv) {
     desk.PlaceOnScreen();
     // Window activation does not come under every window manager: the first
     // activation (with the identifier) is run once the loop has shown the desk.
-    QTimer::singleShot(0, &desk, [&desk] { desk.FormActivate(); });
+    QTimer::singleShot(0, &desk, [&desk, lesson] {
+        desk.FormActivate();
+        // The lesson's clock starts once the operator is at the desk.
+        if (!lesson.empty() && !desk.Ending()) desk.OpenLessonFile(lesson);
+    });
     return QApplication::exec();
 }

@@ -1,5 +1,9 @@
 #include "class/DeskClassLink.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "class/ClassTexts.h"
 #include "controls/CntRod.h"
 #include "desk/Main.h"
@@ -74,12 +78,40 @@ std::string TFormDeskControl::StartLesson(const std::string& name) {
     return OnStartLesson ? OnStartLesson(name) : NotHere("starting a lesson");
 }
 
+namespace {
+
+// A malfunction named as a lesson writes it ("rod BV1 stuck", "pump trip"),
+// sprung or cleared on the desk; empty when done, else why not.
+std::string DeskFault(TForm1& desk, const std::string& name, bool clear) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < name.size()) {
+        while (at < name.size() && name[at] == ' ') ++at;
+        const std::size_t end = std::min(name.find(' ', at), name.size());
+        if (end > at) words.push_back(std::string_view(name).substr(at, end - at));
+        at = end;
+    }
+    TFaultAction action;
+    action.Clear = clear;
+    if (std::string why = ParseFault(words, clear, action.Fault); !why.empty()) return why;
+    return desk.ApplyFault(action) ? std::string() : "the malfunction does not hold";
+}
+
+} // namespace
+
 std::string TFormDeskControl::Fault(const std::string& name) {
-    return OnFault ? OnFault(name) : NotHere("springing a malfunction");
+    return OnFault ? OnFault(name) : DeskFault(FDesk, name, false);
 }
 
 std::string TFormDeskControl::Clear(const std::string& name) {
-    return OnClear ? OnClear(name) : NotHere("clearing a malfunction");
+    if (OnClear) return OnClear(name);
+    if (!name.empty()) return DeskFault(FDesk, name, true);
+    // Every malfunction that holds.
+    for (const char* each : {"rod BV1 stuck", "rod BV2 stuck", "rod MAN stuck", "rod AUTO stuck",
+                             "rod BV1 runon", "rod BV2 runon", "rod MAN runon", "rod AUTO runon", "pump trip",
+                             "inlet drift", "source stuck", "meter power", "meter period", "flow loss"})
+        DeskFault(FDesk, each, true);
+    return std::string();
 }
 
 std::string TFormDeskControl::ShowText(const std::string& text) {

@@ -3,17 +3,20 @@
 //
 //   desk-run SCRIPT [--data FILE] [--out RESULTS] [--force] [--lab]
 //            [--class HOST[:PORT] --class-name NAME | --class-ini FILE] [--rate R]
-//   desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]
+//   desk-run --soak HOURS --seed N [--faults] [--data FILE] [--out RESULTS]
 //   desk-run --version
 //
 // --lab writes the lab file (NAME_lab.csv) beside the results file even when
 // the script uses no lab instrument; with one it is written anyway.
+// A SCRIPT named *.lesson is a lesson: the script with its faults and
+// conditions, which the run plays as the desk does.
 //
 // Exit status: 0 done, 1 reactor data file refused, 2 bad script or usage,
 // 3 the results file could not be written, 4 a soak found a broken invariant.
 
 #include "class/DeskClassLink.h"
 #include "desk/Main.h"
+#include "lessons/Lesson.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
 #include "platform/Locations.h"
@@ -66,7 +69,7 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 int Usage() {
     std::cerr << "usage: desk-run SCRIPT [--data FILE] [--out RESULTS] [--force] [--lab]\n"
                  "                [--class HOST[:PORT] --class-name NAME | --class-ini FILE] [--rate R]\n"
-                 "       desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]\n";
+                 "       desk-run --soak HOURS --seed N [--faults] [--data FILE] [--out RESULTS]\n";
     return ExitUsage;
 }
 
@@ -106,9 +109,24 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
         std::cerr << "desk-run: cannot read the script " << scriptPath << ": " << read.Error << '\n';
         return ExitUsage;
     }
-    TScriptParse parse = ParseDeskScript(EditorText(read.Text));
+    const bool isLesson = std::filesystem::path(scriptPath).extension() == ".lesson";
+    TScriptParse parse;
+    TLessonParse lesson;
+    if (isLesson) {
+        lesson = ParseLesson(EditorText(read.Text));
+        parse.Ok = lesson.Ok;
+        parse.Error = lesson.Error;
+        if (lesson.Ok) parse.Script = lesson.Lesson.Script;
+    } else {
+        parse = ParseDeskScript(EditorText(read.Text));
+    }
     if (!parse.Ok) {
         std::cerr << "desk-run: " << scriptPath << ": " << parse.Error << '\n';
+        return ExitUsage;
+    }
+    if (isLesson && !lesson.Lesson.StateFile.empty()) {
+        std::cerr << "desk-run: " << scriptPath << ": line " << lesson.Lesson.StateLine
+                  << ": this desk-run reads no state files; start the lesson from the cold desk\n";
         return ExitUsage;
     }
     const TDeskScript& script = parse.Script;
@@ -133,6 +151,7 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
     }
     VirtualClock clock(script.StartOfDayMs);
     std::unique_ptr<TForm1> desk = StartDesk(clock, {language, script.IdentifierText});
+    if (isLesson) desk->StartLesson(lesson.Lesson, std::filesystem::path(scriptPath).filename().string());
     if (resultsPath.empty()) {
         // Beside the script, named as the desk names it; a script of the
         // installed exercises (or any read-only folder) writes into the
@@ -232,7 +251,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string script, dataFile, resultsPath, soakHours, seed, classIni, rate;
-    bool soak = false, force = false, lab = false;
+    bool soak = false, force = false, lab = false, faults = false;
     std::vector<std::string> rest(argv + 1, argv + argc);
     const TClassArgs classArgs = TakeClassArgs(rest);
     const int count = static_cast<int>(rest.size());
@@ -252,6 +271,8 @@ int main(int argc, char** argv) {
             force = true;
         } else if (arg == "--lab") {
             lab = true;
+        } else if (arg == "--faults") {
+            faults = true;
         } else if (arg == "--soak" && hasValue) {
             soak = true;
             soakHours = next();
@@ -264,7 +285,7 @@ int main(int argc, char** argv) {
         }
     }
     if (soak != script.empty()) return Usage();
-    if (!soak && !seed.empty()) return Usage();
+    if (!soak && (!seed.empty() || faults)) return Usage();
     // A class only when asked (and never for a soak); desk-run reads no
     // class.ini of its own accord.
     TClassRun inClass;
@@ -316,6 +337,7 @@ int main(int argc, char** argv) {
     options.Hours = *hours;
     options.Seed = static_cast<std::uint64_t>(*seedValue);
     options.ResultsPath = resultsPath;
+    options.Faults = faults;
     options.Progress = isatty(STDERR_FILENO) != 0;
     return RunSoak(options, std::cout, std::cerr);
 }
