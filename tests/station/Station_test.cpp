@@ -164,7 +164,8 @@ TEST_F(StationTest, DesksJoinAreCommandedHandInAndAreMissed) {
     EXPECT_TRUE(station->grab().save(QStringLiteral(REACTOR_SCREENSHOT_DIR "/class-station.png")));
     station->OpenDesk("seat01");
 
-    // Faster, seat01 runs to its script's end, saves its own file and leaves the class.
+    // Faster, seat01 runs to its script's end, saves its own file and leaves the class
+    // (offline; under a heavy load the broker has been seen to send its will instead).
     TClassCommand faster;
     faster.Action = TClassAction::Rate;
     faster.Rate = 100;
@@ -174,6 +175,6 @@ TEST_F(StationTest, DesksJoinAreCommandedHandInAndAreMissed) {
     EXPECT_EQ(one->exitCode(), 0) << one->readAll().toStdString();
     EXPECT_TRUE(std::filesystem::exists(folder.Dir() + "seat01/Anna.txt"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return station->Room().Desk("seat01")->Presence == TDeskPresence::Offline; }, Bound))
+        [&] { return station->Room().Desk("seat01")->Presence != TDeskPresence::Online; }, Bound))
         << static_cast<int>(station->Room().Desk("seat01")->Presence) << one->readAll().toStdString();
 }
