@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
         const TLocations where = FindLocations(ExeDir);
         if (where.Installed) MakeFolders(where.ResultsFolder);
         classControl = std::make_unique<TFormDeskControl>(desk, where.ResultsFolder, true);
+        classControl->LessonsFolder = where.DataDir + "lessons/";
         classLink = std::make_unique<TDeskClassLink>(desk, *classControl, *classSettings,
                                                      ClassDeskName(*classSettings));
         if (std::string why; !classLink->Start(why))

@@ -31,6 +31,21 @@ std::string NotHere(const char* what) {
     return std::string(what) + " is not available on this desk";
 }
 
+// The desk's own clock, as its Time menu sets it.
+std::string DeskFreeze(TForm1& desk, bool frozen) {
+    desk.SetFrozen(frozen);
+    return {};
+}
+
+std::string DeskRate(TForm1& desk, double rate) {
+    for (const int offered : DeskClock::Rates)
+        if (rate == offered) {
+            desk.SetRate(offered);
+            return {};
+        }
+    return "the desk runs at 1, 2, 5, 10 or 30 times the wall clock";
+}
+
 } // namespace
 
 TFormDeskControl::TFormDeskControl(TForm1& desk, std::string resultsFolder, bool showBoxes)
@@ -39,8 +54,7 @@ TFormDeskControl::TFormDeskControl(TForm1& desk, std::string resultsFolder, bool
     , FShowBoxes(showBoxes) {}
 
 std::string TFormDeskControl::Freeze() {
-    if (!OnFreeze) return NotHere("freezing desk time");
-    std::string why = OnFreeze(true);
+    std::string why = OnFreeze ? OnFreeze(true) : DeskFreeze(FDesk, true);
     if (why.empty()) {
         if (!FFrozen) FDesk.AddMessage(ClassText(TextClassFrozen), TTrendMarkKind::Other);
         FFrozen = true;
@@ -49,8 +63,7 @@ std::string TFormDeskControl::Freeze() {
 }
 
 std::string TFormDeskControl::Run() {
-    if (!OnFreeze) return NotHere("freezing desk time");
-    std::string why = OnFreeze(false);
+    std::string why = OnFreeze ? OnFreeze(false) : DeskFreeze(FDesk, false);
     if (why.empty()) {
         // Lines are stamped with desk time, which stood still: this one comes
         // once time runs again.
@@ -61,8 +74,7 @@ std::string TFormDeskControl::Run() {
 }
 
 std::string TFormDeskControl::SetRate(double rate) {
-    if (!OnRate) return NotHere("a rate of desk time");
-    std::string why = OnRate(rate);
+    std::string why = OnRate ? OnRate(rate) : DeskRate(FDesk, rate);
     if (why.empty()) {
         FRate = rate;
         FDesk.AddMessage(ClassText(TextClassRate) + QString::number(rate, 'g', 4), TTrendMarkKind::Other);
@@ -75,7 +87,17 @@ std::string TFormDeskControl::LoadState(const std::string& name) {
 }
 
 std::string TFormDeskControl::StartLesson(const std::string& name) {
-    return OnStartLesson ? OnStartLesson(name) : NotHere("starting a lesson");
+    if (OnStartLesson) return OnStartLesson(name);
+    if (LessonsFolder.empty()) return NotHere("starting a lesson");
+    // Only a shipped lesson, named as it stands in the lessons folder: a name
+    // from the wire never reaches another folder.
+    const bool plain = !name.empty() && name.front() != '.' &&
+                       name.find_first_of("/\\") == std::string::npos && name.size() > 7 &&
+                       name.compare(name.size() - 7, 7, ".lesson") == 0;
+    if (!plain) return "a lesson is named by its file in the lessons folder, as stuck-rod.lesson";
+    const std::string path = LessonsFolder + name;
+    if (!FileExists(path)) return "no lesson " + name + " on this desk";
+    return FDesk.OpenLessonFile(path) ? std::string() : "the lesson " + name + " could not be read";
 }
 
 namespace {
