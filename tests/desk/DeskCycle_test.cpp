@@ -8,11 +8,14 @@
 #include "platform/NumberFormat.h"
 #include "results/ResultsTexts.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include <cmath>
+#include <map>
 
 TEST_F(DeskTest, SafetyRodWritesMovingUpThenFullyOut) {
     SourceIn();
@@ -309,6 +312,18 @@ TEST_P(CaptionsTest, SetTextsFillsEveryCaptionFromTheLanguage) {
     EXPECT_EQ(desk->BitBtn8->text(), Text(TextResetButton));
     EXPECT_EQ(desk->Edit1->text(), Text(TextRangeManual));
     EXPECT_EQ(desk->Exit1->text(), "&" + Text(TextExit)); // with its Alt letter
+    // Each of the menu bar's items has an Alt letter of its own: two on one
+    // letter would take turns, and Alt+letter would not open what it says.
+    std::map<QChar, QString> letters;
+    for (const QAction* item : desk->menuBar()->actions()) {
+        const QString text = item->text();
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        if (item->isSeparator() || at < 0 || at + 1 >= text.size()) continue;
+        const QChar letter = text.at(at + 1).toLower();
+        EXPECT_FALSE(letters.count(letter)) << text.toStdString() << " and " << letters[letter].toStdString();
+        letters[letter] = text;
+    }
+    EXPECT_GE(letters.size(), 5u);
     EXPECT_EQ(desk->BV2->Caption(), Text(TextSafetyRod) + "2");
     // Centred over its panel.
     EXPECT_NEAR(desk->Label1->x() + desk->Label1->sizeHint().width() / 2.0, desk->Panel1->width() / 2.0, 3.0);
