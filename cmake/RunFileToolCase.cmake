@@ -7,6 +7,8 @@
 #   expected.csv      optional: out.csv, compared exactly
 #   expected.files    optional: lines "name hexbytes": a file that must have
 #                     been written and begin with those bytes
+#   expected.contains optional: lines "name text": a file that must have been
+#                     written and hold that text (the rest of the line)
 # Called as: cmake -DTOOL=... -DCASE=... -DWORK=... -P RunFileToolCase.cmake
 # A script run with -P starts with no policies set; without them the old
 # @VAR@ expansion would spoil the args files' placeholders.
@@ -50,6 +52,24 @@ if(EXISTS ${CASE}/expected.files)
     file(READ ${WORK}/${name} head LIMIT ${bytes} HEX)
     if(NOT head STREQUAL magic)
       message(FATAL_ERROR "${name} begins with ${head}, expected ${magic}")
+    endif()
+  endforeach()
+endif()
+
+if(EXISTS ${CASE}/expected.contains)
+  file(STRINGS ${CASE}/expected.contains lines ENCODING UTF-8)
+  foreach(line ${lines})
+    string(FIND "${line}" " " space)
+    string(SUBSTRING "${line}" 0 ${space} name)
+    math(EXPR from "${space} + 1")
+    string(SUBSTRING "${line}" ${from} -1 text)
+    if(NOT EXISTS ${WORK}/${name})
+      message(FATAL_ERROR "${name} was not written; stdout:\n${out}\nstderr:\n${err}")
+    endif()
+    file(READ ${WORK}/${name} content)
+    string(FIND "${content}" "${text}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${name} does not hold: ${text}")
     endif()
   endforeach()
 endif()

@@ -1,10 +1,13 @@
 #include "lab/LabReportText.h"
 
+#include "lab/LabReportTexts.h"
 #include "platform/NumberFormat.h"
+#include "texts/LangText.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -59,6 +62,50 @@ std::string Fixed(double value, int decimals) {
     return text;
 }
 
+// text with "%1", "%2"... replaced by values (a "%" before anything else
+// stays as it is).
+std::string Fill(const std::string& text, std::initializer_list<std::string> args) {
+    const std::vector<std::string> values(args);
+    std::string out;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char next = k + 1 < text.size() ? text[k + 1] : '\0';
+        const std::size_t index = static_cast<std::size_t>(next - '1');
+        if (text[k] == '%' && next >= '1' && next <= '9' && index < values.size()) {
+            out += values[index];
+            ++k;
+        } else {
+            out += text[k];
+        }
+    }
+    return out;
+}
+
+// Text n of the chosen language, filled in: a plot's title or axis, drawn as
+// it stands.
+std::string Words(int n, std::initializer_list<std::string> args = {}) {
+    return Fill(LangText(n), args);
+}
+
+// The same for the report's HTML: the text escaped (the degree sign as its
+// entity), the values put in as they are given (already HTML).
+std::string HtmlWords(int n, std::initializer_list<std::string> args = {}) {
+    const std::string escaped = Html(LangText(n));
+    std::string text;
+    for (std::size_t k = 0; k < escaped.size(); ++k) {
+        if (escaped.compare(k, 2, "\xC2\xB0") == 0) {
+            text += "&deg;";
+            ++k;
+        } else {
+            text += escaped[k];
+        }
+    }
+    return Fill(text, args);
+}
+
+std::string Th(int n) {
+    return "<th>" + HtmlWords(n) + "</th>";
+}
+
 double Seconds(const TResultsFile& results, std::size_t k) {
     return SecondsOfDay(results.Records[k].TimeText);
 }
@@ -84,22 +131,25 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
                              const TLabAnalysis& analysis, const std::string& plotPrefix) {
     TLabReportDocument doc;
     std::string& h = doc.Html;
-    h += "<h1>Lab report: " + Html(results.Identifier) + "</h1>\n";
-    h += "<p>Results file " + Html(fileName) + ", " + std::to_string(results.Records.size()) + " records";
-    if (!results.Records.empty())
-        h += " from " + results.Records.front().TimeText + " to " + results.Records.back().TimeText;
-    h += ". Delayed-neutron data set " + std::to_string(analysis.Data.DataSet) + ", generation time " +
-         Num(analysis.Data.Generation) + " s";
-    h += analysis.HasLabFile ? "; the lab file gives the model's true reactivity.</p>\n"
-                             : "; no lab file, so the true reactivity is not known.</p>\n";
+    h += "<h1>" + HtmlWords(TextReportTitle, {Html(results.Identifier)}) + "</h1>\n";
+    const std::string records = std::to_string(results.Records.size());
+    h += "<p>" +
+         (results.Records.empty()
+              ? HtmlWords(TextReportResults, {Html(fileName), records})
+              : HtmlWords(TextReportResultsSpan, {Html(fileName), records, results.Records.front().TimeText,
+                                                  results.Records.back().TimeText}));
+    h += ". " +
+         HtmlWords(analysis.HasLabFile ? TextReportDataLab : TextReportDataNoLab,
+                   {std::to_string(analysis.Data.DataSet), Num(analysis.Data.Generation)}) +
+         "</p>\n";
 
     // The power over the run, with the stretches that were fitted.
     TReportPlot power;
     power.Name = plotPrefix + "-power.png";
-    power.Title = "Power and the fitted stable stretches";
-    power.XLabel = "time of day, hh:mm";
+    power.Title = Words(TextReportPowerTitle);
+    power.XLabel = Words(TextReportTimeAxis);
     power.TimeOfDayX = true;
-    power.YLabel = "power, W";
+    power.YLabel = Words(TextReportPowerAxis);
     power.LogY = true;
     TPlotSeries line{"power", {}, {}, false, 0};
     for (std::size_t k = 0; k < results.Records.size(); ++k) {
@@ -117,15 +167,14 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
         }
         power.Series.push_back(std::move(fit));
     }
-    h += "<h2>Stable periods</h2>\n<p><img src=\"" + power.Name + "\"></p>\n";
+    h += "<h2>" + HtmlWords(TextReportStableHeading) + "</h2>\n<p><img src=\"" + power.Name + "\"></p>\n";
     doc.Plots.push_back(std::move(power));
     if (analysis.Stretches.empty()) {
-        h += "<p>No stable stretch: nowhere did the rods stand still long enough with the power rising or "
-             "falling on one period below 100 W.</p>\n";
+        h += "<p>" + HtmlWords(TextReportNoStretch) + "</p>\n";
     } else {
-        h += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>start</th><th>end</th>"
-             "<th>samples</th><th>doubling time, s</th><th>period, s</th><th>rho by inhour, $</th>"
-             "<th>true rho, $</th><th>measured - true, $</th></tr>\n";
+        h += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>" + Th(TextReportStart) +
+             Th(TextReportEnd) + Th(TextReportSamples) + Th(TextReportDoubling) + Th(TextReportPeriod) +
+             Th(TextReportRhoInhour) + Th(TextReportRhoTrue) + Th(TextReportDifference) + "</tr>\n";
         for (const TStableStretch& s : analysis.Stretches) {
             h += "<tr><td>" + s.Start + "</td><td>" + s.End + "</td><td>" + std::to_string(s.Fit.Samples) +
                  "</td><td>" + Num(s.Fit.Doubling, 5) + " &plusmn; " + Num(s.Fit.DoublingUncertainty, 2) +
@@ -137,17 +186,17 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
     }
 
     if (!analysis.Approach.empty()) {
-        h += "<h2>Approach to critical</h2>\n";
+        h += "<h2>" + HtmlWords(TextReportApproachHeading) + "</h2>\n";
         const std::vector<double> inverse = InverseMultiplication(analysis.Approach);
         TReportPlot plot;
         plot.Name = plotPrefix + "-approach.png";
-        plot.Title = "1/M against the position of " + std::string(RodNames[analysis.ApproachRod]);
-        plot.XLabel = std::string(RodNames[analysis.ApproachRod]) + " position, steps";
+        plot.Title = Words(TextReportApproachTitle, {RodNames[analysis.ApproachRod]});
+        plot.XLabel = Words(TextReportApproachAxis, {RodNames[analysis.ApproachRod]});
         plot.YLabel = "1/M";
         TPlotSeries points{"1/M", {}, {}, true, 0};
-        h +=
-            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>position</th><th>power, W</th>"
-            "<th>1/M</th><th>critical from the last two</th><th>from the last three</th></tr>\n";
+        h += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>" + Th(TextReportPosition) +
+             Th(TextReportPowerAxis) + "<th>1/M</th>" + Th(TextReportCriticalTwo) +
+             Th(TextReportCriticalThree) + "</tr>\n";
         for (std::size_t k = 0; k < analysis.Approach.size(); ++k) {
             const TCriticalExtrapolation& two = analysis.ApproachByTwo[k];
             const TCriticalExtrapolation& three = analysis.ApproachByThree[k];
@@ -176,18 +225,18 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
 
     if (!analysis.WorthSteps.empty()) {
         const std::string rod = RodNames[analysis.CalibratedRod];
-        h += "<h2>Calibration of " + rod + "</h2>\n";
-        h += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>from</th><th>to</th>"
-             "<th>rho, $</th></tr>\n";
+        h += "<h2>" + HtmlWords(TextReportCalibrationHeading, {rod}) + "</h2>\n";
+        h += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>" + Th(TextReportFrom) +
+             Th(TextReportTo) + Th(TextReportRho) + "</tr>\n";
         for (const TWorthStep& step : analysis.WorthSteps)
             h += "<tr><td>" + Num(step.From) + "</td><td>" + Num(step.To) + "</td><td>" + Fixed(step.Rho, 4) +
                  "</td></tr>\n";
-        h += "</table>\n<p>Integral worth over the travel covered: " + Fixed(analysis.Worth.Total, 4) +
-             " $.</p>\n";
+        h +=
+            "</table>\n<p>" + HtmlWords(TextReportIntegralTotal, {Fixed(analysis.Worth.Total, 4)}) + "</p>\n";
         TReportPlot differential{plotPrefix + "-differential.png",
-                                 "Differential worth of " + rod,
-                                 rod + " position",
-                                 "$ per step",
+                                 Words(TextReportDifferentialTitle, {rod}),
+                                 Words(TextReportWorthAxis, {rod}),
+                                 Words(TextReportPerStep),
                                  false,
                                  false,
                                  {}};
@@ -206,8 +255,8 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
             differential.Series.push_back(std::move(t));
         }
         TReportPlot integral{plotPrefix + "-integral.png",
-                             "Integral worth of " + rod,
-                             rod + " position",
+                             Words(TextReportIntegralTitle, {rod}),
+                             Words(TextReportWorthAxis, {rod}),
                              "$",
                              false,
                              false,
@@ -225,9 +274,11 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
                 t.Y.push_back(p.Worth);
             }
             integral.Series.push_back(std::move(t));
-            h += "<p>True integral worth over that travel (the model's): " +
-                 Fixed(analysis.TrueIntegral.back().Worth, 4) + " $; measured - true: " +
-                 Fixed(analysis.Worth.Total - analysis.TrueIntegral.back().Worth, 4) + " $.</p>\n";
+            h += "<p>" +
+                 HtmlWords(TextReportIntegralTrue,
+                           {Fixed(analysis.TrueIntegral.back().Worth, 4),
+                            Fixed(analysis.Worth.Total - analysis.TrueIntegral.back().Worth, 4)}) +
+                 "</p>\n";
         }
         h += "<p><img src=\"" + differential.Name + "\"> <img src=\"" + integral.Name + "\"></p>\n";
         doc.Plots.push_back(std::move(differential));
@@ -236,18 +287,19 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
 
     if (analysis.Temperature.Ok) {
         const TTemperatureCoefficient& t = analysis.Temperature;
-        h += "<h2>Temperature coefficient</h2>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
-             "<tr><th></th><th>inlet, &deg;C</th><th>fuel, &deg;C</th><th>coolant, &deg;C</th>"
-             "<th>AUTO inserted worth, $</th></tr>\n";
-        const auto row = [&](const char* name, double inlet, double fuel, double coolant, double worth) {
+        h += "<h2>" + HtmlWords(TextReportTemperatureHeading) +
+             "</h2>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th></th>" +
+             Th(TextReportInlet) + Th(TextReportFuel) + Th(TextReportCoolant) + Th(TextReportAutoWorth) +
+             "</tr>\n";
+        const auto row = [&](const std::string& name, double inlet, double fuel, double coolant,
+                             double worth) {
             h += std::string("<tr><td>") + name + "</td><td>" + Fixed(inlet, 2) + "</td><td>" +
                  Fixed(fuel, 2) + "</td><td>" + Fixed(coolant, 2) + "</td><td>" + Fixed(worth, 4) +
                  "</td></tr>\n";
         };
-        row("before", t.InletBefore, t.FuelBefore, t.CoolantBefore, t.AutoBefore);
-        row("after", t.InletAfter, t.FuelAfter, t.CoolantAfter, t.AutoAfter);
-        h += "</table>\n<p>Temperature coefficient of reactivity: " + Num(t.Coefficient, 4) +
-             " $ per &deg;C (the regulating rod's means over each reading's window).</p>\n";
+        row(HtmlWords(TextReportBefore), t.InletBefore, t.FuelBefore, t.CoolantBefore, t.AutoBefore);
+        row(HtmlWords(TextReportAfter), t.InletAfter, t.FuelAfter, t.CoolantAfter, t.AutoAfter);
+        h += "</table>\n<p>" + HtmlWords(TextReportCoefficient, {Num(t.Coefficient, 4)}) + "</p>\n";
     }
     return doc;
 }
@@ -275,10 +327,11 @@ TDeviation DeviationOf(const TLabAnalysis& analysis) {
 } // namespace
 
 std::string LabSummaryHtml(const std::vector<TLabRunSummary>& runs) {
-    std::string h =
-        "<h1>Lab reports: summary</h1>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
-        "<tr><th>file</th><th>identifier</th><th>stable stretches</th><th>rho by inhour, $</th>"
-        "<th>true rho, $</th><th>mean |measured - true|, $</th><th>worst, $</th></tr>\n";
+    std::string h = "<h1>" + HtmlWords(TextReportSummaryHeading) +
+                    "</h1>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>" +
+                    Th(TextReportFile) + Th(TextReportIdentifier) + Th(TextReportStretches) +
+                    Th(TextReportRhoInhour) + Th(TextReportRhoTrue) +
+                    "<th>mean |measured - true|, $</th><th>worst, $</th></tr>\n";
     for (const TLabRunSummary& run : runs) {
         const TDeviation d = DeviationOf(*run.Analysis);
         std::string measured, truth;
@@ -298,7 +351,8 @@ std::string LabSummaryText(const std::vector<TLabRunSummary>& runs) {
     std::string out;
     for (const TLabRunSummary& run : runs) {
         const TDeviation d = DeviationOf(*run.Analysis);
-        out += run.FileName + ": " + std::to_string(run.Analysis->Stretches.size()) + " stable stretches";
+        out += run.FileName + ": " + std::to_string(run.Analysis->Stretches.size()) + ' ' +
+               Words(TextReportStretches);
         if (d.Compared)
             out += ", measured - true: mean " + Fixed(d.Mean, 4) + " $, worst " + Fixed(d.Worst, 4) + " $";
         out += '\n';

@@ -1,7 +1,9 @@
 #pragma once
 // The lab report's content, Qt-free: the table of stable stretches as CSV,
 // and the report as HTML whose plots are described here and drawn by the
-// tool (an <img> whose source is the plot's Name).
+// tool (an <img> whose source is the plot's Name). The report's words are the
+// chosen language's (texts/LangText.h, lab/LabReportTexts.h); the CSV's
+// column names are a data format and do not change with it.
 
 #include "lab/LabAnalysis.h"
 

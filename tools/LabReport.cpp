@@ -1,6 +1,7 @@
 // lab-report: the lab's measurements from results files, as a report.
 //
 //   lab-report RESULTS... [--lab READINGS.csv] [--out REPORT.pdf|REPORT.html|REPORT.csv]
+//              [--language NAME]
 //   lab-report --version
 //
 // For each results file: every stable stretch of the power (rods still, the
@@ -15,6 +16,9 @@
 // summary of measured against true per file, and each file's report beside
 // it as REPORT-NAME.html (.pdf). Without --out each report goes beside its
 // results file as NAME_report.html, and the summary to standard output.
+// --language NAME (a language file's name, as the desk's language dialog lists
+// it, English by default) gives the report's headings, labels and sentences;
+// the CSV's column names stay as they are (a data format).
 // Every output is written to a temporary file and renamed; an output that is
 // one of the inputs is refused.
 // Exit status: 0 done, 1 a file could not be read or written, 2 a file that
@@ -24,6 +28,8 @@
 #include "lab/LabAnalysis.h"
 #include "lab/LabReportText.h"
 #include "platform/Files.h"
+#include "platform/Locations.h"
+#include "texts/LangText.h"
 #include "trends/ResultsTrends.h"
 
 #include "ReactorVersion.h"
@@ -49,9 +55,23 @@
 namespace {
 
 int Usage() {
-    std::cerr
-        << "usage: lab-report RESULTS... [--lab READINGS.csv] [--out REPORT.pdf|REPORT.html|REPORT.csv]\n";
+    std::cerr << "usage: lab-report RESULTS... [--lab READINGS.csv] [--out REPORT.pdf|REPORT.html|REPORT.csv]"
+                 " [--language NAME]\n";
     return 2;
+}
+
+// Chooses the language file named (its listed name or its file name); false
+// with the languages there are in names when there is none of that name.
+bool ChooseLanguage(const std::string& language, std::string& names) {
+    const std::string folder = FindLocations(ExecutableDir()).LanguageFolder;
+    for (const TLanguageEntry& entry : LanguageEntries(folder)) {
+        if (entry.Name == language || entry.FileName == language) {
+            LangFileName = LanguageFileOf(folder, entry.FileName);
+            return true;
+        }
+        names += (names.empty() ? "" : ", ") + entry.Name;
+    }
+    return false;
 }
 
 std::string Lower(std::string text) {
@@ -257,13 +277,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::vector<std::string> files;
-    std::string out, labPath;
+    std::string out, labPath, language = "English";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--out" && i + 1 < argc) {
             out = argv[++i];
         } else if (arg == "--lab" && i + 1 < argc) {
             labPath = argv[++i];
+        } else if (arg == "--language" && i + 1 < argc) {
+            language = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage();
         } else {
@@ -271,6 +293,12 @@ int main(int argc, char** argv) {
         }
     }
     if (files.empty()) return Usage();
+    std::string languages;
+    if (!ChooseLanguage(language, languages)) {
+        std::cerr << "lab-report: no language " << language
+                  << "; the languages are: " << (languages.empty() ? std::string("none") : languages) << '\n';
+        return 2;
+    }
     if (!labPath.empty() && files.size() != 1) {
         std::cerr << "lab-report: --lab names the lab file of one results file\n";
         return 2;

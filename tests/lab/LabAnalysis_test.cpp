@@ -7,6 +7,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
 #include "tests/lab/ModelRun.h"
+#include "texts/LangText.h"
 
 #include <gtest/gtest.h>
 
@@ -99,10 +100,32 @@ TEST(LabAnalysis, ReadingsGiveTheApproachAndTheCalibration) {
     EXPECT_EQ(analysis.CalibratedRod, 2);
     ASSERT_EQ(analysis.WorthSteps.size(), 2u);
     EXPECT_NEAR(analysis.Worth.Total, 0.19, 1e-12);
-    const TLabReportDocument doc = LabReport("x.txt", results, analysis);
-    EXPECT_NE(doc.Html.find("Approach to critical"), std::string::npos);
-    EXPECT_NE(doc.Html.find("Calibration of MAN"), std::string::npos);
-    EXPECT_EQ(doc.Plots.size(), 4u);
+    // The same run reported in each language: its own headings and plot
+    // labels, and no text missing from the language file.
+    const struct {
+        const char* File;
+        const char* Approach;
+        const char* Calibration;
+        const char* WorthAxis;
+    } languages[] = {
+        {"English.ini", "<h2>Approach to critical</h2>", "<h2>Calibration of MAN</h2>", "MAN position"},
+        {"Magyar.ini", "<h2>Megközelítés a kritikus állapothoz</h2>", "<h2>A(z) MAN kalibrálása</h2>",
+         "MAN helyzete"},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.File);
+        LangFileName = std::string(REACTOR_SOURCE_DIR) + "/languages/" + language.File;
+        DiscardLangIni();
+        const TLabReportDocument doc = LabReport("x.txt", results, analysis);
+        EXPECT_NE(doc.Html.find(language.Approach), std::string::npos);
+        EXPECT_NE(doc.Html.find(language.Calibration), std::string::npos);
+        EXPECT_EQ(doc.Html.find("None"), std::string::npos);
+        EXPECT_EQ(doc.Html.find('%'), std::string::npos); // every value filled in
+        ASSERT_EQ(doc.Plots.size(), 4u);
+        EXPECT_EQ(doc.Plots[2].XLabel, language.WorthAxis);
+    }
+    LangFileName.clear();
+    DiscardLangIni();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "desk/LessonTexts.h"
 #include "dialogs/DialogTexts.h"
 #include "dialogs/InstallTexts.h"
+#include "lab/LabReportTexts.h"
 #include "lab/LabTexts.h"
 #include "results/ResultsTexts.h"
 #include "trends/TrendTexts.h"
@@ -30,6 +31,7 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
     add(DialogTextNumbers);
     add(InstallTextNumbers);
     add(LabTextNumbers);
+    add(LabReportTextNumbers);
     add(ResultsTextNumbers);
     add(TrendTextNumbers);
     return numbers;
