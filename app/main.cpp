@@ -43,7 +43,7 @@ int StartFailed(const QString& title, const std::string& text) {
 
 int main(int argc, char** argv) {
     // The desk reads no command line but for these two, which the tests and
-    // the package's check use, and the class's options; Qt's own options
+    // the package's check use, the class's options and --state FILE; Qt's own options
     // still reach QApplication.
     const std::string first = argc > 1 ? argv[1] : "";
     if (first == "--version") {
@@ -64,6 +64,15 @@ int main(int argc, char** argv) {
     // class.ini beside the program or in the user's configuration folder.
     std::vector<std::string> args;
     for (const QString& a : QCoreApplication::arguments().mid(1)) args.push_back(a.toStdString());
+    // --state FILE: the run starts from that state once the desk first shows.
+    std::string statePath;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--state") {
+            statePath = args[i + 1];
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            break;
+        }
     std::string classWhy;
     const std::optional<TClassSettings> classSettings =
         ClassSettingsFor(TakeClassArgs(args), FindClassIni(ExecutableDir()), classWhy);
@@ -118,6 +127,10 @@ int main(int argc, char** argv) {
     desk.PlaceOnScreen();
     // Window activation does not come under every window manager: the first
     // activation (with the identifier) is run once the loop has shown the desk.
-    QTimer::singleShot(0, &desk, [&desk] { desk.FormActivate(); });
+    QTimer::singleShot(0, &desk, [&desk, statePath] {
+        desk.FormActivate();
+        // After the identifier: a file refused is told and the desk runs on.
+        if (!statePath.empty()) desk.OpenStateFile(statePath, false);
+    });
     return QApplication::exec();
 }

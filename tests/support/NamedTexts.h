@@ -6,6 +6,7 @@
 #include "desk/DeskTexts.h"
 #include "desk/DeskTimeTexts.h"
 #include "desk/GuidanceTexts.h"
+#include "desk/StateTexts.h"
 #include "dialogs/DialogTexts.h"
 #include "dialogs/InstallTexts.h"
 #include "lab/LabTexts.h"
@@ -29,6 +30,7 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
     add(InstallTextNumbers);
     add(LabTextNumbers);
     add(ResultsTextNumbers);
+    add(StateTextNumbers);
     add(TrendTextNumbers);
     return numbers;
 }
