@@ -77,9 +77,10 @@ bool TForm1::OpenStateFile(const std::string& path, bool ask) {
     const QString file = QString::fromStdString(path);
     if (!read.Ok) {
         const QString reason = QString::fromStdString(read.Reason);
-        const std::string text = (read.Line > 0 ? DeskText(TextStateRefused).arg(file).arg(read.Line).arg(reason)
-                                                : DeskText(TextStateUnreadable).arg(file, reason))
-                                     .toStdString();
+        const std::string text =
+            (read.Line > 0 ? DeskText(TextStateRefused).arg(file).arg(read.Line).arg(reason)
+                           : DeskText(TextStateUnreadable).arg(file, reason))
+                .toStdString();
         const std::string caption = DeskText(TextOpenStateCaption).toStdString();
         if (Ask)
             Ask(text, caption, OkOnly);

@@ -33,20 +33,21 @@ template <class T> std::function<void*(TDeskState&)> At(T TDeskState::*member) {
 
 std::vector<TField> MakeFields() {
     std::vector<TField> f;
-    const auto add = [&](std::string name, std::string what, TKind kind, std::function<void*(TDeskState&)> ref,
-                         double min = -Huge, double max = Huge) {
+    const auto add = [&](std::string name, std::string what, TKind kind,
+                         std::function<void*(TDeskState&)> ref, double min = -Huge, double max = Huge) {
         f.push_back({std::move(name), std::move(what), kind, std::move(ref), min, max});
     };
     const auto last = [](int i) { return [i](TDeskState& s) -> void* { return &s.LastState[i]; }; };
     add("model.power", "the reactor's power (W)", TKind::Double, last(1), 0.0);
     for (int i = 2; i <= 7; ++i)
         add("model.precursors" + std::to_string(i - 1),
-            "delayed neutron precursors of group " + std::to_string(i - 1) + " (W, as the power)", TKind::Double,
-            last(i), 0.0);
+            "delayed neutron precursors of group " + std::to_string(i - 1) + " (W, as the power)",
+            TKind::Double, last(i), 0.0);
     add("model.fuel", "the fuel's temperature (degC)", TKind::Double, last(8), -273.15, 5000.0);
     add("model.cladding", "the cladding's temperature (degC)", TKind::Double, last(9), -273.15, 5000.0);
     add("model.moderator", "the moderator's temperature (degC)", TKind::Double, last(10), -273.15, 5000.0);
-    add("model.first_step", "the model has not stepped yet (yes/no)", TKind::Bool, At(&TDeskState::FirstStep));
+    add("model.first_step", "the model has not stepped yet (yes/no)", TKind::Bool,
+        At(&TDeskState::FirstStep));
     add("model.rho_prev", "the reactivity at the last step ($)", TKind::Double, At(&TDeskState::RhoPrev));
     add("model.rho_rods", "the reactivity of the rods (rbes, $)", TKind::Double, At(&TDeskState::Rbes));
     add("model.rho_total", "the total reactivity ($)", TKind::Double, At(&TDeskState::RhoTotal));
@@ -54,13 +55,17 @@ std::vector<TField> MakeFields() {
     add("model.source_prev", "the neutron source at the last step (W)", TKind::Double,
         At(&TDeskState::SourcePrev), 0.0);
     add("model.power0", "the power the model started from (W)", TKind::Double, At(&TDeskState::Power0), 0.0);
-    add("model.wcore", "the coolant's flow through the core (kg/s)", TKind::Double, At(&TDeskState::Wcore), 0.0);
+    add("model.wcore", "the coolant's flow through the core (kg/s)", TKind::Double, At(&TDeskState::Wcore),
+        0.0);
     add("model.inlet", "the coolant's inlet temperature (degC)", TKind::Double, At(&TDeskState::Tin), -273.15,
         5000.0);
-    add("model.period", "the reactor period (s; 1010 when there is none)", TKind::Double, At(&TDeskState::Period));
-    add("model.fault_count", "steps of the model that went wrong (count)", TKind::Int,
+    add("model.period", "the reactor period (s; 1010 when there is none)", TKind::Double,
+        At(&TDeskState::Period));
+    add(
+        "model.fault_count", "steps of the model that went wrong (count)", TKind::Int,
         [](TDeskState& s) -> void* { return &s.ModelFault.Count; }, 0);
-    add("model.fault_code", "what went wrong last (0 none, 1 start, 2 not finite, 3 error bound)", TKind::Int,
+    add(
+        "model.fault_code", "what went wrong last (0 none, 1 start, 2 not finite, 3 error bound)", TKind::Int,
         [](TDeskState& s) -> void* { return &s.ModelFault.Code; }, 0, 3);
     add("inlet.position", "the inlet spin box (tenths of a degC, 200..600)", TKind::Int,
         At(&TDeskState::InletPosition), 200, 600);
@@ -75,11 +80,12 @@ std::vector<TField> MakeFields() {
         const auto timer = [i](auto member) {
             return [i, member](TDeskState& s) -> void* { return &(s.RodTimers[i].*member); };
         };
-        add(r + "position", "the rod's position (steps, 0 in .. 600 out)", TKind::Int, rod(&TRodState::Position), 0,
-            600);
-        add(r + "motion", "its motion (-1 down, 0 bottom, 1 up, 2 top)", TKind::Int, rod(&TRodState::MotionStatus),
+        add(r + "position", "the rod's position (steps, 0 in .. 600 out)", TKind::Int,
+            rod(&TRodState::Position), 0, 600);
+        add(r + "motion", "its motion (-1 down, 0 bottom, 1 up, 2 top)", TKind::Int,
+            rod(&TRodState::MotionStatus), -1, 2);
+        add(r + "status_shown", "the motion last shown (-1..2)", TKind::Int, rod(&TRodState::StatusStored),
             -1, 2);
-        add(r + "status_shown", "the motion last shown (-1..2)", TKind::Int, rod(&TRodState::StatusStored), -1, 2);
         add(r + "up", "a withdrawal requested (yes/no)", TKind::Bool, rod(&TRodState::Up));
         add(r + "down", "an insertion requested (yes/no)", TKind::Bool, rod(&TRodState::Down));
         add(r + "scram", "dropping (yes/no)", TKind::Bool, rod(&TRodState::Scram));
@@ -87,32 +93,36 @@ std::vector<TField> MakeFields() {
         add(r + "enabled", "takes clicks (yes/no)", TKind::Bool, rod(&TRodState::Enabled));
         add(r + "worth", "its inserted worth ($)", TKind::Double, rod(&TRodState::Worth));
         add(r + "caption", "its caption", TKind::Text, rod(&TRodState::Caption));
-        add(r + "line_status", "the motion its message line was last written for (-1..2)", TKind::Int,
+        add(
+            r + "line_status", "the motion its message line was last written for (-1..2)", TKind::Int,
             [i](TDeskState& s) -> void* { return &s.PrevStatus[i]; }, -1, 2);
         add(r + "timer.on", "its step timer runs (yes/no)", TKind::Bool, timer(&DeskClock::TPhase::Enabled));
-        add(r + "timer.interval", "its step timer's interval (ms)", TKind::Int, timer(&DeskClock::TPhase::Interval),
-            0, 3'600'000);
-        add(r + "timer.due_in", "until its step timer fires (ms)", TKind::Int64, timer(&DeskClock::TPhase::DueIn), 0,
-            3'600'000);
+        add(r + "timer.interval", "its step timer's interval (ms)", TKind::Int,
+            timer(&DeskClock::TPhase::Interval), 0, 3'600'000);
+        add(r + "timer.due_in", "until its step timer fires (ms)", TKind::Int64,
+            timer(&DeskClock::TPhase::DueIn), 0, 3'600'000);
         add(r + "timer.order", "its place among timers due together", TKind::UInt64,
             timer(&DeskClock::TPhase::Order), 0, 1e6);
     }
     const auto phase = [](DeskClock::TPhase TDeskState::*p, auto member) {
         return [p, member](TDeskState& s) -> void* { return &((s.*p).*member); };
     };
-    const auto timerFields = [&](const std::string& n, const std::string& what, DeskClock::TPhase TDeskState::*p) {
+    const auto timerFields = [&](const std::string& n, const std::string& what,
+                                 DeskClock::TPhase TDeskState::*p) {
         add(n + ".on", what + " runs (yes/no)", TKind::Bool, phase(p, &DeskClock::TPhase::Enabled));
         add(n + ".interval", what + "'s interval (ms)", TKind::Int, phase(p, &DeskClock::TPhase::Interval), 0,
             3'600'000);
-        add(n + ".due_in", "until " + what + " fires (ms)", TKind::Int64, phase(p, &DeskClock::TPhase::DueIn), 0,
-            3'600'000);
+        add(n + ".due_in", "until " + what + " fires (ms)", TKind::Int64, phase(p, &DeskClock::TPhase::DueIn),
+            0, 3'600'000);
         add(n + ".order", what + "'s place among timers due together", TKind::UInt64,
             phase(p, &DeskClock::TPhase::Order), 0, 1e6);
     };
 
-    add("source.position", "the source's position (0 in .. 100 out)", TKind::Int, At(&TDeskState::SourcePos), 0, 100);
+    add("source.position", "the source's position (0 in .. 100 out)", TKind::Int, At(&TDeskState::SourcePos),
+        0, 100);
     add("source.sent_in", "the drive was last sent in (yes/no)", TKind::Bool, At(&TDeskState::SourceIn));
-    add("source.motion", "the drive's motion (1 in, -1 out, 0 still)", TKind::Int, At(&TDeskState::Neues), -1, 1);
+    add("source.motion", "the drive's motion (1 in, -1 out, 0 still)", TKind::Int, At(&TDeskState::Neues), -1,
+        1);
     add("source.lamp_in", "the 'in' lamp lit (yes/no)", TKind::Bool, At(&TDeskState::SourceInLamp));
     add("source.lamp_out", "the 'out' lamp lit (yes/no)", TKind::Bool, At(&TDeskState::SourceOutLamp));
     timerFields("source.timer", "the source drive's timer", &TDeskState::SourceDrive);
@@ -123,17 +133,20 @@ std::vector<TField> MakeFields() {
             return [m, member](TDeskState& s) -> void* { return &((s.*m).*member); };
         };
         add(n + ".auto", what + " ranges itself (yes/no)", TKind::Bool, ref(&TMeterState::Auto));
-        add(n + ".exponent", what + "'s manual range (power of ten)", TKind::Int, ref(&TMeterState::XExp), -20, 20);
+        add(n + ".exponent", what + "'s manual range (power of ten)", TKind::Int, ref(&TMeterState::XExp),
+            -20, 20);
         add(n + ".value", what + "'s value (its units)", TKind::Double, ref(&TMeterState::Value));
     };
     meter("meter.power", "the power meter", &TDeskState::PowerMeter);
     meter("meter.period", "the period meter", &TDeskState::PeriodMeter);
     add("auto.on", "automatic control on (yes/no)", TKind::Bool, At(&TDeskState::AutoControl));
-    add("auto.setpoint_base", "the set-point's decade (W)", TKind::Double, At(&TDeskState::SetPointBase), 0.0);
+    add("auto.setpoint_base", "the set-point's decade (W)", TKind::Double, At(&TDeskState::SetPointBase),
+        0.0);
     add("auto.setpoint", "the set-point (W)", TKind::Double, At(&TDeskState::SetPoint), 0.0);
-    add("auto.prev_power", "the power at the last control step (W)", TKind::Double, At(&TDeskState::PrevPower), 0.0);
-    add("auto.setpoint_position", "the set-point spin box (0..100)", TKind::Int, At(&TDeskState::SetPointPosition),
-        0, 100);
+    add("auto.prev_power", "the power at the last control step (W)", TKind::Double,
+        At(&TDeskState::PrevPower), 0.0);
+    add("auto.setpoint_position", "the set-point spin box (0..100)", TKind::Int,
+        At(&TDeskState::SetPointPosition), 0, 100);
 
     add("trip.on", "the reactor is tripped (yes/no)", TKind::Bool, At(&TDeskState::Tripped));
     add("trip.coolant_latch", "the coolant trip is latched (yes/no)", TKind::Bool,
@@ -187,7 +200,8 @@ std::string Quoted(const std::string& text) {
 
 bool IsClock(std::string_view t) {
     const auto two = [&](std::size_t at, int max) {
-        if (!std::isdigit(static_cast<unsigned char>(t[at])) || !std::isdigit(static_cast<unsigned char>(t[at + 1])))
+        if (!std::isdigit(static_cast<unsigned char>(t[at])) ||
+            !std::isdigit(static_cast<unsigned char>(t[at + 1])))
             return false;
         return (t[at] - '0') * 10 + (t[at + 1] - '0') <= max;
     };
@@ -255,7 +269,9 @@ std::string Take(const TField& f, std::string_view value, TDeskState& s) {
                 return f.Name + " is out of range";
             *static_cast<int*>(ref) = static_cast<int>(whole);
             break;
-        case TKind::Int64: *static_cast<std::int64_t*>(ref) = whole; break;
+        case TKind::Int64:
+            *static_cast<std::int64_t*>(ref) = whole;
+            break;
         default:
             if (whole < 0) return f.Name + " must not be negative";
             *static_cast<std::uint64_t*>(ref) = static_cast<std::uint64_t>(whole);
@@ -271,12 +287,18 @@ std::string Take(const TField& f, std::string_view value, TDeskState& s) {
 std::string ValueText(const TField& f, TDeskState& s) {
     void* ref = f.Ref(s);
     switch (f.Kind) {
-    case TKind::Double: return DoubleText(*static_cast<double*>(ref));
-    case TKind::Int: return std::to_string(*static_cast<int*>(ref));
-    case TKind::Int64: return std::to_string(*static_cast<std::int64_t*>(ref));
-    case TKind::UInt64: return std::to_string(*static_cast<std::uint64_t*>(ref));
-    case TKind::Bool: return *static_cast<bool*>(ref) ? "yes" : "no";
-    default: return Quoted(*static_cast<std::string*>(ref));
+    case TKind::Double:
+        return DoubleText(*static_cast<double*>(ref));
+    case TKind::Int:
+        return std::to_string(*static_cast<int*>(ref));
+    case TKind::Int64:
+        return std::to_string(*static_cast<std::int64_t*>(ref));
+    case TKind::UInt64:
+        return std::to_string(*static_cast<std::uint64_t*>(ref));
+    case TKind::Bool:
+        return *static_cast<bool*>(ref) ? "yes" : "no";
+    default:
+        return Quoted(*static_cast<std::string*>(ref));
     }
 }
 
@@ -321,7 +343,8 @@ TStateRead ReadStateText(std::string_view text) {
         std::string_view line = text.substr(at, end - at);
         at = end + 1;
         ++lineNumber;
-        if (line.find('\0') != std::string_view::npos) return refuse(lineNumber, "a NUL byte: the file is damaged");
+        if (line.find('\0') != std::string_view::npos)
+            return refuse(lineNumber, "a NUL byte: the file is damaged");
         if (first) {
             first = false;
             if (line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
@@ -336,8 +359,8 @@ TStateRead ReadStateText(std::string_view text) {
             if (version.empty() || r.ec != std::errc() || r.ptr != version.data() + version.size() || v < 1)
                 return refuse(lineNumber, "the version \"" + std::string(version) + "\" is not a number");
             if (v > StateFileVersion)
-                return refuse(lineNumber, "made by a newer desk (version " + std::to_string(v) + "; this desk reads " +
-                                              std::to_string(StateFileVersion) + ")");
+                return refuse(lineNumber, "made by a newer desk (version " + std::to_string(v) +
+                                              "; this desk reads " + std::to_string(StateFileVersion) + ")");
             continue;
         }
         line = Trim(line);

@@ -3,11 +3,15 @@
 // it was taken from.
 
 #include "desk/StateFile.h"
+#include "desk/StateTexts.h"
 #include "tests/desk/DeskFixture.h"
 
 #include "controls/UpDown.h"
 
+#include <QAction>
+
 #include <cstdio>
+#include <fstream>
 
 namespace {
 
@@ -37,8 +41,8 @@ std::vector<std::string> Records() {
     for (const THistoryRec& r : HistoryList) {
         char line[256];
         std::snprintf(line, sizeof line, "%s %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g",
-                      r.TimeText.c_str(), r.SourcePos, r.WorthBV1, r.WorthBV2, r.WorthMan, r.WorthAuto, r.Pump,
-                      r.Power, r.Period, r.TFuel, r.TClad, r.TCool, r.TInlet);
+                      r.TimeText.c_str(), r.SourcePos, r.WorthBV1, r.WorthBV2, r.WorthMan, r.WorthAuto,
+                      r.Pump, r.Power, r.Period, r.TFuel, r.TClad, r.TCool, r.TInlet);
         out.emplace_back(line);
     }
     return out;
@@ -61,7 +65,8 @@ TEST_F(StateFileTest, DamagedFilesAreRefusedAtTheirLine) {
     const std::string good = WriteStateText(desk->CaptureState());
     const auto lineOf = [&](const std::string& name) {
         const std::size_t at = good.find("\n" + name + " = ");
-        return 2 + static_cast<int>(std::count(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        return 2 + static_cast<int>(
+                       std::count(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
     };
     const auto setValue = [&](const std::string& name, const std::string& value) {
         std::string t = good;
@@ -82,7 +87,8 @@ TEST_F(StateFileTest, DamagedFilesAreRefusedAtTheirLine) {
         {"newer", "ReactorDesk state 2\n" + good.substr(good.find('\n') + 1), 1, "newer"},
         {"truncated", good.substr(0, good.find("\ntime.of_day")), lineOf("time.of_day") - 1, "truncated"},
         {"a value missing", setValue("pump.on", ""), lineOf("pump.on"), "yes or no"},
-        {"rod out of travel", setValue("rod.bv2.position", "1000"), lineOf("rod.bv2.position"), "between 0 and 600"},
+        {"rod out of travel", setValue("rod.bv2.position", "1000"), lineOf("rod.bv2.position"),
+         "between 0 and 600"},
         {"negative power", setValue("model.power", "-1e-3"), lineOf("model.power"), "at least 0"},
         {"NaN", setValue("model.fuel", "nan"), lineOf("model.fuel"), "finite"},
         {"not a number", setValue("model.rho_total", "0.1x"), lineOf("model.rho_total"), "not a number"},
@@ -138,6 +144,53 @@ TEST_F(StateFileTest, DISABLED_ARunFromAStateGoesOnAsTheRunItCameFrom) {
     ASSERT_TRUE(desk->StartFromState(read.State));
     Ticks(6000);
     EXPECT_EQ(Records(), wentOn);
+}
+
+} // namespace
+
+namespace {
+
+// The Time menu's items: a state saved and opened again through them, and a
+// damaged file refused in a box with its line while the run goes on whole.
+TEST_F(StateFileTest, TheMenuSavesAndOpensAndARefusalLosesNothing) {
+    const TDeskState s = BusyState(*desk, [this](int n) { Ticks(n); });
+    const std::string path = (dir / "moment.state").string();
+    std::vector<std::string> told;
+    desk->Ask = [&](const std::string& text, const std::string&, std::uint16_t) {
+        told.push_back(text);
+        return TMsgResult::No; // the closing question: the run is not saved
+    };
+    desk->ChooseStateFile = [&](bool) { return path; };
+    desk->SaveState1->trigger();
+    ASSERT_TRUE(told.empty()) << told.front();
+    EXPECT_TRUE(NewLines().back().startsWith(Text(TextStateSaved).arg(QString()).left(10)));
+
+    // A damaged copy: refused, named with its line; nothing of the run changes.
+    std::string text = WriteStateText(s);
+    text.replace(text.find("\nauto.setpoint_position = ") + 1,
+                 std::string("auto.setpoint_position = ").size(), "auto.setpoint_position = 101 #");
+    std::ofstream((dir / "damaged.state").string(), std::ios::binary) << text;
+    desk->ChooseStateFile = [&](bool) { return (dir / "damaged.state").string(); };
+    Ticks(20);
+    const TDeskState before = desk->CaptureState();
+    const QStringList linesBefore = desk->MessageLines();
+    desk->OpenState1->trigger();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("damaged.state"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("line "), std::string::npos) << told[0];
+    EXPECT_EQ(desk->CaptureState(), before);
+    EXPECT_EQ(desk->MessageLines(), linesBefore);
+
+    // The good file: the closing question first, then a new run from it.
+    told.clear();
+    desk->ChooseStateFile = [&](bool) { return path; };
+    desk->OpenState1->trigger();
+    ASSERT_EQ(told.size(), 1u); // the closing question
+    TDeskState now = desk->CaptureState();
+    now.DeskMs = s.DeskMs;
+    EXPECT_EQ(WithoutRecord(now), WithoutRecord(s));
+    EXPECT_EQ(desk->DeskTime().TimeOfDay(), s.TimeOfDay);
+    EXPECT_TRUE(HistoryList.empty());
 }
 
 } // namespace
