@@ -43,9 +43,12 @@ int StartFailed(const QString& title, const std::string& text) {
 
 int main(int argc, char** argv) {
     // The desk reads no command line but for these two, which the tests and
-    // the package's check use, the class's options and --state FILE; Qt's own options
-    // still reach QApplication.
+    // the package's check use, the class's options, a lesson to play and a
+    // state to start from; Qt's own options still reach QApplication.
     const std::string first = argc > 1 ? argv[1] : "";
+    std::string lesson;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--lesson") lesson = argv[i + 1];
     if (first == "--version") {
         std::printf("ReactorDesk (Reactor Desk) %s\n", ReactorVersion);
         return 0;
@@ -54,7 +57,8 @@ int main(int argc, char** argv) {
     if (first == "--start-check") {
         check = StartStageNamed(argc > 2 ? argv[2] : "");
         if (!check) {
-            std::fprintf(stderr, "usage: ReactorDesk [--version | --start-check [language|desk]]\n");
+            std::fprintf(stderr,
+                         "usage: ReactorDesk [--version | --start-check [language|desk] | --lesson FILE]\n");
             return 2;
         }
     }
@@ -116,6 +120,7 @@ int main(int argc, char** argv) {
         const TLocations where = FindLocations(ExeDir);
         if (where.Installed) MakeFolders(where.ResultsFolder);
         classControl = std::make_unique<TFormDeskControl>(desk, where.ResultsFolder, true);
+        classControl->LessonsFolder = where.DataDir + "lessons/";
         classLink = std::make_unique<TDeskClassLink>(desk, *classControl, *classSettings,
                                                      ClassDeskName(*classSettings));
         if (std::string why; !classLink->Start(why))
@@ -127,10 +132,12 @@ int main(int argc, char** argv) {
     desk.PlaceOnScreen();
     // Window activation does not come under every window manager: the first
     // activation (with the identifier) is run once the loop has shown the desk.
-    QTimer::singleShot(0, &desk, [&desk, statePath] {
+    QTimer::singleShot(0, &desk, [&desk, lesson, statePath] {
         desk.FormActivate();
-        // After the identifier: a file refused is told and the desk runs on.
-        if (!statePath.empty()) desk.OpenStateFile(statePath, false);
+        // After the identifier: a state file refused is told and the desk runs on.
+        if (!statePath.empty() && !desk.Ending()) desk.OpenStateFile(statePath, false);
+        // The lesson's clock starts once the operator is at the desk.
+        if (!lesson.empty() && !desk.Ending()) desk.OpenLessonFile(lesson);
     });
     return QApplication::exec();
 }

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
@@ -170,6 +171,8 @@ int main(int argc, char** argv) {
     station.OnTileShown = [&](const std::string& desk, std::int64_t seq) {
         if (desk.rfind("light", 0) == 0 && seq > 0) lags.push_back(WallMs() - seq);
     };
+    // Shown (off screen), so that the tiles' painting counts too.
+    station.show();
     std::string why;
     if (!station.Start(why)) {
         std::cerr << "class_load: " << why << '\n';
@@ -209,8 +212,15 @@ int main(int argc, char** argv) {
                            [](const auto& p) { return p->state() != QProcess::NotRunning; });
     };
     // Bounded: the run's own length and half a minute more.
-    while (running() && wall.elapsed() < static_cast<qint64>(wallSeconds * 1000) + 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    // The event loop proper (a processEvents loop would spin and count as the
+    // station's CPU), looked at every 50 ms.
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (!running() || wall.elapsed() > static_cast<qint64>(wallSeconds * 1000) + 30000) loop.quit();
+    });
+    check.start(50);
+    loop.exec();
     const double cpu = CpuSeconds() - cpu0;
     const double seconds = wall.elapsed() / 1000.0;
     for (auto& p : children) p->kill();

@@ -1,5 +1,9 @@
 #include "class/DeskClassLink.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "class/ClassTexts.h"
 #include "controls/CntRod.h"
 #include "desk/Main.h"
@@ -27,6 +31,21 @@ std::string NotHere(const char* what) {
     return std::string(what) + " is not available on this desk";
 }
 
+// The desk's own clock, as its Time menu sets it.
+std::string DeskFreeze(TForm1& desk, bool frozen) {
+    desk.SetFrozen(frozen);
+    return {};
+}
+
+std::string DeskRate(TForm1& desk, double rate) {
+    for (const int offered : DeskClock::Rates)
+        if (rate == offered) {
+            desk.SetRate(offered);
+            return {};
+        }
+    return "the desk runs at 1, 2, 5, 10 or 30 times the wall clock";
+}
+
 } // namespace
 
 TFormDeskControl::TFormDeskControl(TForm1& desk, std::string resultsFolder, bool showBoxes)
@@ -35,8 +54,7 @@ TFormDeskControl::TFormDeskControl(TForm1& desk, std::string resultsFolder, bool
     , FShowBoxes(showBoxes) {}
 
 std::string TFormDeskControl::Freeze() {
-    if (!OnFreeze) return NotHere("freezing desk time");
-    std::string why = OnFreeze(true);
+    std::string why = OnFreeze ? OnFreeze(true) : DeskFreeze(FDesk, true);
     if (why.empty()) {
         if (!FFrozen) FDesk.AddMessage(ClassText(TextClassFrozen), TTrendMarkKind::Other);
         FFrozen = true;
@@ -45,8 +63,7 @@ std::string TFormDeskControl::Freeze() {
 }
 
 std::string TFormDeskControl::Run() {
-    if (!OnFreeze) return NotHere("freezing desk time");
-    std::string why = OnFreeze(false);
+    std::string why = OnFreeze ? OnFreeze(false) : DeskFreeze(FDesk, false);
     if (why.empty()) {
         // Lines are stamped with desk time, which stood still: this one comes
         // once time runs again.
@@ -57,8 +74,7 @@ std::string TFormDeskControl::Run() {
 }
 
 std::string TFormDeskControl::SetRate(double rate) {
-    if (!OnRate) return NotHere("a rate of desk time");
-    std::string why = OnRate(rate);
+    std::string why = OnRate ? OnRate(rate) : DeskRate(FDesk, rate);
     if (why.empty()) {
         FRate = rate;
         FDesk.AddMessage(ClassText(TextClassRate) + QString::number(rate, 'g', 4), TTrendMarkKind::Other);
@@ -71,15 +87,53 @@ std::string TFormDeskControl::LoadState(const std::string& name) {
 }
 
 std::string TFormDeskControl::StartLesson(const std::string& name) {
-    return OnStartLesson ? OnStartLesson(name) : NotHere("starting a lesson");
+    if (OnStartLesson) return OnStartLesson(name);
+    if (LessonsFolder.empty()) return NotHere("starting a lesson");
+    // Only a shipped lesson, named as it stands in the lessons folder: a name
+    // from the wire never reaches another folder.
+    const bool plain = !name.empty() && name.front() != '.' &&
+                       name.find_first_of("/\\") == std::string::npos && name.size() > 7 &&
+                       name.compare(name.size() - 7, 7, ".lesson") == 0;
+    if (!plain) return "a lesson is named by its file in the lessons folder, as stuck-rod.lesson";
+    const std::string path = LessonsFolder + name;
+    if (!FileExists(path)) return "no lesson " + name + " on this desk";
+    return FDesk.OpenLessonFile(path) ? std::string() : "the lesson " + name + " could not be read";
 }
 
+namespace {
+
+// A malfunction named as a lesson writes it ("rod BV1 stuck", "pump trip"),
+// sprung or cleared on the desk; empty when done, else why not.
+std::string DeskFault(TForm1& desk, const std::string& name, bool clear) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < name.size()) {
+        while (at < name.size() && name[at] == ' ') ++at;
+        const std::size_t end = std::min(name.find(' ', at), name.size());
+        if (end > at) words.push_back(std::string_view(name).substr(at, end - at));
+        at = end;
+    }
+    TFaultAction action;
+    action.Clear = clear;
+    if (std::string why = ParseFault(words, clear, action.Fault); !why.empty()) return why;
+    return desk.ApplyFault(action) ? std::string() : "the malfunction does not hold";
+}
+
+} // namespace
+
 std::string TFormDeskControl::Fault(const std::string& name) {
-    return OnFault ? OnFault(name) : NotHere("springing a malfunction");
+    return OnFault ? OnFault(name) : DeskFault(FDesk, name, false);
 }
 
 std::string TFormDeskControl::Clear(const std::string& name) {
-    return OnClear ? OnClear(name) : NotHere("clearing a malfunction");
+    if (OnClear) return OnClear(name);
+    if (!name.empty()) return DeskFault(FDesk, name, true);
+    // Every malfunction that holds.
+    for (const char* each : {"rod BV1 stuck", "rod BV2 stuck", "rod MAN stuck", "rod AUTO stuck",
+                             "rod BV1 runon", "rod BV2 runon", "rod MAN runon", "rod AUTO runon", "pump trip",
+                             "inlet drift", "source stuck", "meter power", "meter period", "flow loss"})
+        DeskFault(FDesk, each, true);
+    return std::string();
 }
 
 std::string TFormDeskControl::ShowText(const std::string& text) {

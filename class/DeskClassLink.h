@@ -42,8 +42,9 @@ public:
 };
 
 // The desk window's side of the commands. Freeze, run and the rate go to the
-// functions given (desk-run paces its clock); without them the desk says it
-// cannot. Initial conditions, lessons and malfunctions likewise.
+// functions given (desk-run paces its clock), else to the desk's own clock;
+// a lesson to the function given, else to a shipped lesson of that name;
+// malfunctions to the desk's faults; initial conditions to the function given.
 class TFormDeskControl : public TClassDeskControl {
 public:
     // resultsFolder: where a hand-in is saved (ends with the separator);
@@ -53,6 +54,8 @@ public:
     std::function<std::string(bool frozen)> OnFreeze;
     std::function<std::string(double rate)> OnRate;
     std::function<std::string(const std::string&name)> OnLoadState, OnStartLesson, OnFault, OnClear;
+    // Where the shipped lessons are (ends with the separator); empty: none.
+    std::string LessonsFolder;
     // A path that a hand-in never takes (desk-run's results file, written at
     // the run's end); empty: none.
     std::string Reserved;

@@ -77,9 +77,13 @@ void TMqttLink::Stop() {
     FConnectTimeout->stop();
     FMisc->stop();
     if (FMosq && FConnected) {
+        // What is still queued, then the DISCONNECT, go out before the socket
+        // closes (bounded): without the DISCONNECT the broker sends the will.
+        for (int i = 0; i < 50 && mosquitto_want_write(FMosq); ++i)
+            if (mosquitto_loop_write(FMosq, 1) != MOSQ_ERR_SUCCESS) break;
         mosquitto_disconnect(FMosq);
-        // The DISCONNECT goes out at once when the socket takes it.
-        mosquitto_loop_write(FMosq, 1);
+        for (int i = 0; i < 50 && mosquitto_want_write(FMosq); ++i)
+            if (mosquitto_loop_write(FMosq, 1) != MOSQ_ERR_SUCCESS) break;
     }
     FConnected = false;
     Unwatch();

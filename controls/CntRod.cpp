@@ -62,13 +62,13 @@ TCntrlRod::TCntrlRod(TClock& clock, QWidget* parent)
 TCntrlRod::~TCntrlRod() = default;
 
 void TCntrlRod::SpinButton1UpClick() {
-    if (!FEnabled) return;
+    if (!FEnabled || FStuck) return;
     FUp = true;
     FDown = false;
 }
 
 void TCntrlRod::SpinButton1DownClick() {
-    if (!FEnabled) return;
+    if (!FEnabled || FStuck) return;
     FDown = true;
     FUp = false;
 }
@@ -78,9 +78,12 @@ void TCntrlRod::Timer1Timer() {
 }
 
 void TCntrlRod::MoveStep() {
+    // A stuck rod lets the operator's requests pass it by. A drop waits:
+    // freed, the rod falls in as the SCRAM asked.
+    if (FStuck) FUp = FDown = false;
     // A drop clears the requests and runs first, so nothing else moves the rod
     // until it is at 0.
-    if (FScram) {
+    if (FScram && !FStuck) {
         FUp = false;
         FDown = false;
         if (FPosition > 0) {
@@ -97,7 +100,7 @@ void TCntrlRod::MoveStep() {
         }
     }
     if (FUp) {
-        if (!FBV) FUp = false; // a control rod takes one step per request
+        if (!FBV && !FRunOn) FUp = false; // a control rod takes one step per request
         if (FPosition >= kTopPosition) {
             FUp = false;
             FMotionStatus = 2;
@@ -107,7 +110,7 @@ void TCntrlRod::MoveStep() {
         }
     }
     if (FDown) {
-        if (!FBV) FDown = false;
+        if (!FBV && !FRunOn) FDown = false;
         if (FPosition <= 0) {
             FDown = false;
             FMotionStatus = 0;

@@ -76,6 +76,16 @@ public:
     const TTimer& StepTimer() const { return *Timer; }
     TTimer& StepTimer() { return *Timer; }
 
+    // Malfunctions of the drive. A stuck rod stays where it is: it ignores
+    // its buttons and automatic control, and a SCRAM's drop waits until it
+    // is freed. A drive that runs on
+    // takes a control rod on after one click, as a safety rod goes, to its
+    // end or until the opposite button turns it.
+    bool Stuck() const { return FStuck; }
+    void SetStuck(bool value) { FStuck = value; }
+    bool RunOn() const { return FRunOn; }
+    void SetRunOn(bool value) { FRunOn = value; }
+
 public slots:
     // Requests a motion when the rod is enabled; a control rod takes one step
     // per request, a safety rod goes on to its end.
@@ -116,4 +126,6 @@ private:
     double FMaxErt = 0.0;
     bool FEnabled = false;
     double FScale = 1.0;
+    bool FStuck = false;
+    bool FRunOn = false;
 };

@@ -88,6 +88,8 @@ void TForm1::BitBtn7Click(bool fromOperator) {
 }
 
 void TForm1::Timer2Timer() {
+    // A jammed drive stands halfway until it is freed.
+    if (FaultParts.SourceStuck && SourcePos == 50) return;
     if (SourceIn) {
         SourcePos = SourcePos - 1;
         if (SourcePos <= 0) Timer2->SetEnabled(false);
@@ -99,7 +101,13 @@ void TForm1::Timer2Timer() {
 
 void TForm1::Button1Click() {
     if (FrozenRefuses()) return;
-    PumpOn = !PumpOn;
+    // A tripped pump does not start.
+    if (!PumpOn && FaultParts.PumpTripped) return;
+    SetPump(!PumpOn);
+}
+
+void TForm1::SetPump(bool on) {
+    PumpOn = on;
     ShowPump();
     AddMessage(DeskText(PumpOn ? TextPumpOn : TextPumpOff));
 }

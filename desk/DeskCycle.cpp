@@ -15,6 +15,8 @@
 #include "texts/LangText.h"
 #include "trends/DeskTrends.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -54,11 +56,14 @@ void TForm1::Timer1Timer() {
         StatusLine(AutoRod, PrevStatusAuto, TextAutomaticRod, QStringLiteral(" "));
     PrepareStep();
     FutasStep();
+    // A lost flow is natural circulation, whatever the pump does.
+    if (FaultParts.FlowLost) wcore = 0.16;
     ModelFaultLine();
     AfterStep();
     // The meter reads the power of every tick, used or not, so that its
     // reading is settled when the student opens it.
     FLab.Tick(LastState[1], RhoTotal, HistoryList);
+    if (FLesson) LessonTick();
     // The trends take what this tick shows; they never hold the desk up.
     FTrends.AddSample(TrendSampleOfModel(FTrendTime.TickTime(FClock.TimeOfDay()), FLab.MeterReading()));
     LabTick();
@@ -86,6 +91,8 @@ void TForm1::PrepareStep() {
 
     rbes = BV1->Ertekesseg() + BV2->Ertekesseg() + ManRod->Ertekesseg() + AutoRod->Ertekesseg();
     rbes = 1.0 - rbes;
+    // A sample in the core adds its reactivity to the rods'.
+    if (FaultParts.Reactivity != 0.0) rbes += FaultParts.Reactivity;
 
     SourcePrev = SourceNow;
     SourceNow = (100 - SourcePos) * neuact / 100;
@@ -100,9 +107,24 @@ void TForm1::PrepareStep() {
     // (reactor-trace keeps a rule of its own: it sets the coolant too.)
     const std::optional<double> v = TextToReal(Edit7->text().toStdString());
     ++FTicks;
-    if (v && *v >= 20.0 && !(*v > 60.0) && *v != tin) {
-        tin = *v;
-        InletChanged(*v);
+    if (!FaultParts.InletDrifting && FaultParts.InletOffset == 0.0) {
+        if (v && *v >= 20.0 && !(*v > 60.0) && *v != tin) {
+            tin = *v;
+            InletChanged(*v);
+        }
+    } else {
+        // A drifting inlet is the setting plus the drift so far; a new
+        // setting starts the drift afresh from itself.
+        if (v && *v >= 20.0 && !(*v > 60.0) && *v != FInletSetting) {
+            FInletSetting = *v;
+            FaultParts.InletOffset = 0.0;
+            InletChanged(*v);
+        }
+        if (FaultParts.InletDrifting) FaultParts.InletOffset += FaultParts.InletDriftPerMin / 600.0;
+        // Water stays water: the drift ends at 5 and at 95 degC.
+        FaultParts.InletOffset =
+            std::clamp(FaultParts.InletOffset, 5.0 - FInletSetting, 95.0 - FInletSetting);
+        tin = FInletSetting + FaultParts.InletOffset;
     }
     // A held arrow's changes come as one line once the value has stood.
     if (FInletPending && FTicks - FInletChangeTick >= InletMergeTicks) FlushInletLine();
@@ -135,7 +157,7 @@ void TForm1::InletLine(double v) {
 
 void TForm1::AfterStep() {
     Interlocks();
-    Muszer2->SetValue(LastState[1]);
+    ShowPower(LastState[1]);
     PeriodStep();
     OverloadTrip();
     Button1->setText(DeskText(PumpOn ? TextPumpStop : TextPumpStart));
@@ -150,12 +172,30 @@ void TForm1::PeriodStep() {
     Period = step.Period;
     if (step.Measured) {
         PrevPeriod = Period;
-        Muszer1->SetValue(Period);
+        ShowPeriod(Period, true);
         if (Period < 10) Trip(1);
     }
-    // The needle rests at 0; the number shows a dash, not a period of 0 s.
-    if (IsNoPeriod(Period)) Muszer1->SetNoValue(0);
+    if (IsNoPeriod(Period)) ShowPeriod(Period, false);
     PrevPower = p;
+}
+
+void TForm1::ShowPower(double p) {
+    // A failed meter misleads the operator only: the trips read the power.
+    if (FaultParts.PowerMeter == 0)
+        Muszer2->SetValue(p);
+    else if (FaultParts.PowerMeter == 2)
+        Muszer2->SetValue(0.0);
+}
+
+void TForm1::ShowPeriod(double period, bool measured) {
+    if (FaultParts.PeriodMeter == 1) return;
+    if (FaultParts.PeriodMeter == 2)
+        Muszer1->SetValue(0.0);
+    else if (measured)
+        Muszer1->SetValue(period);
+    else
+        // The needle rests at 0; the number shows a dash, not a period of 0 s.
+        Muszer1->SetNoValue(0);
 }
 
 void TForm1::ModelFaultLine() {

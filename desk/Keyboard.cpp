@@ -6,7 +6,9 @@
 #include "controls/FocusRing.h"
 #include "controls/UMuszr.h"
 #include "controls/UpDown.h"
+#include "desk/LessonTexts.h"
 #include "desk/Main.h"
+#include "platform/qt/DeskLook.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -33,6 +35,10 @@ void TForm1::SetUpKeyboard() {
     connect(scram, &QShortcut::activated, BitBtn1, &QPushButton::click);
     Help1->setShortcut(QKeySequence(Qt::Key_F1));
     Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The instructor's window: no menu item, the teachers' help names the keys.
+    auto* instructor = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), this);
+    instructor->setContext(Qt::WindowShortcut);
+    connect(instructor, &QShortcut::activated, this, &TForm1::InstructorClick);
 
     // Read-outs show, and are no stop of the Tab key.
     for (QLineEdit* edit : centralWidget()->findChildren<QLineEdit*>())
@@ -58,4 +64,5 @@ void TForm1::SetMenuTexts(const QString& exit, const QString& trends, const QStr
     Exit1->setText(MenuText(exit));
     Trend1->setText(MenuText(trends));
     Help1->setText(MenuText(help));
+    OpenLesson1->setText(MenuText(DeskText(TextOpenLesson)));
 }

@@ -21,6 +21,8 @@
 //   DeskTime.cpp       the Time menu: freeze, the rates, the frozen desk's gate
 //   DeskState.cpp      the whole state: capture and restore
 //   Backtrack.cpp      the kept moments and going back to one
+//   Faults.cpp         malfunctions of the parts, lessons, the instructor's lines
+//   InstructorForm.cpp the instructor's window (Ctrl+Shift+I)
 // The desk's look (colours, faces, texts) is platform/qt/DeskLook.h; the
 // up-down spin boxes are controls/UpDown.h.
 
@@ -29,6 +31,7 @@
 #include "dialogs/MsgResult.h"
 #include "dialogs/ResultsSave.h"
 #include "lab/LabBench.h"
+#include "lessons/Lesson.h"
 #include "model/Outputfv.h"
 #include "platform/Clock.h"
 #include "platform/DeskClock.h"
@@ -73,6 +76,23 @@ extern double SetPoint;
 extern double PrevPower;
 
 class TFocusRing;
+class TInstructorForm;
+
+// The malfunctions of the desk's parts other than the rods' drives (each rod
+// keeps its own, TCntrlRod::Stuck and RunOn). The desk's parts behave by
+// them; nothing in the desk asks which lesson set them.
+struct TFaultParts {
+    bool PumpTripped = false;      // the pump stops and does not start
+    bool SourceStuck = false;      // the source drive stops at position 50
+    bool InletDrifting = false;    // the inlet temperature drifts ...
+    double InletDriftPerMin = 0.0; // ... at this rate, degC per minute
+    double InletOffset = 0.0;      // the drift so far, degC
+    double Reactivity = 0.0;       // the samples' reactivity, $
+    // The meters: 0 sound, 1 stuck at what they showed, 2 at zero.
+    int PowerMeter = 0;
+    int PeriodMeter = 0;
+    bool FlowLost = false; // the coolant flows as with the pump stopped
+};
 
 class TForm1 : public QMainWindow, public TDeskReadings {
     Q_OBJECT
@@ -312,6 +332,35 @@ public:
     QAction* Readings1 = nullptr;
     // Where the last results file went (empty before one was written).
     const std::string& SavedResultsPath() const { return FSavedPath; }
+    // ---- Lessons and malfunctions ----
+    // Starts or ends a malfunction, with the instructor's line; false when
+    // it changes nothing (a clear of a fault that does not hold).
+    bool ApplyFault(const TFaultAction& action);
+    // Whether the fault holds now (a drop and a step: never, they are events).
+    bool FaultHolds(const TFault& fault) const;
+    // The fault's name in the chosen language, as the instructor sees it.
+    QString FaultName(const TFault& fault) const;
+    // Plays the lesson's faults and conditions from this moment on, its
+    // times counted from here; name is told in the instructor's line.
+    void StartLesson(const TLesson& lesson, const std::string& name);
+    // Reads a lesson file and starts it; a file that cannot be taken is told
+    // in a box with its line and reason, and the desk runs on as it was.
+    bool OpenLessonFile(const std::string& path);
+    // The menu's "Open lesson...": the file dialog, then OpenLessonFile.
+    void OpenLesson1Click();
+    // The instructor's window (Ctrl+Shift+I; named only in the teachers' help).
+    void InstructorClick();
+    TInstructorForm* InstructorForm = nullptr;
+    // The instructor's lines, "hh:mm:ss - Instructor: ...", in time order;
+    // never in the operator's message list.
+    std::vector<std::string> InstructorLines() const;
+    // Hears each new instructor line.
+    std::function<void(const QString&)> OnInstructorLine;
+    // The message list with the instructor's lines merged in by time: what
+    // the results file holds.
+    std::vector<std::string> ResultsMessageLines() const;
+    TFaultParts FaultParts;
+    QAction* OpenLesson1 = nullptr;
 
     // ---- What the history reads ----
     double SourcePosition() const override;
@@ -455,6 +504,18 @@ private:
     // Logs a change of the rod's motion status under its name (text nameText
     // followed by nameEnd).
     void StatusLine(TCntrlRod* rod, int& prevStatus, int nameText, const QString& nameEnd);
+    // The pump on or off with its lamp, label and line.
+    void SetPump(bool on);
+    // The meters as their malfunctions let them show the true values.
+    void ShowPower(double p);
+    void ShowPeriod(double period, bool measured);
+    // The lesson's faults and conditions due at this tick.
+    void LessonTick();
+    // A student's action: ends the wait for a response to each fault begun.
+    void OperatorActed();
+    void WatchOperator();
+    void AddInstructorLine(const QString& text);
+    TCntrlRod* RodOf(int index) const;
 
     // The lock reason of a control's tooltip (0: none), for the rods by index.
     int LockReason(const TCntrlRod* rod) const;
@@ -502,4 +563,20 @@ private:
     double FInletLineValue = 0.0;
     double FInletPendingValue = 0.0;
     bool FInletPending = false;
+    // The inlet setting that a drift runs from (the read-out's value).
+    double FInletSetting = 0.0;
+    // The lesson that plays, with the tick it began at.
+    std::unique_ptr<TLessonRunner> FLesson;
+    std::int64_t FLessonStartTick = 0;
+    struct TInstructorLine {
+        std::string Line;       // "hh:mm:ss - Instructor: ..."
+        std::size_t BeforeLine; // the message list's line it comes before
+    };
+    std::vector<TInstructorLine> FInstructorLines;
+    // Faults begun that the student has not answered yet.
+    struct TAwaiting {
+        std::int64_t Tick;
+        QString Name;
+    };
+    std::vector<TAwaiting> FAwaiting;
 };

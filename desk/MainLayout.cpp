@@ -7,6 +7,7 @@
 #include "controls/UMuszr.h"
 #include "controls/UpDown.h"
 #include "desk/DeskTexts.h"
+#include "desk/InstructorForm.h"
 #include "desk/Main.h"
 #include "dialogs/DialogTexts.h"
 #include "dialogs/Language.h"
@@ -124,6 +125,7 @@ TForm1::TForm1(TClock& clock, QWidget* parent)
     , FClock(*FDeskClock) {
     BuildControls();
     FormCreate();
+    WatchOperator();
     // The design as it stands now is what every scale is made from.
     FScaler = std::make_unique<TDeskScaler>(DeskCanvas);
     // The design size, not one that the toolkit picks for a small screen
@@ -190,6 +192,7 @@ void TForm1::BuildControls() {
     Lab1 = menu->addMenu(QStringLiteral("Lab"));
     Meter1 = Lab1->addAction(QStringLiteral("Reactivity meter"));
     Readings1 = Lab1->addAction(QStringLiteral("Lab readings"));
+    OpenLesson1 = menu->addAction(QStringLiteral("Open lesson"));
     Help1 = menu->addAction(QStringLiteral("Help"));
     connect(Meter1, &QAction::triggered, this, &TForm1::Meter1Click);
     connect(Readings1, &QAction::triggered, this, &TForm1::Readings1Click);
@@ -209,6 +212,7 @@ void TForm1::BuildControls() {
     menu->removeAction(Help1);
     BuildTimeControls();
     menu->addAction(Help1);
+    connect(OpenLesson1, &QAction::triggered, this, &TForm1::OpenLesson1Click);
 
     const QFont f13 = DeskFont(TDeskFace::Arial, 13, QFont::Bold);
     const QFont f16 = DeskFont(TDeskFace::Arial, 16, QFont::Bold);
@@ -441,6 +445,7 @@ void TForm1::SetTexts() {
     if (TrendForm != nullptr) TrendForm->SetTexts();
     SetLabTexts();
     SetToolTips();
+    if (InstructorForm != nullptr) InstructorForm->SetTexts();
 }
 
 void TForm1::PlaceCaptions() {

@@ -4,6 +4,7 @@
 #include "controls/CntRod.h"
 #include "controls/ControlParts.h"
 #include "controls/UMuszr.h"
+#include "desk/LessonTexts.h"
 #include "desk/Main.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
@@ -66,7 +67,13 @@ void TForm1::StartRange() {
 }
 
 void TForm1::OverloadTrip() {
-    if (!Muszer2->Auto() && Muszer2->Mant() > OverloadMant) Trip(3);
+    if (Muszer2->Auto()) return;
+    // The protection's own channel: the true power in the meter's range,
+    // whatever a failed meter shows.
+    const double p = LastState[1];
+    const double mant =
+        FaultParts.PowerMeter == 0 ? Muszer2->Mant() : (p == 0 ? 0.0 : p / std::pow(10.0, Muszer2->XExp()));
+    if (mant > OverloadMant) Trip(3);
 }
 
 void TForm1::CoolantTrip() {
@@ -110,6 +117,13 @@ void TForm1::DoScram() {
 
 void TForm1::BitBtn8Click() {
     if (FrozenRefuses()) return;
+    // A rod stuck out can never come down: the reset says so at once.
+    for (const TCntrlRod* rod : {BV1, BV2, ManRod, AutoRod}) {
+        if (rod->Stuck() && rod->Position() > 0) {
+            AddMessage(DeskText(TextResetRefused), TTrendMarkKind::Other);
+            return;
+        }
+    }
     const auto rodDown = [](const TCntrlRod* rod) {
         const std::optional<std::int32_t> position = TextToInt(rod->Edit1->text().toStdString());
         return position && *position == 0;

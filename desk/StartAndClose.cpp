@@ -138,7 +138,7 @@ bool TForm1::SaveResults() {
     FlushInletLine();
     // The message list as it stands when the file is written: a save
     // elsewhere after minutes behind a dialog holds those minutes too.
-    const auto lines = [this] { return MessageListLines(Memo1->toPlainText()); };
+    const auto lines = [this] { return ResultsMessageLines(); };
     if (ResultsPath.empty()) {
         // An installed program writes into the user's documents folder, made
         // when needed; a folder that cannot be made fails the write, which

@@ -3,13 +3,15 @@
 //
 //   desk-run SCRIPT [--state FILE] [--data FILE] [--out RESULTS] [--force] [--lab]
 //            [--class HOST[:PORT] --class-name NAME | --class-ini FILE] [--rate R]
-//   desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]
+//   desk-run --soak HOURS --seed N [--faults] [--data FILE] [--out RESULTS]
 //   desk-run --version
 //
 // --state starts the run from a state file: the script's times count from
 // its moment, and the time of day is the state's unless the script sets clock.
 // --lab writes the lab file (NAME_lab.csv) beside the results file even when
 // the script uses no lab instrument; with one it is written anyway.
+// A SCRIPT named *.lesson is a lesson: the script with its faults and
+// conditions, which the run plays as the desk does.
 //
 // Exit status: 0 done, 1 reactor data file or state file refused, 2 bad script or usage,
 // 3 the results file could not be written, 4 a soak found a broken invariant.
@@ -17,6 +19,7 @@
 #include "class/DeskClassLink.h"
 #include "desk/Main.h"
 #include "desk/StateFile.h"
+#include "lessons/Lesson.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
 #include "platform/Locations.h"
@@ -69,7 +72,7 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 int Usage() {
     std::cerr << "usage: desk-run SCRIPT [--state FILE] [--data FILE] [--out RESULTS] [--force] [--lab]\n"
                  "                [--class HOST[:PORT] --class-name NAME | --class-ini FILE] [--rate R]\n"
-                 "       desk-run --soak HOURS --seed N [--data FILE] [--out RESULTS]\n";
+                 "       desk-run --soak HOURS --seed N [--faults] [--data FILE] [--out RESULTS]\n";
     return ExitUsage;
 }
 
@@ -109,10 +112,27 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
         std::cerr << "desk-run: cannot read the script " << scriptPath << ": " << read.Error << '\n';
         return ExitUsage;
     }
-    TScriptParse parse = ParseDeskScript(EditorText(read.Text));
+    const bool isLesson = std::filesystem::path(scriptPath).extension() == ".lesson";
+    TScriptParse parse;
+    TLessonParse lesson;
+    if (isLesson) {
+        lesson = ParseLesson(EditorText(read.Text));
+        parse.Ok = lesson.Ok;
+        parse.Error = lesson.Error;
+        if (lesson.Ok) parse.Script = lesson.Lesson.Script;
+    } else {
+        parse = ParseDeskScript(EditorText(read.Text));
+    }
     if (!parse.Ok) {
         std::cerr << "desk-run: " << scriptPath << ": " << parse.Error << '\n';
         return ExitUsage;
+    }
+    // A lesson's "0 state FILE" (relative to the lesson) when no --state is given.
+    std::string stateFrom = statePath;
+    if (isLesson && statePath.empty() && !lesson.Lesson.StateFile.empty()) {
+        std::filesystem::path file(lesson.Lesson.StateFile);
+        if (file.is_relative()) file = std::filesystem::path(scriptPath).parent_path() / file;
+        stateFrom = file.string();
     }
     const TDeskScript& script = parse.Script;
     if (!StartModel(dataFile)) return ExitDataRefused;
@@ -135,19 +155,24 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
         }
     }
     TStateRead state;
-    if (!statePath.empty()) {
-        state = ReadStateFile(statePath);
+    if (!stateFrom.empty()) {
+        state = ReadStateFile(stateFrom);
         if (!state.Ok) {
-            std::cerr << "desk-run: state file " << statePath << ": "
-                      << (state.Line > 0 ? state.Error() : state.Reason) << '\n';
+            std::cerr << "desk-run: "
+                      << (stateFrom == statePath
+                              ? std::string()
+                              : scriptPath + ": line " + std::to_string(lesson.Lesson.StateLine) + ": ")
+                      << "state file " << stateFrom << ": " << (state.Line > 0 ? state.Error() : state.Reason)
+                      << '\n';
             return ExitDataRefused;
         }
         if (script.ClockLine != 0) state.State.TimeOfDay = TimeOfDayText(script.StartOfDayMs);
     }
-    VirtualClock clock(statePath.empty() || script.ClockLine != 0 ? script.StartOfDayMs
+    VirtualClock clock(stateFrom.empty() || script.ClockLine != 0 ? script.StartOfDayMs
                                                                   : ParseTimeOfDay(state.State.TimeOfDay));
     std::unique_ptr<TForm1> desk = StartDesk(clock, {language, script.IdentifierText});
     if (state.Ok) desk->StartFromState(state.State);
+    if (isLesson) desk->StartLesson(lesson.Lesson, std::filesystem::path(scriptPath).filename().string());
     if (resultsPath.empty()) {
         // Beside the script, named as the desk names it; a script of the
         // installed exercises (or any read-only folder) writes into the
@@ -254,7 +279,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string script, dataFile, statePath, resultsPath, soakHours, seed, classIni, rate;
-    bool soak = false, force = false, lab = false;
+    bool soak = false, force = false, lab = false, faults = false;
     std::vector<std::string> rest(argv + 1, argv + argc);
     const TClassArgs classArgs = TakeClassArgs(rest);
     const int count = static_cast<int>(rest.size());
@@ -276,6 +301,8 @@ int main(int argc, char** argv) {
             force = true;
         } else if (arg == "--lab") {
             lab = true;
+        } else if (arg == "--faults") {
+            faults = true;
         } else if (arg == "--soak" && hasValue) {
             soak = true;
             soakHours = next();
@@ -288,7 +315,7 @@ int main(int argc, char** argv) {
         }
     }
     if (soak != script.empty()) return Usage();
-    if (!soak && !seed.empty()) return Usage();
+    if (!soak && (!seed.empty() || faults)) return Usage();
     // A class only when asked (and never for a soak); desk-run reads no
     // class.ini of its own accord.
     TClassRun inClass;
@@ -340,6 +367,7 @@ int main(int argc, char** argv) {
     options.Hours = *hours;
     options.Seed = static_cast<std::uint64_t>(*seedValue);
     options.ResultsPath = resultsPath;
+    options.Faults = faults;
     options.Progress = isatty(STDERR_FILENO) != 0;
     return RunSoak(options, std::cout, std::cerr);
 }

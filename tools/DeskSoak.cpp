@@ -156,6 +156,12 @@ public:
         student.SetDeskTimePercent(FOptions.DeskTimePercent);
         student.NewGoal();
         queue.At(0, [&student] { student.Plan(); });
+        std::function<void()> teacher = [&] {
+            Malfunction();
+            const std::int64_t next = clock.Now() + FRandom.Between(60'000, 600'000);
+            if (next < FEndMs) queue.At(next, teacher);
+        };
+        if (FOptions.Faults) queue.At(FRandom.Between(10'000, 120'000), teacher);
         queue.RunDue();
 
         const auto wallStart = std::chrono::steady_clock::now();
@@ -272,6 +278,23 @@ private:
 
     const TSoakOptions& FOptions;
     std::ostream& FErr;
+    // A random fault sprung, or one that holds cleared.
+    void Malfunction() {
+        TFaultAction action;
+        action.Fault.Kind =
+            static_cast<TFaultKind>(FRandom.Between(0, static_cast<int>(TFaultKind::FlowLoss)));
+        action.Fault.Rod = static_cast<int>(FRandom.Between(0, 3));
+        action.Fault.Meter = FRandom.Chance(50) ? TMeterFailure::Stuck : TMeterFailure::Zero;
+        if (action.Fault.Kind == TFaultKind::InletDrift)
+            action.Fault.Value = static_cast<double>(FRandom.Between(-20, 20) * 10 + 5) / 100.0;
+        if (action.Fault.Kind == TFaultKind::ReactivityStep)
+            action.Fault.Value = (FDesk->FaultParts.Reactivity > 0 ? -1.0 : 1.0) *
+                                 static_cast<double>(FRandom.Between(5, 50)) / 100.0;
+        action.Clear =
+            FaultClears(action.Fault.Kind) && FDesk->FaultHolds(action.Fault) && FRandom.Chance(80);
+        if (FDesk->ApplyFault(action)) ++(action.Clear ? FReport.FaultsCleared : FReport.FaultsSprung);
+    }
+
     TRandom FRandom;
     const std::int64_t FEndMs;
     std::int64_t FStartOfDayMs = 0;

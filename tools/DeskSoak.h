@@ -25,6 +25,9 @@ struct TSoakOptions {
     // How often in a hundred of the operator's decisions one changes desk
     // time: a rate, a freeze or a backtrack.
     int DeskTimePercent = 3;
+    // Random malfunctions too: a teacher springs one, or clears one that
+    // holds, every one to ten minutes of desk time.
+    bool Faults = false;
     // For tests: runs after every desk tick, before the checks.
     std::function<void(TForm1&)> AfterTick;
 };
@@ -61,6 +64,8 @@ struct TSoakReport {
     std::int64_t PeakMemoryKb = 0;
     std::int64_t MemoryBoundKb = 0;
     std::int64_t ResultsLines = 0;
+    std::int64_t FaultsSprung = 0;
+    std::int64_t FaultsCleared = 0;
 };
 
 // Runs a soak on the model as InitReData left it (the caller loads the

@@ -136,7 +136,8 @@ void TSoakChecks::AfterTick(std::int64_t now, const std::vector<TWaitRecord>& ac
 void TSoakChecks::ExpectResults() {
     FExpectedRecords = static_cast<std::int64_t>(HistoryList.size());
     std::vector<std::string> lines;
-    for (const QString& line : FDesk->MessageLines()) lines.push_back(line.toStdString());
+    // The results file holds the instructor's lines among the messages.
+    for (const std::string& line : FDesk->ResultsMessageLines()) lines.push_back(line);
     FExpectedMessages = static_cast<std::int64_t>(lines.size() - FirstCopiedMessage(lines));
     FHeadings = ResultsHeadingsFromLanguage();
 }

@@ -44,6 +44,8 @@ void PrintSoakReport(const TSoakOptions& options, const TSoakReport& r, std::ost
         << "  longest wait " << DeskTime(r.LongestWaitMs) << ", waits that ran out their limit "
         << r.WaitsTimedOut << '\n'
         << "  peak memory " << r.PeakMemoryKb / 1024 << " MB (bound " << r.MemoryBoundKb / 1024 << " MB)\n";
+    if (options.Faults)
+        out << "  malfunctions: " << r.FaultsSprung << " sprung, " << r.FaultsCleared << " cleared\n";
     if (r.ResultsLines > 0) out << "  results file: " << r.ResultsLines << " lines, as the run holds\n";
     if (!r.Passed)
         err << "desk-run: soak seed " << options.Seed << ": broken at desk time " << DeskTime(r.BrokenAtMs)

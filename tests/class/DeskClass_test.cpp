@@ -148,13 +148,48 @@ TEST_F(DeskClassTest, CommandsAreCheckedAnsweredAndActedOn) {
     EXPECT_TRUE(MemoHas(QString::fromStdString(LangText(TextClassTeacher)) + "Watch the period meter"));
     EXPECT_TRUE(MemoHas(QString::fromStdString(LangText(TextClassTeacher)) + "To everyone"));
 
-    // What this desk cannot do yet it refuses, with the reason.
+    // Freeze, run and the rate act on the desk's own clock; a rate the desk
+    // does not offer is refused with the reason.
     TClassCommand freeze;
     freeze.Action = TClassAction::Freeze;
-    const auto refused = AnswerTo(Command("seat01", freeze));
-    ASSERT_TRUE(refused);
-    EXPECT_FALSE(refused->Done);
-    EXPECT_NE(refused->Reason, "");
+    const auto frozen = AnswerTo(Command("seat01", freeze));
+    ASSERT_TRUE(frozen);
+    EXPECT_TRUE(frozen->Done) << frozen->Reason;
+    EXPECT_TRUE(desk->Frozen());
+    TClassCommand rate;
+    rate.Action = TClassAction::Rate;
+    rate.Rate = 10;
+    ASSERT_TRUE(AnswerTo(Command("seat01", rate)));
+    EXPECT_EQ(desk->Rate(), 10);
+    rate.Rate = 3;
+    const auto odd = AnswerTo(Command("seat01", rate));
+    ASSERT_TRUE(odd);
+    EXPECT_FALSE(odd->Done);
+    EXPECT_NE(odd->Reason, "");
+    EXPECT_EQ(desk->Rate(), 10);
+    TClassCommand run;
+    run.Action = TClassAction::Run;
+    ASSERT_TRUE(AnswerTo(Command("seat01", run)));
+    EXPECT_FALSE(desk->Frozen());
+
+    // A lesson only by the name of a shipped one (the wire lets no path
+    // through: a name is one topic-safe level).
+    control->LessonsFolder = REACTOR_LESSONS_DIR;
+    TClassCommand lesson;
+    lesson.Action = TClassAction::Lesson;
+    for (const char* name : {"stuck-rod.desk", "none.lesson", ".stuck-rod.lesson"}) {
+        SCOPED_TRACE(name);
+        lesson.Name = name;
+        const auto refusedLesson = AnswerTo(Command("seat01", lesson));
+        ASSERT_TRUE(refusedLesson);
+        EXPECT_FALSE(refusedLesson->Done);
+    }
+    EXPECT_TRUE(desk->InstructorLines().empty());
+    lesson.Name = "stuck-rod.lesson";
+    const auto started = AnswerTo(Command("seat01", lesson));
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(started->Done) << started->Reason;
+    EXPECT_FALSE(desk->InstructorLines().empty());
 
     // Malformed or foreign commands are logged and ignored: no answer, no line.
     const int linesBefore = static_cast<int>(desk->MessageLines().size());

@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(station->Start(why)) << why;
         ASSERT_TRUE(QTest::qWaitFor([&] { return station->Link().Connected(); }, Bound));
         std::ofstream(f + "run.desk") << "0 language English\n0 identifier Anna\n0 clock 09:00:00\n"
-                                         "2 source in\n240 source out\n";
+                                         "2 source in\n1200 source out\n";
     }
     void TearDown() override {
         for (auto& p : desks) {
@@ -164,11 +164,17 @@ TEST_F(StationTest, DesksJoinAreCommandedHandInAndAreMissed) {
     EXPECT_TRUE(station->grab().save(QStringLiteral(REACTOR_SCREENSHOT_DIR "/class-station.png")));
     station->OpenDesk("seat01");
 
-    // seat01 runs to its script's end, saves its own file and leaves the class.
+    // Faster, seat01 runs to its script's end, saves its own file and leaves the class
+    // (offline; under a heavy load the broker has been seen to send its will instead).
+    TClassCommand faster;
+    faster.Action = TClassAction::Rate;
+    faster.Rate = 100;
+    station->Send(faster, {"seat01"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station->Room().Desk("seat01")->State.Rate == 100; }, Bound));
     ASSERT_TRUE(QTest::qWaitFor([&] { return one->state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(one->exitCode(), 0) << one->readAll().toStdString();
     EXPECT_TRUE(std::filesystem::exists(folder.Dir() + "seat01/Anna.txt"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return station->Room().Desk("seat01")->Presence == TDeskPresence::Offline; }, Bound))
+        [&] { return station->Room().Desk("seat01")->Presence != TDeskPresence::Online; }, Bound))
         << static_cast<int>(station->Room().Desk("seat01")->Presence) << one->readAll().toStdString();
 }

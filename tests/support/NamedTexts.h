@@ -6,6 +6,7 @@
 #include "desk/DeskTexts.h"
 #include "desk/DeskTimeTexts.h"
 #include "desk/GuidanceTexts.h"
+#include "desk/LessonTexts.h"
 #include "desk/StateTexts.h"
 #include "dialogs/DialogTexts.h"
 #include "dialogs/InstallTexts.h"
@@ -26,6 +27,7 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
     add(DeskTextNumbers);
     add(GuidanceTextNumbers);
     add(DeskTimeTextNumbers);
+    add(LessonTextNumbers);
     add(DialogTextNumbers);
     add(InstallTextNumbers);
     add(LabTextNumbers);

@@ -66,6 +66,20 @@ TEST(SoakDeskTime, RatesFreezesAndBacktracksHoldEveryInvariant) {
     EXPECT_EQ(report.ResultsLines, 2 + report.Records + 1 + report.MessageLines - 1);
 }
 
+TEST(SoakMalfunctions, RandomFaultsSprungAndClearedKeepEveryInvariant) {
+    TTestFolder folder;
+    TSoakOptions options = ShortSoak(7, 10);
+    options.Faults = true;
+    options.ResultsPath = folder.Dir() + "soak.txt";
+    std::ostringstream out, err;
+    const TSoakReport report = Soak(options, out, err);
+    EXPECT_TRUE(report.Passed) << err.str() << out.str();
+    EXPECT_GT(report.FaultsSprung, 0);
+    // The results file's check counted the instructor's lines among the messages.
+    EXPECT_GT(report.ResultsLines, 2 + report.Records + 1 + report.MessageLines - 1);
+    EXPECT_NE(out.str().find("malfunctions: "), std::string::npos);
+}
+
 struct TFault {
     const char* Name;
     std::function<void(TForm1&)> Make;

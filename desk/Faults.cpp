@@ -1,0 +1,282 @@
+// Malfunctions as states of the desk's parts, the lesson that springs them on
+// desk time, and the instructor's lines with the student's response times.
+
+#include "controls/CntRod.h"
+#include "controls/ControlParts.h"
+#include "controls/UpDown.h"
+#include "desk/DeskTimeTexts.h"
+#include "desk/InstructorForm.h"
+#include "desk/LessonTexts.h"
+#include "desk/Main.h"
+#include "desk/StateFile.h"
+#include "dialogs/Mymsg.h"
+#include "model/Futas.h"
+#include "model/ReData.h"
+#include "platform/Files.h"
+#include "platform/NumberFormat.h"
+#include "platform/TextEncoding.h"
+#include "platform/qt/DeskLook.h"
+#include "results/ResultsTexts.h"
+#include "texts/LangText.h"
+
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+
+#include <filesystem>
+
+namespace {
+
+// Lesson files are short: a day of faults in a few hundred lines.
+constexpr std::uint64_t LessonFileBound = 4 * MegaByte;
+// The message box's OK button alone.
+constexpr std::uint16_t OkOnly = 0;
+
+QString RodName(int index) {
+    static const char* const names[] = {"BV1", "BV2", "MAN", "AUTO"};
+    return QString::fromLatin1(names[index & 3]);
+}
+
+} // namespace
+
+TCntrlRod* TForm1::RodOf(int index) const {
+    TCntrlRod* const rods[] = {BV1, BV2, ManRod, AutoRod};
+    return rods[index & 3];
+}
+
+QString TForm1::FaultName(const TFault& f) const {
+    switch (f.Kind) {
+    case TFaultKind::RodStuck:
+        return DeskText(TextRodStuck) + QLatin1Char(' ') + RodName(f.Rod);
+    case TFaultKind::RodDrop:
+        return DeskText(TextRodDrop) + QLatin1Char(' ') + RodName(f.Rod);
+    case TFaultKind::RodRunOn:
+        return DeskText(TextRodRunOn) + QLatin1Char(' ') + RodName(f.Rod);
+    case TFaultKind::PumpTrip:
+        return DeskText(TextPumpTrip);
+    case TFaultKind::InletDrift:
+        return DeskText(TextInletDrift) + QLatin1Char(' ') + QString::fromStdString(FormatReal(f.Value));
+    case TFaultKind::SourceStuck:
+        return DeskText(TextSourceStuck);
+    case TFaultKind::ReactivityStep:
+        return DeskText(TextReactivityStep) + QLatin1Char(' ') + QString::fromStdString(FormatReal(f.Value));
+    case TFaultKind::PowerMeter:
+        return DeskText(f.Meter == TMeterFailure::Stuck ? TextPowerMeterStuck : TextPowerMeterZero);
+    case TFaultKind::PeriodMeter:
+        return DeskText(f.Meter == TMeterFailure::Stuck ? TextPeriodMeterStuck : TextPeriodMeterZero);
+    case TFaultKind::FlowLoss:
+        return DeskText(TextFlowLoss);
+    }
+    return QString();
+}
+
+bool TForm1::FaultHolds(const TFault& f) const {
+    switch (f.Kind) {
+    case TFaultKind::RodStuck:
+        return RodOf(f.Rod)->Stuck();
+    case TFaultKind::RodRunOn:
+        return RodOf(f.Rod)->RunOn();
+    case TFaultKind::PumpTrip:
+        return FaultParts.PumpTripped;
+    case TFaultKind::InletDrift:
+        return FaultParts.InletDrifting;
+    case TFaultKind::SourceStuck:
+        return FaultParts.SourceStuck;
+    case TFaultKind::PowerMeter:
+        return FaultParts.PowerMeter != 0;
+    case TFaultKind::PeriodMeter:
+        return FaultParts.PeriodMeter != 0;
+    case TFaultKind::FlowLoss:
+        return FaultParts.FlowLost;
+    case TFaultKind::RodDrop:
+    case TFaultKind::ReactivityStep:
+        return false;
+    }
+    return false;
+}
+
+bool TForm1::ApplyFault(const TFaultAction& action) {
+    const TFault& f = action.Fault;
+    const bool on = !action.Clear;
+    if (!on && (!FaultClears(f.Kind) || !FaultHolds(f))) return false;
+    // The name a clear tells is the fault's that holds (its rate, its failure).
+    TFault named = f;
+    if (!on && f.Kind == TFaultKind::InletDrift) named.Value = FaultParts.InletDriftPerMin;
+    if (!on && (f.Kind == TFaultKind::PowerMeter || f.Kind == TFaultKind::PeriodMeter))
+        named.Meter = (f.Kind == TFaultKind::PowerMeter ? FaultParts.PowerMeter : FaultParts.PeriodMeter) == 1
+                          ? TMeterFailure::Stuck
+                          : TMeterFailure::Zero;
+    const QString name = FaultName(named);
+    AddInstructorLine(DeskText(on ? TextFaultBegins : TextFaultEnds) + QStringLiteral(": ") + name);
+    if (on) FAwaiting.push_back({FTicks, name});
+    if (on && action.Tell) AddMessage(name, TTrendMarkKind::Other);
+
+    switch (f.Kind) {
+    case TFaultKind::RodStuck:
+        RodOf(f.Rod)->SetStuck(on);
+        break;
+    case TFaultKind::RodRunOn:
+        RodOf(f.Rod)->SetRunOn(on);
+        break;
+    case TFaultKind::RodDrop:
+        // The rod falls as under a SCRAM, alone; the operator withdraws it again.
+        RodOf(f.Rod)->SetScram(true);
+        break;
+    case TFaultKind::PumpTrip:
+        FaultParts.PumpTripped = on;
+        if (on && PumpOn) SetPump(false);
+        break;
+    case TFaultKind::InletDrift:
+        // A drift runs from the inlet as it stands, the earlier drift included.
+        if (on && !FaultParts.InletDrifting && FaultParts.InletOffset == 0.0) FInletSetting = tin;
+        FaultParts.InletDrifting = on;
+        if (on) FaultParts.InletDriftPerMin = f.Value;
+        break;
+    case TFaultKind::SourceStuck:
+        FaultParts.SourceStuck = on;
+        break;
+    case TFaultKind::ReactivityStep:
+        FaultParts.Reactivity += f.Value;
+        // Steps that undo each other leave no rounding behind.
+        if (std::abs(FaultParts.Reactivity) < 1e-12) FaultParts.Reactivity = 0.0;
+        break;
+    case TFaultKind::PowerMeter:
+        FaultParts.PowerMeter = on ? (f.Meter == TMeterFailure::Stuck ? 1 : 2) : 0;
+        if (!on) ShowPower(LastState[1]);
+        break;
+    case TFaultKind::PeriodMeter:
+        FaultParts.PeriodMeter = on ? (f.Meter == TMeterFailure::Stuck ? 1 : 2) : 0;
+        break;
+    case TFaultKind::FlowLoss:
+        FaultParts.FlowLost = on;
+        // The next step's flow; a restored flow is the pump's again.
+        wcore = !on && PumpOn ? 1.66 : 0.16;
+        break;
+    }
+    if (InstructorForm != nullptr) InstructorForm->ShowFaults();
+    return true;
+}
+
+void TForm1::StartLesson(const TLesson& lesson, const std::string& name) {
+    FLesson = std::make_unique<TLessonRunner>(lesson);
+    FLessonStartTick = FTicks;
+    AddInstructorLine(DeskText(TextLessonStarted) + QLatin1Char(' ') + QString::fromStdString(name));
+}
+
+void TForm1::LessonTick() {
+    TLessonReadings r;
+    r.TimeMs = (FTicks - FLessonStartTick) * 100;
+    r.Power = LastState[1];
+    r.Period = Period;
+    r.Coolant = LastState[10];
+    r.Fuel = LastState[8];
+    r.Inlet = tin;
+    for (int i = 0; i < 4; ++i) {
+        r.RodPosition[static_cast<std::size_t>(i)] = RodOf(i)->Position();
+        r.RodStatus[static_cast<std::size_t>(i)] = RodOf(i)->Status();
+    }
+    r.Tripped = Tripped();
+    for (const TFaultAction* action : FLesson->Tick(r)) ApplyFault(*action);
+}
+
+bool TForm1::OpenLessonFile(const std::string& path) {
+    const auto refuse = [&](const std::string& why) {
+        const std::string text = path + ": " + why;
+        const std::string caption = LangText(TextLessonRefused);
+        if (Ask)
+            Ask(text, caption, OkOnly);
+        else
+            SMsgBox(MsgWindow, text, caption, OkOnly);
+        return false;
+    };
+    const TReadTextResult read = ReadTextFile(path, LessonFileBound);
+    if (!read.Ok) return refuse(read.Error);
+    const TLessonParse parse = ParseLesson(EditorText(read.Text));
+    if (!parse.Ok) return refuse(parse.Error);
+    if (!parse.Lesson.StateFile.empty()) {
+        // The lesson's initial conditions, beside it when relative: a new
+        // run from them, once the run so far is offered for saving.
+        std::filesystem::path file(parse.Lesson.StateFile);
+        if (file.is_relative()) file = std::filesystem::path(path).parent_path() / file;
+        const TStateRead state = ReadStateFile(file.string());
+        if (!state.Ok)
+            return refuse("line " + std::to_string(parse.Lesson.StateLine) + ": state file " + file.string() +
+                          ": " + (state.Line > 0 ? state.Error() : state.Reason));
+        if (WaitsRunning() != 0) return refuse(DeskText(TextBacktrackWaits).toStdString());
+        if (!HistoryList.empty() && !FormCloseQuery()) return false;
+        if (!StartFromState(state.State)) return false;
+    }
+    StartLesson(parse.Lesson, std::filesystem::path(path).filename().string());
+    return true;
+}
+
+void TForm1::OpenLesson1Click() {
+    const QString path =
+        QFileDialog::getOpenFileName(this, DeskText(TextLessonDialog), QString(),
+                                     DeskText(TextLessonFiles) + QStringLiteral(" (*.lesson)"));
+    if (!path.isEmpty()) OpenLessonFile(path.toStdString());
+}
+
+void TForm1::AddInstructorLine(const QString& text) {
+    const QString line = QString::fromStdString(FClock.TimeOfDay()) + QStringLiteral(" - ") +
+                         DeskText(TextInstructorPrefix) + QLatin1Char(' ') + text;
+    FInstructorLines.push_back(
+        {line.toStdString(), static_cast<std::size_t>(Memo1->document()->blockCount())});
+    FTrends.AddMark(FTrends.Empty() ? TimeOfDaySeconds(FClock.TimeOfDay()) : FTrends.LastTime(),
+                    TTrendMarkKind::Other,
+                    (DeskText(TextInstructorPrefix) + QLatin1Char(' ') + text).toStdString());
+    if (OnInstructorLine) OnInstructorLine(line);
+    if (InstructorForm != nullptr) InstructorForm->AddLine(line);
+}
+
+std::vector<std::string> TForm1::InstructorLines() const {
+    std::vector<std::string> lines;
+    lines.reserve(FInstructorLines.size());
+    for (const TInstructorLine& l : FInstructorLines) lines.push_back(l.Line);
+    return lines;
+}
+
+std::vector<std::string> TForm1::ResultsMessageLines() const {
+    std::vector<std::string> lines = MessageListLines(Memo1->toPlainText());
+    if (FInstructorLines.empty()) return lines;
+    std::vector<std::string> merged;
+    merged.reserve(lines.size() + FInstructorLines.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        while (next < FInstructorLines.size() && FInstructorLines[next].BeforeLine <= i)
+            merged.push_back(FInstructorLines[next++].Line);
+        merged.push_back(lines[i]);
+    }
+    while (next < FInstructorLines.size()) merged.push_back(FInstructorLines[next++].Line);
+    return merged;
+}
+
+void TForm1::WatchOperator() {
+    // pressed comes before the handler runs (a SCRAM's waits come after it).
+    for (QPushButton* button :
+         {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7, BitBtn8, Button1})
+        connect(button, &QPushButton::pressed, this, &TForm1::OperatorActed);
+    for (TCntrlRod* rod : {BV1, BV2, ManRod, AutoRod}) {
+        connect(rod->SpinButt, &TSpinButton::UpClick, this, &TForm1::OperatorActed);
+        connect(rod->SpinButt, &TSpinButton::DownClick, this, &TForm1::OperatorActed);
+    }
+    for (TUpDown* upDown : {UpDown1, UpDown2})
+        connect(upDown, &TUpDown::PositionChanged, this, &TForm1::OperatorActed);
+}
+
+void TForm1::OperatorActed() {
+    if (FAwaiting.empty()) return;
+    for (const TAwaiting& a : FAwaiting) {
+        const std::string seconds = FormatReal(static_cast<double>(FTicks - a.Tick) / 10.0);
+        AddInstructorLine(DeskText(TextFirstAction) + QLatin1Char(' ') + QString::fromStdString(seconds) +
+                          QLatin1Char(' ') + DeskText(TextFaultSeconds) + QStringLiteral(": ") + a.Name);
+    }
+    FAwaiting.clear();
+}
+
+void TForm1::InstructorClick() {
+    if (InstructorForm == nullptr) InstructorForm = new TInstructorForm(*this);
+    InstructorForm->show();
+    InstructorForm->raise();
+}

@@ -1,0 +1,431 @@
+#include "lessons/Lesson.h"
+
+#include "platform/AsciiText.h"
+#include "platform/NumberFormat.h"
+#include "platform/TextToNumber.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* RodNames[] = {"BV1", "BV2", "MAN", "AUTO"};
+
+int RodIndex(std::string_view word) {
+    for (int i = 0; i < 4; ++i)
+        if (EqualsIgnoreAsciiCase(word, RodNames[i])) return i;
+    // The safety rods as the help and the results file name them.
+    if (EqualsIgnoreAsciiCase(word, "SR1")) return 0;
+    if (EqualsIgnoreAsciiCase(word, "SR2")) return 1;
+    return -1;
+}
+
+bool Is(std::string_view word, const char* what) {
+    return EqualsIgnoreAsciiCase(word, what);
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !IsBlank(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+// A finite number: digits with an optional sign and decimals.
+bool Number(std::string_view word, double& value) {
+    if (word.empty() || !(IsDigit(word.front()) || word.front() == '-' || word.front() == '+')) return false;
+    const std::optional<double> v = TextToReal(word.front() == '+' ? word.substr(1) : word);
+    if (!v || !std::isfinite(*v)) return false;
+    value = *v;
+    return true;
+}
+
+constexpr const char* FaultForms =
+    "rod BV1|BV2|MAN|AUTO stuck|drop|runon, pump trip, inlet drift RATE, source stuck, reactivity STEP, "
+    "meter power|period stuck|zero, flow loss";
+
+} // namespace
+
+bool FaultClears(TFaultKind kind) {
+    return kind != TFaultKind::RodDrop && kind != TFaultKind::ReactivityStep;
+}
+
+bool SameFaultPart(const TFault& a, const TFault& b) {
+    if (a.Kind != b.Kind) return false;
+    switch (a.Kind) {
+    case TFaultKind::RodStuck:
+    case TFaultKind::RodDrop:
+    case TFaultKind::RodRunOn:
+        return a.Rod == b.Rod;
+    default:
+        return true;
+    }
+}
+
+std::string FaultWords(const TFault& fault) {
+    const std::string rod = std::string("rod ") + RodNames[fault.Rod & 3];
+    switch (fault.Kind) {
+    case TFaultKind::RodStuck:
+        return rod + " stuck";
+    case TFaultKind::RodDrop:
+        return rod + " drop";
+    case TFaultKind::RodRunOn:
+        return rod + " runon";
+    case TFaultKind::PumpTrip:
+        return "pump trip";
+    case TFaultKind::InletDrift:
+        return "inlet drift " + FormatReal(fault.Value);
+    case TFaultKind::SourceStuck:
+        return "source stuck";
+    case TFaultKind::ReactivityStep:
+        return "reactivity " + FormatReal(fault.Value);
+    case TFaultKind::PowerMeter:
+    case TFaultKind::PeriodMeter:
+        return std::string("meter ") + (fault.Kind == TFaultKind::PowerMeter ? "power " : "period ") +
+               (fault.Meter == TMeterFailure::Stuck ? "stuck" : "zero");
+    case TFaultKind::FlowLoss:
+        return "flow loss";
+    }
+    return std::string();
+}
+
+std::string ParseFault(const std::vector<std::string_view>& w, bool clear, TFault& fault) {
+    const auto wrong = [&] { return std::string("expected a fault: ") + FaultForms; };
+    if (w.empty()) return wrong();
+    fault = TFault();
+    if (Is(w[0], "rod")) {
+        if (w.size() != 3 || (fault.Rod = RodIndex(w[1])) < 0) return wrong();
+        if (Is(w[2], "stuck"))
+            fault.Kind = TFaultKind::RodStuck;
+        else if (Is(w[2], "drop"))
+            fault.Kind = TFaultKind::RodDrop;
+        else if (Is(w[2], "runon"))
+            fault.Kind = TFaultKind::RodRunOn;
+        else
+            return wrong();
+    } else if (Is(w[0], "pump") && w.size() == 2 && Is(w[1], "trip")) {
+        fault.Kind = TFaultKind::PumpTrip;
+    } else if (Is(w[0], "inlet") && w.size() >= 2 && Is(w[1], "drift")) {
+        fault.Kind = TFaultKind::InletDrift;
+        if (clear) {
+            if (w.size() != 2) return "clear inlet drift takes no rate";
+        } else {
+            if (w.size() != 3 || !Number(w[2], fault.Value) || fault.Value == 0 ||
+                std::fabs(fault.Value) > 10)
+                return "inlet drift takes a rate in degC per minute, not 0, from -10 to 10";
+        }
+    } else if (Is(w[0], "source") && w.size() == 2 && Is(w[1], "stuck")) {
+        fault.Kind = TFaultKind::SourceStuck;
+    } else if (Is(w[0], "reactivity")) {
+        fault.Kind = TFaultKind::ReactivityStep;
+        if (w.size() != 2 || !Number(w[1], fault.Value) || fault.Value == 0 || std::fabs(fault.Value) > 2)
+            return "reactivity takes a step in $, not 0, from -2 to 2";
+    } else if (Is(w[0], "meter") && w.size() >= 2 && (Is(w[1], "power") || Is(w[1], "period"))) {
+        fault.Kind = Is(w[1], "power") ? TFaultKind::PowerMeter : TFaultKind::PeriodMeter;
+        if (clear) {
+            if (w.size() != 2) return "clear meter takes the meter's name only";
+        } else {
+            if (w.size() != 3 || !(Is(w[2], "stuck") || Is(w[2], "zero")))
+                return "expected \"meter power|period stuck|zero\"";
+            fault.Meter = Is(w[2], "stuck") ? TMeterFailure::Stuck : TMeterFailure::Zero;
+        }
+    } else if (Is(w[0], "flow") && w.size() == 2 && Is(w[1], "loss")) {
+        fault.Kind = TFaultKind::FlowLoss;
+    } else {
+        return wrong();
+    }
+    if (clear && fault.Kind == TFaultKind::RodDrop)
+        return "a dropped rod does not clear: it stays in until the operator withdraws it";
+    if (clear && fault.Kind == TFaultKind::ReactivityStep)
+        return "a reactivity step does not clear: the opposite step undoes it";
+    return std::string();
+}
+
+namespace {
+
+class TLessonParser {
+public:
+    TLessonParse Run(std::string_view text) {
+        std::string script;
+        script.reserve(text.size());
+        int lineNo = 0;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t end = text.find_first_of("\r\n", at);
+            if (end == std::string_view::npos) end = text.size();
+            const std::string_view line = text.substr(at, end - at);
+            at = end + 1;
+            if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++at;
+            ++lineNo;
+            bool own = false;
+            if (!Line(lineNo, line, own)) return FResult;
+            // The script keeps its line numbers: a lesson's own line is blank there.
+            if (!own) script.append(line);
+            script.push_back('\n');
+        }
+        TScriptParse parse = ParseDeskScript(script);
+        if (!parse.Ok) {
+            FResult.Line = parse.Line;
+            FResult.Error = parse.Error;
+            return FResult;
+        }
+        FResult.Lesson.Script = std::move(parse.Script);
+        FResult.Ok = true;
+        return FResult;
+    }
+
+private:
+    bool Fail(int line, const std::string& what) {
+        FResult.Ok = false;
+        FResult.Line = line;
+        FResult.Error = "line " + std::to_string(line) + ": " + what;
+        return false;
+    }
+
+    bool Line(int lineNo, std::string_view line, bool& own) {
+        std::vector<std::string_view> w = Words(line);
+        if (w.empty() || w[0].front() == '#') return true;
+        std::int64_t time = -1;
+        std::size_t first = 0;
+        if (IsDigit(w[0].front())) {
+            if (w.size() < 2) return true; // the script's parser names the fault
+            first = 1;
+        }
+        const std::string_view word = w[first];
+        const bool when = Is(word, "when");
+        if (!when && !Is(word, "state") && !Is(word, "fault") && !Is(word, "clear")) return true;
+        own = true;
+        if (first == 1) {
+            time = ParseSeconds(w[0]);
+            if (time < 0)
+                return Fail(lineNo, "\"" + std::string(w[0]) +
+                                        "\" is not a time in seconds (digits, at most three decimals)");
+        } else if (!when) {
+            return Fail(lineNo, "expected \"TIME " + std::string(word) + " ...\"");
+        }
+        if (time > MaxRunMs) return Fail(lineNo, "time is past the 7 days that a run may last");
+        const std::vector<std::string_view> rest(w.begin() + static_cast<std::ptrdiff_t>(first) + 1, w.end());
+
+        if (Is(word, "state")) {
+            if (time != 0) return Fail(lineNo, "state is the start of the lesson: time 0 only");
+            if (FResult.Lesson.StateLine != 0)
+                return Fail(lineNo,
+                            "state is given twice (line " + std::to_string(FResult.Lesson.StateLine) + ")");
+            if (rest.size() != 1)
+                return Fail(lineNo, "expected \"0 state FILE\" (a file name without blanks)");
+            FResult.Lesson.StateFile = std::string(rest[0]);
+            FResult.Lesson.StateLine = lineNo;
+            return true;
+        }
+        if (when) return When(lineNo, time < 0 ? 0 : time, rest);
+
+        if (time < FLastTime)
+            return Fail(lineNo, "time " + std::string(w[0]) + " goes back before the time of line " +
+                                    std::to_string(FLastTimeLine));
+        FLastTime = time;
+        FLastTimeLine = lineNo;
+        TTimedFault timed;
+        timed.TimeMs = time;
+        if (!Action(lineNo, word, rest, timed.Action)) return false;
+        FResult.Lesson.Timed.push_back(timed);
+        return true;
+    }
+
+    bool Action(int lineNo, std::string_view word, std::vector<std::string_view> words,
+                TFaultAction& action) {
+        action.Clear = Is(word, "clear");
+        action.Line = lineNo;
+        if (!action.Clear && !words.empty() && Is(words.back(), "tell")) {
+            action.Tell = true;
+            words.pop_back();
+        }
+        const std::string error = ParseFault(words, action.Clear, action.Fault);
+        if (!error.empty()) return Fail(lineNo, error);
+        return true;
+    }
+
+    bool When(int lineNo, std::int64_t from, const std::vector<std::string_view>& w) {
+        TCondition c;
+        c.FromMs = from;
+        std::size_t i = 0;
+        const auto wrong = [&](const std::string& what) { return Fail(lineNo, "when: " + what); };
+        while (true) {
+            if (c.TermCount == MaxTerms)
+                return wrong("at most " + std::to_string(MaxTerms) + " terms joined by and");
+            if (i >= w.size()) return wrong("expected a condition, then fault or clear");
+            TTerm& t = c.Terms[static_cast<std::size_t>(c.TermCount)];
+            const std::string_view q = w[i];
+            const int rod = RodIndex(q);
+            if (Is(q, "trip")) {
+                if (i + 1 >= w.size() || !(Is(w[i + 1], "on") || Is(w[i + 1], "off")))
+                    return wrong("expected \"trip on\" or \"trip off\"");
+                t.Quantity = TQuantity::Trip;
+                t.Compare = TCompare::Equal;
+                t.Value = Is(w[i + 1], "on") ? 1 : 0;
+                i += 2;
+            } else if (rod >= 0 && i + 1 < w.size() &&
+                       (Is(w[i + 1], "in") || Is(w[i + 1], "out") || Is(w[i + 1], "up") ||
+                        Is(w[i + 1], "down"))) {
+                t.Quantity = TQuantity::RodState;
+                t.Rod = rod;
+                t.Compare = TCompare::Equal;
+                t.Value = Is(w[i + 1], "in") ? 0 : Is(w[i + 1], "out") ? 2 : Is(w[i + 1], "up") ? 1 : -1;
+                i += 2;
+            } else {
+                if (rod >= 0) {
+                    t.Quantity = TQuantity::RodPosition;
+                    t.Rod = rod;
+                } else if (Is(q, "power")) {
+                    t.Quantity = TQuantity::Power;
+                } else if (Is(q, "period")) {
+                    t.Quantity = TQuantity::Period;
+                } else if (Is(q, "coolant")) {
+                    t.Quantity = TQuantity::Coolant;
+                } else if (Is(q, "fuel")) {
+                    t.Quantity = TQuantity::Fuel;
+                } else if (Is(q, "inlet")) {
+                    t.Quantity = TQuantity::Inlet;
+                } else if (Is(q, "time")) {
+                    t.Quantity = TQuantity::Time;
+                } else {
+                    return wrong("unknown quantity \"" + std::string(q) +
+                                 "\"; the quantities are power, period, coolant, fuel, inlet, time, "
+                                 "BV1, BV2, MAN, AUTO, trip");
+                }
+                if (i + 2 >= w.size()) return wrong("expected \"" + std::string(q) + " OP NUMBER\"");
+                const std::string_view op = w[i + 1];
+                if (op == "<")
+                    t.Compare = TCompare::Less;
+                else if (op == "<=")
+                    t.Compare = TCompare::LessEqual;
+                else if (op == ">")
+                    t.Compare = TCompare::Greater;
+                else if (op == ">=")
+                    t.Compare = TCompare::GreaterEqual;
+                else if (op == "=")
+                    t.Compare = TCompare::Equal;
+                else if (op == "!=")
+                    t.Compare = TCompare::NotEqual;
+                else
+                    return wrong("\"" + std::string(op) + "\" is no comparison; use < <= > >= = !=");
+                if (!Number(w[i + 2], t.Value))
+                    return wrong("\"" + std::string(w[i + 2]) + "\" is not a number");
+                i += 3;
+            }
+            ++c.TermCount;
+            if (i < w.size() && Is(w[i], "and")) {
+                ++i;
+                continue;
+            }
+            break;
+        }
+        if (i < w.size() && Is(w[i], "for")) {
+            const std::int64_t ms = i + 2 < w.size() && Is(w[i + 2], "s") ? ParseSeconds(w[i + 1]) : -1;
+            if (ms < 0) return wrong("expected \"for N s\" (N seconds, at most three decimals)");
+            c.ForMs = ms;
+            i += 3;
+        }
+        if (i >= w.size() || !(Is(w[i], "fault") || Is(w[i], "clear")))
+            return wrong("expected and, for, fault or clear after the condition");
+        const std::string_view word = w[i];
+        if (!Action(lineNo, word,
+                    std::vector<std::string_view>(w.begin() + static_cast<std::ptrdiff_t>(i) + 1, w.end()),
+                    c.Action))
+            return false;
+        FResult.Lesson.Conditions.push_back(c);
+        return true;
+    }
+
+    TLessonParse FResult;
+    std::int64_t FLastTime = 0;
+    int FLastTimeLine = 0;
+};
+
+} // namespace
+
+TLessonParse ParseLesson(std::string_view text) {
+    return TLessonParser().Run(text);
+}
+
+bool TermHolds(const TTerm& t, const TLessonReadings& r) {
+    double v = 0.0;
+    switch (t.Quantity) {
+    case TQuantity::Power:
+        v = r.Power;
+        break;
+    case TQuantity::Period:
+        v = r.Period;
+        break;
+    case TQuantity::Coolant:
+        v = r.Coolant;
+        break;
+    case TQuantity::Fuel:
+        v = r.Fuel;
+        break;
+    case TQuantity::Inlet:
+        v = r.Inlet;
+        break;
+    case TQuantity::Time:
+        v = static_cast<double>(r.TimeMs) / 1000.0;
+        break;
+    case TQuantity::RodPosition:
+        v = r.RodPosition[static_cast<std::size_t>(t.Rod)];
+        break;
+    case TQuantity::RodState:
+        v = r.RodStatus[static_cast<std::size_t>(t.Rod)];
+        break;
+    case TQuantity::Trip:
+        v = r.Tripped ? 1 : 0;
+        break;
+    }
+    switch (t.Compare) {
+    case TCompare::Less:
+        return v < t.Value;
+    case TCompare::LessEqual:
+        return v <= t.Value;
+    case TCompare::Greater:
+        return v > t.Value;
+    case TCompare::GreaterEqual:
+        return v >= t.Value;
+    case TCompare::Equal:
+        return v == t.Value;
+    case TCompare::NotEqual:
+        return v != t.Value;
+    }
+    return false;
+}
+
+TLessonRunner::TLessonRunner(const TLesson& lesson)
+    : FTimed(lesson.Timed) {
+    FConditions.reserve(lesson.Conditions.size());
+    for (const TCondition& c : lesson.Conditions) FConditions.push_back({c});
+    FConditionsLeft = FConditions.size();
+    FDue.reserve(FTimed.size() + FConditions.size());
+}
+
+const std::vector<const TFaultAction*>& TLessonRunner::Tick(const TLessonReadings& r) {
+    FDue.clear();
+    while (FNextTimed < FTimed.size() && FTimed[FNextTimed].TimeMs <= r.TimeMs)
+        FDue.push_back(&FTimed[FNextTimed++].Action);
+    if (FConditionsLeft == 0) return FDue;
+    for (TArmed& a : FConditions) {
+        if (a.Fired || r.TimeMs < a.Condition.FromMs) continue;
+        bool holds = true;
+        for (int i = 0; i < a.Condition.TermCount && holds; ++i)
+            holds = TermHolds(a.Condition.Terms[static_cast<std::size_t>(i)], r);
+        if (!holds) {
+            a.HeldSinceMs = -1;
+            continue;
+        }
+        if (a.HeldSinceMs < 0) a.HeldSinceMs = r.TimeMs;
+        if (r.TimeMs - a.HeldSinceMs < a.Condition.ForMs) continue;
+        a.Fired = true;
+        --FConditionsLeft;
+        FDue.push_back(&a.Condition.Action);
+    }
+    return FDue;
+}

@@ -1,0 +1,301 @@
+// Malfunctions as the desk's parts show them, in virtual time, and the
+// instructor's lines with the student's response times.
+
+#include "DeskFixture.h"
+
+#include "controls/UpDown.h"
+#include "desk/InstructorForm.h"
+#include "desk/LessonTexts.h"
+#include "results/ResultsTexts.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+TFaultAction Fault(TFaultKind kind, bool clear = false, int rod = 0, double value = 0.0,
+                   TMeterFailure meter = TMeterFailure::Stuck) {
+    TFaultAction a;
+    a.Clear = clear;
+    a.Fault.Kind = kind;
+    a.Fault.Rod = rod;
+    a.Fault.Value = value;
+    a.Fault.Meter = meter;
+    return a;
+}
+
+bool HasLine(const QStringList& lines, const QString& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(text); });
+}
+
+} // namespace
+
+TEST_F(DeskTest, AStuckRodIgnoresItsButtonsAndHoldsItsDropAndTheResetSaysSoAtOnce) {
+    SafetyRodsOut();
+    ASSERT_TRUE(desk->ApplyFault(Fault(TFaultKind::RodStuck)));
+    const qsizetype before = NewLines().size();
+    desk->BV1->SpinButton1DownClick();
+    Ticks(10);
+    EXPECT_EQ(desk->BV1->Position(), 600);
+    EXPECT_EQ(NewLines().size(), before) << "no line for a button that does nothing";
+
+    desk->BitBtn1Click();
+    Ticks(5);
+    EXPECT_EQ(desk->BV1->Position(), 600);
+    EXPECT_EQ(desk->BV2->Position(), 0);
+    ASSERT_TRUE(desk->Tripped());
+
+    const std::int64_t pressed = clock->Now();
+    desk->BitBtn8Click();
+    EXPECT_EQ(clock->Now(), pressed) << "refused at once, not after the reset's wait";
+    EXPECT_EQ(NewLines().back(), Text(TextResetRefused));
+    EXPECT_TRUE(desk->Tripped());
+
+    // Freed, the rod falls in as the SCRAM asked; then the reset works.
+    ASSERT_TRUE(desk->ApplyFault(Fault(TFaultKind::RodStuck, true)));
+    EXPECT_FALSE(desk->ApplyFault(Fault(TFaultKind::RodStuck, true))) << "nothing left to clear";
+    Ticks(3);
+    EXPECT_EQ(desk->BV1->Position(), 0);
+    desk->BitBtn8Click();
+    EXPECT_FALSE(desk->Tripped());
+    EXPECT_EQ(NewLines().back(), Text(TextScramReset));
+    // The student never sees the fault's name.
+    EXPECT_FALSE(HasLine(NewLines(), Text(TextRodStuck)));
+}
+
+TEST_F(DeskTest, ADroppedRodFallsAloneWithItsLinesAndStaysInUntilWithdrawn) {
+    SafetyRodsOut();
+    ASSERT_TRUE(desk->ApplyFault(Fault(TFaultKind::RodDrop, false, 1)));
+    Ticks(4);
+    EXPECT_EQ(desk->BV2->Position(), 0);
+    EXPECT_EQ(desk->BV1->Position(), 600);
+    EXPECT_FALSE(desk->Tripped());
+    EXPECT_EQ(NewLines().back(), Text(TextSafetyRod) + "2 " + Text(TextRodIn));
+    EXPECT_FALSE(desk->ApplyFault(Fault(TFaultKind::RodDrop, true, 1)));
+    Ticks(20);
+    EXPECT_EQ(desk->BV2->Position(), 0);
+    DriveOut(desk->BV2);
+    EXPECT_EQ(desk->BV2->Position(), 600);
+}
+
+TEST_F(DeskTest, ADriveThatRunsOnTakesAControlRodToItsEndAfterOneClick) {
+    TCntrlRod rod(*clock);
+    rod.SetRodEnabled(true);
+    rod.SetRunOn(true);
+    rod.SpinButton1UpClick();
+    Ticks(30);
+    EXPECT_EQ(rod.Position(), 30);
+    rod.SpinButton1DownClick(); // the opposite button turns it
+    Ticks(10);
+    EXPECT_EQ(rod.Position(), 20);
+    rod.SetRunOn(false);
+    Ticks(1);
+    rod.SpinButton1UpClick();
+    Ticks(10);
+    EXPECT_EQ(rod.Position(), 20) << "a sound drive: one step a click";
+}
+
+TEST_F(DeskTest, APumpTripStopsThePumpWithItsLineAndTheSwitchStaysDeadUntilCleared) {
+    desk->Button1Click();
+    Ticks(2);
+    ASSERT_TRUE(PumpOn);
+    ASSERT_TRUE(desk->ApplyFault(Fault(TFaultKind::PumpTrip)));
+    EXPECT_FALSE(PumpOn);
+    EXPECT_EQ(desk->Shape4->Brush(), DeskColour::Red);
+    EXPECT_EQ(NewLines().back(), Text(TextPumpOff));
+    Ticks(1);
+    EXPECT_EQ(wcore, 0.16);
+    const qsizetype lines = NewLines().size();
+    desk->Button1->click();
+    EXPECT_FALSE(PumpOn);
+    ASSERT_TRUE(desk->ApplyFault(Fault(TFaultKind::PumpTrip, true)));
+    EXPECT_FALSE(PumpOn) << "a cleared trip leaves the pump to the operator";
+    desk->Button1->click();
+    EXPECT_TRUE(PumpOn);
+    EXPECT_EQ(NewLines().size(), lines + 1);
+}
+
+TEST_F(DeskTest, TheInletDriftsAtItsRateAndANewSettingStartsItAfresh) {
+    Ticks(1);
+    ASSERT_EQ(tin, 20.0);
+    ASSERT_TRUE(desk->ApplyFault(Fault(TFaultKind::InletDrift, false, 0, 6.0)));
+    const qsizetype lines = NewLines().size();
+    Ticks(100); // 10 s at 6 degC per minute
+    EXPECT_NEAR(tin, 21.0, 1e-9);
+    EXPECT_EQ(NewLines().size(), lines) << "a drift writes no line";
+    desk->UpDown2->SetPosition(250);
+    Ticks(1);
+    EXPECT_NEAR(tin, 25.01, 1e-9);
+    ASSERT_TRUE(desk->ApplyFault(Fault(TFaultKind::InletDrift, true)));
+    Ticks(50);
+    EXPECT_NEAR(tin, 25.01, 1e-9) << "cleared: it stays where it drifted";
+}
+
+TEST_F(DeskTest, AStuckSourceDriveStopsHalfwayAndGoesOnOnceFreed) {
+    ASSERT_TRUE(desk->ApplyFault(Fault(TFaultKind::SourceStuck)));
+    desk->BitBtn6Click(); // its wait gives up; the source never arrives
+    EXPECT_EQ(desk->SourcePos, 50);
+    EXPECT_FALSE(HasLine(NewLines(), Text(TextSourceIsIn)));
+    ASSERT_TRUE(desk->ApplyFault(Fault(TFaultKind::SourceStuck, true)));
+    desk->BitBtn6Click();
+    EXPECT_EQ(desk->SourcePos, 0);
+    EXPECT_EQ(NewLines().back(), Text(TextSourceIsIn));
+}
+
+TEST_F(DeskTest, AReactivityStepAddsToTheRodsAndTheOppositeStepUndoesIt) {
+    Ticks(2);
+    const double rods = 1.0 - (desk->BV1->Ertekesseg() + desk->BV2->Ertekesseg() +
+                               desk->ManRod->Ertekesseg() + desk->AutoRod->Ertekesseg());
+    ASSERT_EQ(rbes, rods);
+    desk->ApplyFault(Fault(TFaultKind::ReactivityStep, false, 0, 0.3));
+    Ticks(1);
+    EXPECT_DOUBLE_EQ(rbes, rods + 0.3);
+    desk->ApplyFault(Fault(TFaultKind::ReactivityStep, false, 0, -0.3));
+    Ticks(1);
+    EXPECT_EQ(rbes, rods);
+}
+
+TEST_F(DeskTest, AFailedPowerMeterMisleadsButTheOverloadTripReadsThePower) {
+    SourceIn();
+    Ticks(50);
+    ASSERT_GT(LastState[1], 0.0);
+    desk->ApplyFault(Fault(TFaultKind::PowerMeter, false, 0, 0.0, TMeterFailure::Stuck));
+    const double shown = desk->Muszer2->Value();
+    Ticks(20);
+    EXPECT_EQ(desk->Muszer2->Value(), shown);
+    EXPECT_NE(LastState[1], shown);
+    desk->ApplyFault(Fault(TFaultKind::PowerMeter, true));
+    desk->ApplyFault(Fault(TFaultKind::PowerMeter, false, 0, 0.0, TMeterFailure::Zero));
+    Ticks(1);
+    EXPECT_EQ(desk->Muszer2->Value(), 0.0);
+    // Ranges down until the true power overloads the range.
+    for (int i = 0; i < 30 && !desk->Tripped(); ++i) {
+        desk->BitBtn3Click();
+        Ticks(1);
+    }
+    EXPECT_TRUE(desk->Tripped());
+    EXPECT_TRUE(HasLine(NewLines(), Text(TextScramOverload)));
+    EXPECT_EQ(desk->Muszer2->Value(), 0.0);
+}
+
+TEST_F(DeskTest, APeriodMeterAtZeroStillLetsThePeriodTripFire) {
+    SourceIn();
+    desk->BitBtn5Click(); // automatic range: no overload trip comes first
+    Ticks(20);
+    desk->ApplyFault(Fault(TFaultKind::PeriodMeter, false, 0, 0.0, TMeterFailure::Zero));
+    // Samples of 7.3 $ in all: +0.8 $ with every rod in, a period of seconds.
+    for (double step : {2.0, 2.0, 2.0, 1.3})
+        desk->ApplyFault(Fault(TFaultKind::ReactivityStep, false, 0, step));
+    for (int i = 0; i < 100 && !desk->Tripped(); ++i) {
+        Ticks(1);
+        if (!desk->Tripped()) EXPECT_EQ(desk->Muszer1->Value(), 0.0);
+    }
+    EXPECT_TRUE(desk->Tripped());
+    EXPECT_TRUE(HasLine(NewLines(), Text(TextScramPeriod)))
+        << NewLines().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(DeskTest, ALostFlowIsNaturalCirculationWithThePumpRunning) {
+    desk->Button1Click();
+    Ticks(1);
+    ASSERT_EQ(wcore, 1.66);
+    desk->ApplyFault(Fault(TFaultKind::FlowLoss));
+    Ticks(1);
+    EXPECT_EQ(wcore, 0.16);
+    EXPECT_TRUE(PumpOn);
+    desk->ApplyFault(Fault(TFaultKind::FlowLoss, true));
+    Ticks(1);
+    EXPECT_EQ(wcore, 1.66);
+}
+
+TEST_F(DeskTest, InstructorLinesStayOutOfTheMessagesAndTheResultsHoldThemMergedWithTheResponseTime) {
+    desk->Button1Click();
+    Ticks(10);
+    desk->ApplyFault(Fault(TFaultKind::PumpTrip));
+    Ticks(25);
+    desk->Button1->click(); // dead, but the student acted
+    desk->ApplyFault(Fault(TFaultKind::PumpTrip, true));
+    desk->Button1->click();
+
+    const QString prefix = Text(TextInstructorPrefix);
+    EXPECT_FALSE(HasLine(desk->MessageLines(), prefix));
+    const std::vector<std::string> instructor = desk->InstructorLines();
+    ASSERT_EQ(instructor.size(), 3u);
+    EXPECT_EQ(QString::fromStdString(instructor[0]).mid(11),
+              prefix + " " + Text(TextFaultBegins) + ": " + Text(TextPumpTrip));
+    EXPECT_EQ(QString::fromStdString(instructor[1]).mid(11), prefix + " " + Text(TextFirstAction) + " 2.5 " +
+                                                                 Text(TextFaultSeconds) + ": " +
+                                                                 Text(TextPumpTrip));
+    EXPECT_EQ(QString::fromStdString(instructor[2]).mid(11),
+              prefix + " " + Text(TextFaultEnds) + ": " + Text(TextPumpTrip));
+
+    // Merged by time: each instructor line after the message lines before it.
+    const std::vector<std::string> merged = desk->ResultsMessageLines();
+    const QStringList messages = desk->MessageLines();
+    ASSERT_EQ(merged.size(), static_cast<std::size_t>(messages.size()) + 3);
+    std::vector<std::string> times;
+    for (const std::string& line : merged)
+        if (!line.empty()) times.push_back(line.substr(0, 8));
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+    const auto at = [&](const std::string& line) {
+        return std::find(merged.begin(), merged.end(), line) - merged.begin();
+    };
+    const QString pumpOn = messages.filter(Text(TextPumpOn)).last();
+    EXPECT_LT(at(instructor[2]), at(pumpOn.toStdString()));
+    // The cause before its effect.
+    EXPECT_LT(at(instructor[0]), at(messages.filter(Text(TextPumpOff)).last().toStdString()));
+}
+
+TEST_F(DeskTest, ALessonsConditionFiresOnceAtTheFirstTickItHolds) {
+    const TLessonParse lesson = ParseLesson("when BV1 > 50 fault rod BV1 stuck\n");
+    ASSERT_TRUE(lesson.Ok) << lesson.Error;
+    desk->StartLesson(lesson.Lesson, "test.lesson");
+    SourceIn();
+    desk->BV1->SpinButton1UpClick();
+    // The first tick that sees the rod above 50 sticks it there.
+    int seen = 0;
+    while (seen <= 50) {
+        Ticks(1);
+        seen = desk->BV1->Position();
+        if (desk->BV1->Stuck()) break;
+    }
+    ASSERT_TRUE(desk->BV1->Stuck());
+    EXPECT_GT(seen, 50);
+    EXPECT_LE(seen, 52);
+    Ticks(50);
+    EXPECT_EQ(desk->BV1->Position(), seen);
+    const std::vector<std::string> lines = desk->InstructorLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) {
+                                return QString::fromStdString(l).contains(Text(TextFaultBegins));
+                            }),
+              1);
+}
+
+TEST_F(DeskTest, TheInstructorsWindowSpringsAndClearsAndShowsItsLines) {
+    desk->InstructorClick();
+    TInstructorForm* form = desk->InstructorForm;
+    ASSERT_NE(form, nullptr);
+    form->FaultBox->setCurrentIndex(4); // the inlet drift, with its rate
+    form->ValueEdit->setText(QStringLiteral("abc"));
+    EXPECT_FALSE(form->Spring(false)) << "a rate that does not read springs nothing";
+    form->ValueEdit->setText(QStringLiteral("1.5"));
+    EXPECT_TRUE(form->Spring(false));
+    EXPECT_TRUE(desk->FaultParts.InletDrifting);
+    EXPECT_EQ(desk->FaultParts.InletDriftPerMin, 1.5);
+    EXPECT_TRUE(form->Faults->text().contains(Text(TextInletDrift)));
+    EXPECT_TRUE(form->Lines->toPlainText().contains(Text(TextFaultBegins)));
+    form->show();
+    QDir().mkpath(QStringLiteral(REACTOR_SCREENSHOT_DIR));
+    EXPECT_TRUE(form->grab().save(QStringLiteral(REACTOR_SCREENSHOT_DIR "/instructor.png")));
+    EXPECT_TRUE(form->Spring(true));
+    EXPECT_FALSE(desk->FaultParts.InletDrifting);
+    EXPECT_FALSE(form->Faults->text().contains(Text(TextInletDrift)));
+}
