@@ -43,8 +43,8 @@ int StartFailed(const QString& title, const std::string& text) {
 
 int main(int argc, char** argv) {
     // The desk reads no command line but for these two, which the tests and
-    // the package's check use, the class's options and a lesson to play; Qt's
-    // own options still reach QApplication.
+    // the package's check use, the class's options, a lesson to play and a
+    // state to start from; Qt's own options still reach QApplication.
     const std::string first = argc > 1 ? argv[1] : "";
     std::string lesson;
     for (int i = 1; i + 1 < argc; ++i)
@@ -68,6 +68,15 @@ int main(int argc, char** argv) {
     // class.ini beside the program or in the user's configuration folder.
     std::vector<std::string> args;
     for (const QString& a : QCoreApplication::arguments().mid(1)) args.push_back(a.toStdString());
+    // --state FILE: the run starts from that state once the desk first shows.
+    std::string statePath;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--state") {
+            statePath = args[i + 1];
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            break;
+        }
     std::string classWhy;
     const std::optional<TClassSettings> classSettings =
         ClassSettingsFor(TakeClassArgs(args), FindClassIni(ExecutableDir()), classWhy);
@@ -123,8 +132,10 @@ int main(int argc, char** argv) {
     desk.PlaceOnScreen();
     // Window activation does not come under every window manager: the first
     // activation (with the identifier) is run once the loop has shown the desk.
-    QTimer::singleShot(0, &desk, [&desk, lesson] {
+    QTimer::singleShot(0, &desk, [&desk, lesson, statePath] {
         desk.FormActivate();
+        // After the identifier: a state file refused is told and the desk runs on.
+        if (!statePath.empty() && !desk.Ending()) desk.OpenStateFile(statePath, false);
         // The lesson's clock starts once the operator is at the desk.
         if (!lesson.empty() && !desk.Ending()) desk.OpenLessonFile(lesson);
     });

@@ -9,8 +9,8 @@
 #              expected.status  optional: the exit status (default 0)
 #              expected.err     optional: lines that standard error must hold,
 #                               each somewhere in it
-#            and every results file (*.txt) and lab file (*_lab.csv) that the run writes must be the
-#            same bytes as the file of that name in CASE.
+#            and every results file (*.txt), lab file (*_lab.csv) and state file (*.state) that the
+#            run writes must be the same bytes as the file of that name in CASE.
 # Called as: cmake -DTOOL=... [-DSCRIPT=...] -DCASE=... -DWORK=... -P RunDeskCase.cmake
 # A script run with -P starts with no policies set; without them the old
 # @VAR@ expansion would spoil the args files' placeholders.
@@ -40,7 +40,7 @@ check_case_status(${CASE} "${status}" "${out}" "${err}")
 
 check_case_stderr(${CASE} "${err}")
 
-file(GLOB written ${WORK}/*.txt ${WORK}/*_lab.csv)
+file(GLOB written ${WORK}/*.txt ${WORK}/*_lab.csv ${WORK}/*.state)
 if(case_expected_status STREQUAL "0" AND NOT written)
   message(FATAL_ERROR "no results file written; stdout:\n${out}\nstderr:\n${err}")
 endif()

@@ -5,6 +5,7 @@
 #include "controls/ControlParts.h"
 #include "desk/DeskTimeTexts.h"
 #include "desk/Main.h"
+#include "desk/StateTexts.h"
 #include "platform/qt/DeskLook.h"
 
 #include <QAction>
@@ -67,6 +68,11 @@ void TForm1::BuildTimeControls() {
     Time1->addSeparator();
     Backtrack1 = Time1->addAction(QStringLiteral("Backtrack..."));
     connect(Backtrack1, &QAction::triggered, this, &TForm1::Backtrack1Click);
+    Time1->addSeparator();
+    SaveState1 = Time1->addAction(QStringLiteral("Save state..."));
+    connect(SaveState1, &QAction::triggered, this, &TForm1::SaveState1Click);
+    OpenState1 = Time1->addAction(QStringLiteral("Open state..."));
+    connect(OpenState1, &QAction::triggered, this, &TForm1::OpenState1Click);
 
     QWidget* client = centralWidget();
     RateMark = new QLabel(client);
@@ -97,6 +103,8 @@ void TForm1::BuildTimeControls() {
 void TForm1::SetTimeTexts() {
     Time1->setTitle(DeskText(TextTimeMenu));
     Backtrack1->setText(DeskText(TextBacktrackItem));
+    SaveState1->setText(DeskText(TextSaveStateItem));
+    OpenState1->setText(DeskText(TextOpenStateItem));
     for (std::size_t i = 0; i < RateItems.size(); ++i) {
         const int rate = DeskClock::Rates[i];
         RateItems[i]->setText(rate == 1 ? RateText(rate) + QStringLiteral("  ") + DeskText(TextRealTime)

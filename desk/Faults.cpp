@@ -4,9 +4,11 @@
 #include "controls/CntRod.h"
 #include "controls/ControlParts.h"
 #include "controls/UpDown.h"
+#include "desk/DeskTimeTexts.h"
 #include "desk/InstructorForm.h"
 #include "desk/LessonTexts.h"
 #include "desk/Main.h"
+#include "desk/StateFile.h"
 #include "dialogs/Mymsg.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
@@ -192,6 +194,19 @@ bool TForm1::OpenLessonFile(const std::string& path) {
     if (!read.Ok) return refuse(read.Error);
     const TLessonParse parse = ParseLesson(EditorText(read.Text));
     if (!parse.Ok) return refuse(parse.Error);
+    if (!parse.Lesson.StateFile.empty()) {
+        // The lesson's initial conditions, beside it when relative: a new
+        // run from them, once the run so far is offered for saving.
+        std::filesystem::path file(parse.Lesson.StateFile);
+        if (file.is_relative()) file = std::filesystem::path(path).parent_path() / file;
+        const TStateRead state = ReadStateFile(file.string());
+        if (!state.Ok)
+            return refuse("line " + std::to_string(parse.Lesson.StateLine) + ": state file " + file.string() +
+                          ": " + (state.Line > 0 ? state.Error() : state.Reason));
+        if (WaitsRunning() != 0) return refuse(DeskText(TextBacktrackWaits).toStdString());
+        if (!HistoryList.empty() && !FormCloseQuery()) return false;
+        if (!StartFromState(state.State)) return false;
+    }
     StartLesson(parse.Lesson, std::filesystem::path(path).filename().string());
     return true;
 }

@@ -251,6 +251,30 @@ public:
     // Writes no line and leaves freeze and rate as they are. Only while no
     // command waits.
     void RestoreState(const TDeskState& state);
+    // Starts a new run from a state (one read from a state file): the
+    // message list, history, trends and kept moments start empty, desk time
+    // runs on from now with the state's time of day and the phases of its
+    // timers. Writes no line. False (nothing changed) while a command waits.
+    bool StartFromState(const TDeskState& state);
+
+    // ---- State files ----
+    QAction* SaveState1 = nullptr;
+    QAction* OpenState1 = nullptr;
+    // The file chosen in the save (true) or open (false) dialog; empty when
+    // the operator gives up. The program shows a file dialog; a test answers.
+    std::function<std::string(bool save)> ChooseStateFile;
+    // The state now into a state file; false, with a message box, when it
+    // could not be written (or while a command waits, told in the status bar).
+    bool SaveStateFile(const std::string& path);
+    // Reads a state file and, once the current run's closing question is
+    // answered (Yes saves it, Cancel keeps the run), starts a new run from
+    // it with the line "The run starts from the state ...". A file refused is
+    // told in a message box with its line and reason, and the desk runs on
+    // as it was. ask: false skips the question (the first start).
+    bool OpenStateFile(const std::string& path, bool ask = true);
+    void SaveState1Click();
+    void OpenState1Click();
+    std::string StateFileDialog(bool save);
 
     // ---- Backtrack ----
     // A moment is kept every 10 s of desk time, at the end of a tick at
@@ -500,6 +524,7 @@ private:
 
     // Made before and gone after the desk's own timers; timers of the desk's
     // children that outlive it (they go with the window's base) are idle.
+    // Declared before FClock, which is bound to it.
     std::unique_ptr<DeskClock> FDeskClock;
     TClock& FClock;
     std::unique_ptr<class TDeskScaler> FScaler;

@@ -95,6 +95,11 @@ std::int64_t DeskClock::TimeOfDayMilliseconds() const {
     return ms < 0 ? ms + kDay : ms;
 }
 
+void DeskClock::SetTimeOfDay(std::int64_t ms) {
+    constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
+    FStartOfDay = ((ms - Now()) % kDay + kDay) % kDay;
+}
+
 std::unique_ptr<TTimer> DeskClock::CreateTimer() {
     return std::make_unique<Timer>(*this);
 }

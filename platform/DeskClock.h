@@ -36,6 +36,9 @@ public:
     // The desk's time of day.
     std::string TimeOfDay() const override;
     std::int64_t TimeOfDayMilliseconds() const override;
+    // From now on the time of day is ms (since midnight) at Now() and runs
+    // on from there; desk time and the timers stay as they are.
+    void SetTimeOfDay(std::int64_t ms);
     // Desk milliseconds; they stand still while frozen.
     std::int64_t SteadyMilliseconds() const override { return Now(); }
     // A timer in desk time.

@@ -4,10 +4,12 @@
 #include "controls/ControlParts.h"
 #include "controls/UpDown.h"
 #include "desk/Main.h"
+#include "desk/StateFile.h"
 #include "dialogs/ResultsSave.h"
 #include "lab/qt/LabForm.h"
 #include "model/ReData.h"
 #include "platform/DeskClock.h"
+#include "platform/Files.h"
 #include "platform/VirtualClock.h"
 #include "results/ResultsFile.h"
 #include "trends/TrendForm.h"
@@ -19,6 +21,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <filesystem>
 
 TActionQueue::TActionQueue(DeskClock& clock)
     : FClock(clock)
@@ -106,6 +109,8 @@ std::string ActionName(const TScriptAction& a) {
         return "freeze " + std::to_string(a.Ms / 1000) + "." + std::to_string(1000 + a.Ms % 1000).substr(1);
     case TActionKind::Backtrack:
         return "backtrack " + TimeOfDayText(a.Ms);
+    case TActionKind::SaveState:
+        return "save-state " + a.Note;
     }
     return "?";
 }
@@ -220,6 +225,18 @@ TActionOutcome TDeskDriver::Do(const TScriptAction& a) {
         if (!moment || FDesk.WaitsRunning() != 0) return TActionOutcome::Ignored;
         if (OnLiveClick) OnLiveClick(*FAction);
         return FDesk.BacktrackTo(*moment, false) ? TActionOutcome::Done : TActionOutcome::Ignored;
+    }
+    case TActionKind::SaveState: {
+        // A whole state only when no command waits, as the menu's.
+        if (FDesk.WaitsRunning() != 0) return TActionOutcome::Ignored;
+        std::filesystem::path path(a.Note);
+        if (path.is_relative() && !ScriptFolder.empty()) path = std::filesystem::path(ScriptFolder) / path;
+        const TWriteTextResult written = WriteTextFile(path.string(), WriteStateText(FDesk.CaptureState()));
+        if (!written.Ok) {
+            FStateError = path.string() + ": " + written.Error;
+            return TActionOutcome::StateNotSaved;
+        }
+        return TActionOutcome::Done;
     }
     }
     return TActionOutcome::Ignored;

@@ -55,10 +55,11 @@ private:
 
 // How one action went.
 enum class TActionOutcome {
-    Done,      // the click reached its handler
-    Ignored,   // the control was disabled or hidden: nothing happened
-    Ended,     // the program ended (close yes or no, end)
-    SaveFailed // close yes: the results file could not be written; the desk runs on
+    Done,         // the click reached its handler
+    Ignored,      // the control was disabled or hidden: nothing happened
+    Ended,        // the program ended (close yes or no, end)
+    SaveFailed,   // close yes: the results file could not be written; the desk runs on
+    StateNotSaved // save-state: the state file could not be written (StateError() says why)
 };
 
 // The operator at the desk: the clicks, the close request with its answer,
@@ -81,6 +82,10 @@ public:
     bool Saved() const { return FSaved; }
     const std::string& SaveError() const { return FSaveError; }
     const std::string& ResultsPath() const { return FResultsPath; }
+    // The last state file that could not be written, and why.
+    const std::string& StateError() const { return FStateError; }
+    // Where a relative save-state file goes: the script's folder (empty: the working folder).
+    std::string ScriptFolder;
     TForm1& Desk() const { return FDesk; }
 
     // Writes the results file of the run as it stands, with the desk's writer;
@@ -106,6 +111,7 @@ private:
     bool FEnded = false;
     bool FSaved = false;
     std::string FSaveError;
+    std::string FStateError;
     // What the desk's writer told of its last failure.
     std::shared_ptr<std::string> FTold = std::make_shared<std::string>();
 };

@@ -1,21 +1,24 @@
 // desk-run: the real desk, off screen and in virtual time, worked by a
 // script of timed operator actions, or by a random operator for a soak.
 //
-//   desk-run SCRIPT [--data FILE] [--out RESULTS] [--force] [--lab]
+//   desk-run SCRIPT [--state FILE] [--data FILE] [--out RESULTS] [--force] [--lab]
 //            [--class HOST[:PORT] --class-name NAME | --class-ini FILE] [--rate R]
 //   desk-run --soak HOURS --seed N [--faults] [--data FILE] [--out RESULTS]
 //   desk-run --version
 //
+// --state starts the run from a state file: the script's times count from
+// its moment, and the time of day is the state's unless the script sets clock.
 // --lab writes the lab file (NAME_lab.csv) beside the results file even when
 // the script uses no lab instrument; with one it is written anyway.
 // A SCRIPT named *.lesson is a lesson: the script with its faults and
 // conditions, which the run plays as the desk does.
 //
-// Exit status: 0 done, 1 reactor data file refused, 2 bad script or usage,
+// Exit status: 0 done, 1 reactor data file or state file refused, 2 bad script or usage,
 // 3 the results file could not be written, 4 a soak found a broken invariant.
 
 #include "class/DeskClassLink.h"
 #include "desk/Main.h"
+#include "desk/StateFile.h"
 #include "lessons/Lesson.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
@@ -67,7 +70,7 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 }
 
 int Usage() {
-    std::cerr << "usage: desk-run SCRIPT [--data FILE] [--out RESULTS] [--force] [--lab]\n"
+    std::cerr << "usage: desk-run SCRIPT [--state FILE] [--data FILE] [--out RESULTS] [--force] [--lab]\n"
                  "                [--class HOST[:PORT] --class-name NAME | --class-ini FILE] [--rate R]\n"
                  "       desk-run --soak HOURS --seed N [--faults] [--data FILE] [--out RESULTS]\n";
     return ExitUsage;
@@ -102,8 +105,8 @@ struct TClassRun {
     double Rate = 1.0;
 };
 
-int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, std::string resultsPath,
-                  bool force, bool lab, const TClassRun& inClass) {
+int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, const std::string& statePath,
+                  std::string resultsPath, bool force, bool lab, const TClassRun& inClass) {
     const TReadTextResult read = ReadTextFile(scriptPath, ScriptFileBound);
     if (!read.Ok) {
         std::cerr << "desk-run: cannot read the script " << scriptPath << ": " << read.Error << '\n';
@@ -124,10 +127,12 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
         std::cerr << "desk-run: " << scriptPath << ": " << parse.Error << '\n';
         return ExitUsage;
     }
-    if (isLesson && !lesson.Lesson.StateFile.empty()) {
-        std::cerr << "desk-run: " << scriptPath << ": line " << lesson.Lesson.StateLine
-                  << ": this desk-run reads no state files; start the lesson from the cold desk\n";
-        return ExitUsage;
+    // A lesson's "0 state FILE" (relative to the lesson) when no --state is given.
+    std::string stateFrom = statePath;
+    if (isLesson && statePath.empty() && !lesson.Lesson.StateFile.empty()) {
+        std::filesystem::path file(lesson.Lesson.StateFile);
+        if (file.is_relative()) file = std::filesystem::path(scriptPath).parent_path() / file;
+        stateFrom = file.string();
     }
     const TDeskScript& script = parse.Script;
     if (!StartModel(dataFile)) return ExitDataRefused;
@@ -149,8 +154,24 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
             return ExitUsage;
         }
     }
-    VirtualClock clock(script.StartOfDayMs);
+    TStateRead state;
+    if (!stateFrom.empty()) {
+        state = ReadStateFile(stateFrom);
+        if (!state.Ok) {
+            std::cerr << "desk-run: "
+                      << (stateFrom == statePath
+                              ? std::string()
+                              : scriptPath + ": line " + std::to_string(lesson.Lesson.StateLine) + ": ")
+                      << "state file " << stateFrom << ": " << (state.Line > 0 ? state.Error() : state.Reason)
+                      << '\n';
+            return ExitDataRefused;
+        }
+        if (script.ClockLine != 0) state.State.TimeOfDay = TimeOfDayText(script.StartOfDayMs);
+    }
+    VirtualClock clock(stateFrom.empty() || script.ClockLine != 0 ? script.StartOfDayMs
+                                                                  : ParseTimeOfDay(state.State.TimeOfDay));
     std::unique_ptr<TForm1> desk = StartDesk(clock, {language, script.IdentifierText});
+    if (state.Ok) desk->StartFromState(state.State);
     if (isLesson) desk->StartLesson(lesson.Lesson, std::filesystem::path(scriptPath).filename().string());
     if (resultsPath.empty()) {
         // Beside the script, named as the desk names it; a script of the
@@ -169,6 +190,8 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
     // uses the lab or not.
     if (lab) desk->Lab().SetUsed();
     TDeskDriver driver(*desk, clock, resultsPath);
+    driver.ScriptFolder = std::filesystem::path(scriptPath).parent_path().string();
+    bool stateNotSaved = false;
     std::unique_ptr<TDeskPacer> pacer;
     std::unique_ptr<TFormDeskControl> control;
     std::unique_ptr<TDeskClassLink> link;
@@ -209,6 +232,10 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
                 std::cerr << "desk-run: line " << action.Line << " at "
                           << FormatSeconds(desk->DeskTime().Now()) << " s: " << ActionName(action)
                           << ": the control is disabled or hidden; the click did nothing\n";
+            } else if (outcome == TActionOutcome::StateNotSaved) {
+                stateNotSaved = true;
+                std::cerr << "desk-run: line " << action.Line << ": " << ActionName(action)
+                          << ": the state file " << driver.StateError() << "\n";
             } else if (outcome == TActionOutcome::SaveFailed) {
                 std::cerr << "desk-run: line " << action.Line << ": " << ActionName(action)
                           << ": the results file " << driver.ResultsPath()
@@ -227,6 +254,7 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, st
     link.reset();
     desk.reset();
 
+    if (stateNotSaved) return ExitNotSaved;
     if (driver.Saved()) {
         std::cout << "desk-run: " << FormatSeconds(deskMs) << " s of desk time, " << HistoryList.size()
                   << " history records; results in " << driver.ResultsPath() << '\n';
@@ -250,7 +278,7 @@ int main(int argc, char** argv) {
         std::cout << "desk-run (Reactor Desk) " << ReactorVersion << '\n';
         return 0;
     }
-    std::string script, dataFile, resultsPath, soakHours, seed, classIni, rate;
+    std::string script, dataFile, statePath, resultsPath, soakHours, seed, classIni, rate;
     bool soak = false, force = false, lab = false, faults = false;
     std::vector<std::string> rest(argv + 1, argv + argc);
     const TClassArgs classArgs = TakeClassArgs(rest);
@@ -263,6 +291,8 @@ int main(int argc, char** argv) {
             classIni = next();
         } else if (arg == "--rate" && hasValue) {
             rate = next();
+        } else if (arg == "--state" && hasValue) {
+            statePath = next();
         } else if (arg == "--data" && hasValue) {
             dataFile = next();
         } else if (arg == "--out" && hasValue) {
@@ -310,14 +340,14 @@ int main(int argc, char** argv) {
         }
         inClass.Rate = *r;
     }
-    if (soak && lab) return Usage();
+    if (soak && (lab || !statePath.empty())) return Usage();
 
     // The desk is off screen whatever display there is.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     StandardMessages = qInstallMessageHandler(QuietOffscreenNotes);
     QApplication app(argc, argv);
 
-    if (!soak) return RunScriptFile(script, dataFile, resultsPath, force, lab, inClass);
+    if (!soak) return RunScriptFile(script, dataFile, statePath, resultsPath, force, lab, inClass);
 
     const std::optional<double> hours = TextToReal(soakHours);
     const std::optional<std::int32_t> seedValue = TextToInt(seed);

@@ -51,6 +51,7 @@ constexpr TUsage Usages[] = {
     {"rate", "rate 1|2|5|10|30"},
     {"freeze", "freeze SECONDS"},
     {"backtrack", "backtrack hh:mm:ss"},
+    {"save-state", "save-state FILE"},
     {"end", "end"},
     {"lab", "lab meter|fit SECONDS|reading SECONDS [NOTE]"},
 };
@@ -222,6 +223,10 @@ private:
             if (ms < 0) return wrongForm();
             action.Kind = TActionKind::Backtrack;
             action.Ms = ms;
+        } else if (name == "save-state") {
+            if (args.size() != 1) return wrongForm();
+            action.Kind = TActionKind::SaveState;
+            action.Note = std::string(args[0].Text);
         } else if (name == "close") {
             const int answer = args.size() == 1 ? WordIndex(args[0].Text, {"yes", "no", "cancel"}) : -1;
             if (answer < 0) return wrongForm();
@@ -278,6 +283,7 @@ private:
             const std::int64_t ms = args.size() == 1 ? ParseTimeOfDay(args[0].Text) : -1;
             if (ms < 0) return wrongForm();
             s.StartOfDayMs = ms;
+            s.ClockLine = lineNo;
         }
         return true;
     }

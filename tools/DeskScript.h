@@ -37,6 +37,7 @@ enum class TActionKind {
     Rate,       // rate N: desk time at N times the wall clock (1, 2, 5, 10, 30)
     Freeze,     // freeze SECONDS: the desk stands still for SECONDS of the wall clock, then runs on
     Backtrack,  // backtrack hh:mm:ss: the desk goes back to the kept moment at or just before then
+    SaveState,  // save-state FILE: the desk's state into a state file (beside the script when relative)
 };
 
 enum class TRodName { BV1, BV2, Man, Auto };
@@ -54,7 +55,7 @@ struct TScriptAction {
     std::int64_t Ms = 0;          // Freeze: wall ms; Backtrack: time of day, ms
     TCloseAnswer Answer = TCloseAnswer::Cancel; // Close
     int Count = 1;                              // Rod: clicks of the held button (1 for any other)
-    std::string Note;                           // LabReading: the rest of the line
+    std::string Note;                           // LabReading: the rest of the line; SaveState: the file
 };
 
 struct TDeskScript {
@@ -64,6 +65,7 @@ struct TDeskScript {
     bool HasIdentifier = false;
     std::string IdentifierText; // as typed, after "identifier" and one blank
     std::int64_t StartOfDayMs = 12LL * 3600 * 1000;
+    int ClockLine = 0; // the line of "clock", 0 when not given
     // The timed actions, one a line, in line order (and so in time order). A
     // rod line of COUNT clicks stays one action; TScriptClicks expands it as
     // the run reaches its clicks, so a script costs its lines, not its clicks.

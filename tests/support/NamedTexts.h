@@ -7,6 +7,7 @@
 #include "desk/DeskTimeTexts.h"
 #include "desk/GuidanceTexts.h"
 #include "desk/LessonTexts.h"
+#include "desk/StateTexts.h"
 #include "dialogs/DialogTexts.h"
 #include "dialogs/InstallTexts.h"
 #include "lab/LabReportTexts.h"
@@ -33,6 +34,7 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
     add(LabTextNumbers);
     add(LabReportTextNumbers);
     add(ResultsTextNumbers);
+    add(StateTextNumbers);
     add(TrendTextNumbers);
     return numbers;
 }

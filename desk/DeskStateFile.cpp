@@ -1,0 +1,116 @@
+// A new run started from a state read from a state file.
+
+#include "desk/DeskTimeTexts.h"
+#include "desk/Main.h"
+#include "desk/StateFile.h"
+#include "desk/StateTexts.h"
+#include "dialogs/Mymsg.h"
+#include "model/ReData.h"
+#include "platform/Files.h"
+#include "platform/qt/DeskLook.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+
+namespace {
+
+// "hh:mm:ss" (as a state file holds it) to ms since midnight; -1 when not.
+std::int64_t ClockMs(const std::string& t) {
+    if (t.size() != 8 || t[2] != ':' || t[5] != ':') return -1;
+    const auto two = [&](std::size_t at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
+    return ((two(0) * 60LL + two(3)) * 60 + two(6)) * 1000;
+}
+
+} // namespace
+
+bool TForm1::StartFromState(const TDeskState& state) {
+    if (WaitsRunning() != 0) return false;
+    TDeskState s = WithoutRecord(state);
+    Memo1->clear();
+    HistoryList.clear();
+    FTrends.Clear();
+    FMoments.clear();
+    // The run's own record begins here: the list's empty first line only.
+    s.MessageLines = 1;
+    s.DeskMs = FDeskClock->Now();
+    RestoreState(s);
+    const std::int64_t ms = ClockMs(s.TimeOfDay);
+    if (ms >= 0) FDeskClock->SetTimeOfDay(ms);
+    ShowTime();
+    return true;
+}
+
+namespace {
+
+constexpr std::uint16_t OkOnly = 0;
+
+} // namespace
+
+bool TForm1::SaveStateFile(const std::string& path) {
+    if (WaitsRunning() != 0) {
+        TellBlocked(DeskText(TextBacktrackWaits));
+        return false;
+    }
+    const TWriteTextResult written = WriteTextFile(path, WriteStateText(CaptureState()));
+    const QString file = QString::fromStdString(path);
+    if (!written.Ok) {
+        const std::string text =
+            DeskText(TextStateNotSaved).arg(file, QString::fromStdString(written.Error)).toStdString();
+        const std::string caption = DeskText(TextSaveStateCaption).toStdString();
+        if (Ask)
+            Ask(text, caption, OkOnly);
+        else
+            SMsgBox(MsgWindow, text, caption, OkOnly);
+        return false;
+    }
+    AddMessage(DeskText(TextStateSaved).arg(file), TTrendMarkKind::Other);
+    return true;
+}
+
+bool TForm1::OpenStateFile(const std::string& path, bool ask) {
+    if (WaitsRunning() != 0) {
+        TellBlocked(DeskText(TextBacktrackWaits));
+        return false;
+    }
+    const TStateRead read = ReadStateFile(path);
+    const QString file = QString::fromStdString(path);
+    if (!read.Ok) {
+        const QString reason = QString::fromStdString(read.Reason);
+        const std::string text =
+            (read.Line > 0 ? DeskText(TextStateRefused).arg(file).arg(read.Line).arg(reason)
+                           : DeskText(TextStateUnreadable).arg(file, reason))
+                .toStdString();
+        const std::string caption = DeskText(TextOpenStateCaption).toStdString();
+        if (Ask)
+            Ask(text, caption, OkOnly);
+        else
+            SMsgBox(MsgWindow, text, caption, OkOnly);
+        return false;
+    }
+    // The run so far is offered for saving first, as a close offers it.
+    if (ask && !HistoryList.empty() && !FormCloseQuery()) return false;
+    if (WaitsRunning() != 0 || !StartFromState(read.State)) return false;
+    AddMessage(DeskText(TextRunFromState).arg(file), TTrendMarkKind::Other);
+    return true;
+}
+
+std::string TForm1::StateFileDialog(bool save) {
+    if (ChooseStateFile) return ChooseStateFile(save);
+    const QString filter = DeskText(TextStateFilter);
+    const QString chosen =
+        save ? QFileDialog::getSaveFileName(this, DeskText(TextSaveStateCaption), QString(), filter)
+             : QFileDialog::getOpenFileName(this, DeskText(TextOpenStateCaption), QString(), filter);
+    if (chosen.isEmpty()) return {};
+    std::string path = chosen.toStdString();
+    if (save && QFileInfo(chosen).suffix().isEmpty()) path += ".state";
+    return path;
+}
+
+void TForm1::SaveState1Click() {
+    if (const std::string path = StateFileDialog(true); !path.empty()) SaveStateFile(path);
+}
+
+void TForm1::OpenState1Click() {
+    if (const std::string path = StateFileDialog(false); !path.empty()) OpenStateFile(path);
+}
