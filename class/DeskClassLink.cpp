@@ -82,8 +82,35 @@ std::string TFormDeskControl::SetRate(double rate) {
     return why;
 }
 
+namespace {
+
+// A name from the wire that names a shipped file of that kind: one plain
+// file name with the extension, never a path.
+bool ShippedName(const std::string& name, std::string_view extension) {
+    return name.size() > extension.size() && name.front() != '.' &&
+           name.find_first_of("/\\") == std::string::npos &&
+           name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+}
+
+} // namespace
+
 std::string TFormDeskControl::LoadState(const std::string& name) {
-    return OnLoadState ? OnLoadState(name) : NotHere("loading an initial condition");
+    if (OnLoadState) return OnLoadState(name);
+    if (LessonsFolder.empty()) return NotHere("loading an initial condition");
+    if (!ShippedName(name, ".state"))
+        return "an initial condition is named by its file in the lessons folder, as "
+               "subcritical-source-in.state";
+    const std::string path = LessonsFolder + name;
+    if (!FileExists(path)) return "no initial condition " + name + " on this desk";
+    if (FDesk.WaitsRunning() != 0) return "a command of the operator's is running; try again";
+    // The run so far is kept as a hand-in keeps it, under a free name, before
+    // the new run starts from the state: nothing is lost and nobody is asked.
+    if (!HistoryList.empty()) {
+        std::string fileName, text;
+        if (std::string why = SaveRun(fileName, text); !why.empty()) return why;
+    }
+    return FDesk.OpenStateFile(path, false) ? std::string()
+                                            : "the initial condition " + name + " could not be read";
 }
 
 std::string TFormDeskControl::StartLesson(const std::string& name) {
@@ -91,10 +118,8 @@ std::string TFormDeskControl::StartLesson(const std::string& name) {
     if (LessonsFolder.empty()) return NotHere("starting a lesson");
     // Only a shipped lesson, named as it stands in the lessons folder: a name
     // from the wire never reaches another folder.
-    const bool plain = !name.empty() && name.front() != '.' &&
-                       name.find_first_of("/\\") == std::string::npos && name.size() > 7 &&
-                       name.compare(name.size() - 7, 7, ".lesson") == 0;
-    if (!plain) return "a lesson is named by its file in the lessons folder, as stuck-rod.lesson";
+    if (!ShippedName(name, ".lesson"))
+        return "a lesson is named by its file in the lessons folder, as stuck-rod.lesson";
     const std::string path = LessonsFolder + name;
     if (!FileExists(path)) return "no lesson " + name + " on this desk";
     return FDesk.OpenLessonFile(path) ? std::string() : "the lesson " + name + " could not be read";
@@ -152,19 +177,25 @@ std::string TFormDeskControl::ShowText(const std::string& text) {
 
 std::string TFormDeskControl::HandIn(std::string& fileName, std::string& text) {
     if (HistoryList.empty()) return "the run has no history record yet";
+    if (std::string why = SaveRun(fileName, text); !why.empty()) return why;
+    FDesk.AddMessage(ClassText(TextClassHandedIn) + QString::fromStdString(fileName), TTrendMarkKind::Other);
+    // The text handed in holds the run as it was saved; the line above is
+    // the desk's own record that it went.
+    return {};
+}
+
+std::string TFormDeskControl::SaveRun(std::string& fileName, std::string& text) {
     FDesk.FlushInletLine();
     std::string path = ResultsFilePath(FFolder, Identifier);
     // A file of that name (an earlier hand-in or a saved run) is kept.
     if (WouldReplaceFile(path) || path == Reserved) path = FreeResultsPath(path);
-    const std::vector<std::string> lines = MessageListLines(FDesk.Memo1->toPlainText());
+    // As the desk's own save: the instructor's lines merged in by time.
+    const std::vector<std::string> lines = FDesk.ResultsMessageLines();
     text = ResultsFileText(ResultsHeadingsFromLanguage(), Identifier, HistoryList, lines);
     const TWriteTextResult written = WriteTextFile(path, text);
     if (!written.Ok) return "the results file " + path + " could not be written: " + written.Error;
     const std::size_t slash = path.find_last_of('/');
     fileName = slash == std::string::npos ? path : path.substr(slash + 1);
-    FDesk.AddMessage(ClassText(TextClassHandedIn) + QString::fromStdString(fileName), TTrendMarkKind::Other);
-    // The text handed in holds the run as it was saved; the line above is
-    // the desk's own record that it went.
     return {};
 }
 

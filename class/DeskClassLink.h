@@ -75,6 +75,10 @@ public:
     void SetStartRate(double rate) { FRate = rate; }
 
 private:
+    // The results file of the run as a close with Yes writes it, under a
+    // free name in the folder; empty when done, else why not.
+    std::string SaveRun(std::string& fileName, std::string& text);
+
     TForm1& FDesk;
     std::string FFolder;
     bool FShowBoxes;

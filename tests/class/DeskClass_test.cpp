@@ -191,6 +191,26 @@ TEST_F(DeskClassTest, CommandsAreCheckedAnsweredAndActedOn) {
     EXPECT_TRUE(started->Done) << started->Reason;
     EXPECT_FALSE(desk->InstructorLines().empty());
 
+    // An initial condition by the name of a shipped state: the run so far is
+    // kept in a results file first, then the desk starts from the state.
+    TClassCommand state;
+    state.Action = TClassAction::State;
+    state.Name = "stuck-rod.lesson";
+    const auto wrongKind = AnswerTo(Command("seat01", state));
+    ASSERT_TRUE(wrongKind);
+    EXPECT_FALSE(wrongKind->Done);
+    Seconds(2);
+    const std::size_t records = HistoryList.size();
+    ASSERT_GT(records, 0u);
+    state.Name = "subcritical-source-in.state";
+    const auto loaded = AnswerTo(Command("seat01", state));
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->Done) << loaded->Reason;
+    EXPECT_LT(HistoryList.size(), records);
+    const std::string kept =
+        ReadTextFile(ResultsFilePath(dir.string() + "/", Identifier), ResultsFileBound).Text;
+    EXPECT_NE(kept.find("Teacher: Watch the period meter"), std::string::npos);
+
     // Malformed or foreign commands are logged and ignored: no answer, no line.
     const int linesBefore = static_cast<int>(desk->MessageLines().size());
     station.Publish(DeskTopic("r1", "seat01", TDeskTopic::Command),
