@@ -6,6 +6,8 @@
 #              args             optional: the arguments after the script, one
 #                               line; @CASE@ and @WORK@ stand for the folders
 #              ReakData.ini     optional: passed as --data (when no args)
+#              Languages/       optional: the tool runs from a folder of its own
+#                               (WORK/tool/) that holds this language folder
 #              expected.status  optional: the exit status (default 0)
 #              expected.err     optional: lines that standard error must hold,
 #                               each somewhere in it
@@ -25,6 +27,16 @@ get_filename_component(script_name ${SCRIPT} NAME)
 set(run_script ${WORK}/${script_name})
 if(EXISTS ${SCRIPT})
   file(COPY ${SCRIPT} DESTINATION ${WORK})
+endif()
+
+# desk-run finds its languages beside its executable: a case with languages
+# of its own runs a hard link (or a copy) of the tool placed beside them.
+if(IS_DIRECTORY ${CASE}/Languages)
+  get_filename_component(tool_name ${TOOL} NAME)
+  file(MAKE_DIRECTORY ${WORK}/tool)
+  file(CREATE_LINK ${TOOL} ${WORK}/tool/${tool_name} COPY_ON_ERROR)
+  file(COPY ${CASE}/Languages DESTINATION ${WORK}/tool)
+  set(TOOL ${WORK}/tool/${tool_name})
 endif()
 
 case_arguments(args ${CASE} ${WORK})

@@ -5,6 +5,7 @@
 #include "DeskFixture.h"
 
 #include "controls/UpDown.h"
+#include "model/ReData.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,6 +58,28 @@ TEST_P(DeskScreenshots, AtStartAndAfterAMinuteWithRodsOut) {
     desk->BitBtn1Click();
     Ticks(1);
     Save(desk.get(), QStringLiteral("desk-%1-tripped.png").arg(GetParam()));
+}
+
+// A model fault that lasts: its label at the menu bar's end, whole and in the window.
+TEST_P(DeskScreenshots, WithAModelFaultThatLasts) {
+    Start("", GetParam());
+    desk->show();
+    Ticks(2);
+    // A coolant whose specific heat is 0 everywhere: every step faults.
+    const double saved[] = {cpm0, cpm1, cpm2};
+    cpm0 = cpm1 = cpm2 = 0.0;
+    Ticks(10);
+    QLabel* lamp = desk->FaultLamp;
+    EXPECT_TRUE(lamp->isVisible());
+    const QRect shown(lamp->mapTo(desk.get(), QPoint(0, 0)), lamp->size());
+    EXPECT_TRUE(desk->rect().contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width();
+    EXPECT_LE(lamp->fontMetrics().horizontalAdvance(lamp->text()), lamp->contentsRect().width())
+        << lamp->text().toStdString();
+    // A lamp: red behind its white letters, seen in its margin.
+    const QImage look = desk->grab(shown).toImage();
+    EXPECT_EQ(look.pixelColor(2, look.height() / 2), QColor(DeskColour::Red));
+    Save(desk.get(), QStringLiteral("desk-%1-model-fault.png").arg(GetParam()));
+    cpm0 = saved[0], cpm1 = saved[1], cpm2 = saved[2];
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DeskScreenshots, ::testing::Values("English", "Magyar"));

@@ -8,6 +8,7 @@
 #include "texts/LangText.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -130,6 +131,14 @@ TEST_F(LanguageDlgTest, AFileWithNoTextsIsListedButNotTaken) {
                 dlg.Label2->text().contains(QStringLiteral("\u201c%1\u201d holds no texts").arg(name)))
                 << dlg.Label2->text().toStdString();
         }
+        // The line is seen whole inside the dialog; the render is for a person to look at.
+        EXPECT_TRUE(dlg.Label2->isVisible());
+        EXPECT_TRUE(dlg.rect().contains(QRect(dlg.Label2->mapTo(&dlg, QPoint(0, 0)), dlg.Label2->size())));
+        EXPECT_TRUE(dlg.Label2->wordWrap() ||
+                    dlg.Label2->fontMetrics().horizontalAdvance(dlg.Label2->text()) <= dlg.Label2->width())
+            << dlg.Label2->width();
+        QDir().mkpath(QStringLiteral(REACTOR_SCREENSHOT_DIR));
+        EXPECT_TRUE(dlg.grab().save(QStringLiteral(REACTOR_SCREENSHOT_DIR "/language-no-texts.png")));
         dlg.ComboBox1->setCurrentIndex(dlg.ComboBox1->findText(QStringLiteral("English")));
         QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
     });

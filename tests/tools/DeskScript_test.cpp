@@ -202,6 +202,32 @@ TEST(DeskScript, ManyHeldButtonsMergeInTimeOrder) {
     EXPECT_EQ(parse.Script.EndMs, 2450 + 600);
 }
 
+// A held button stays one action of its line and its clicks come as the run
+// reaches them: 10,000 lines of 100,000 clicks each (a billion clicks in
+// all) cost their lines, and the first clicks come at once.
+TEST(DeskScript, HeldButtonsCostTheirLinesNotTheirClicks) {
+    std::string text;
+    for (int i = 1; i <= 10000; ++i) text += std::to_string(i) + " rod MAN up 100000\n";
+    const TScriptParse parse = ParseDeskScript(text);
+    ASSERT_TRUE(parse.Ok) << parse.Error;
+    ASSERT_EQ(parse.Script.Actions.size(), 10000u);
+    EXPECT_EQ(parse.Script.Actions.front().Count, 100000);
+    EXPECT_EQ(parse.Script.EndMs, 10000 * 1000LL + 99999 * RodRepeatMs);
+    TScriptClicks expand(parse.Script.Actions);
+    TScriptAction a;
+    // Line 1 clicks alone for its first second; then line 2 joins it.
+    for (int click = 0; click < 10; ++click) {
+        ASSERT_TRUE(expand.Next(a));
+        EXPECT_EQ(a.TimeMs, 1000 + click * RodRepeatMs);
+        EXPECT_EQ(a.Line, 1);
+        EXPECT_EQ(a.Count, 1);
+    }
+    ASSERT_TRUE(expand.Next(a));
+    EXPECT_EQ(std::make_pair(a.TimeMs, a.Line), std::make_pair(std::int64_t{2000}, 1));
+    ASSERT_TRUE(expand.Next(a));
+    EXPECT_EQ(std::make_pair(a.TimeMs, a.Line), std::make_pair(std::int64_t{2000}, 2));
+}
+
 // A run lasts at most seven days: a line, or its held button's last click,
 // past that is a fault of its line.
 TEST(DeskScript, TheRunIsBoundToSevenDays) {
