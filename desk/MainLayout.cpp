@@ -201,9 +201,10 @@ void TForm1::BuildControls() {
     connect(Trend1, &QAction::triggered, this, &TForm1::Trend1Click);
     FaultLamp = new QLabel(menu);
     FaultLamp->setObjectName(QStringLiteral("FaultLamp"));
-    FaultLamp->setAutoFillBackground(true);
-    SetColour(FaultLamp, QPalette::Window, DeskColour::Red);
-    SetColour(FaultLamp, QPalette::WindowText, DeskColour::White);
+    // The menu bar's style paints its corner with its own background over
+    // the label's palette; a style sheet of the label's own keeps it a lamp.
+    FaultLamp->setStyleSheet(QStringLiteral("QLabel#FaultLamp { background-color: %1; color: %2; }")
+                                 .arg(QColor(DeskColour::Red).name(), QColor(DeskColour::White).name()));
     FaultLamp->setFont(DeskFont(TDeskFace::Arial, 13, QFont::Bold));
     FaultLamp->setContentsMargins(8, 0, 8, 0);
     menu->setCornerWidget(FaultLamp, Qt::TopRightCorner);
