@@ -45,8 +45,10 @@ protected:
         station = std::make_unique<TStationWindow>(*settings, f + "hand-in/");
         ASSERT_TRUE(station->Start(why)) << why;
         ASSERT_TRUE(QTest::qWaitFor([&] { return station->Link().Connected(); }, Bound));
+        // 40 minutes of desk time: at rate 20 it outlasts the commands even on a
+        // loaded machine, and at 100 it ends within the test's wait.
         std::ofstream(f + "run.desk") << "0 language English\n0 identifier Anna\n0 clock 09:00:00\n"
-                                         "2 source in\n1200 source out\n";
+                                         "2 source in\n2400 source out\n";
     }
     void TearDown() override {
         for (auto& p : desks) {
@@ -171,7 +173,7 @@ TEST_F(StationTest, DesksJoinAreCommandedHandInAndAreMissed) {
     faster.Rate = 100;
     station->Send(faster, {"seat01"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return station->Room().Desk("seat01")->State.Rate == 100; }, Bound));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return one->state() == QProcess::NotRunning; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return one->state() == QProcess::NotRunning; }, 150000));
     EXPECT_EQ(one->exitCode(), 0) << one->readAll().toStdString();
     EXPECT_TRUE(std::filesystem::exists(folder.Dir() + "seat01/Anna.txt"));
     ASSERT_TRUE(QTest::qWaitFor(
