@@ -229,13 +229,7 @@ bool TDeskClassLink::Start(std::string& why) {
         why = "the class or desk name is not a topic name";
         return false;
     }
-    TMqttOptions o;
-    o.Host = FSettings.Host;
-    o.Port = FSettings.Port;
-    o.User = FSettings.User;
-    o.Password = FSettings.Password;
-    o.CaFile = FSettings.CaFile;
-    o.ClientId = "reactor-desk-" + FSettings.ClassName + "-" + FDeskName;
+    TMqttOptions o = ClassMqttOptions(FSettings, "reactor-desk-" + FSettings.ClassName + "-" + FDeskName);
     o.WillTopic = FStatusTopic;
     o.WillPayload = EncodeStatus(TDeskPresence::Lost, Identifier);
     FLink.OnConnected = [this] {

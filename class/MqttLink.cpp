@@ -324,3 +324,14 @@ void TMqttLink::DisconnectCallback(mosquitto*, void* self, int rc) {
 void TMqttLink::MessageCallback(mosquitto*, void* self, const mosquitto_message* message) {
     static_cast<TMqttLink*>(self)->Message(message);
 }
+
+TMqttOptions ClassMqttOptions(const TClassSettings& settings, std::string clientId) {
+    TMqttOptions o;
+    o.Host = settings.Host;
+    o.Port = settings.Port;
+    o.User = settings.User;
+    o.Password = settings.Password;
+    o.CaFile = settings.CaFile;
+    o.ClientId = std::move(clientId);
+    return o;
+}

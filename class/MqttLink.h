@@ -7,6 +7,8 @@
 // a bound and tried again. A lost broker is joined again, and the
 // subscriptions renewed, until Stop().
 
+#include "class/ClassConfig.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -40,6 +42,9 @@ struct TMqttOptions {
     int RetryMs = 500;
     int RetryMaxMs = 5000;
 };
+
+// The broker, login and TLS of a class's settings, under the client id given.
+TMqttOptions ClassMqttOptions(const TClassSettings& settings, std::string clientId);
 
 class TMqttLink : public QObject {
     Q_OBJECT

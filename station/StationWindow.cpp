@@ -203,13 +203,7 @@ bool TStationWindow::Start(std::string& why) {
         why = "cannot make " + FRoom.HandInFolder() + ": " + failed;
         return false;
     }
-    TMqttOptions o;
-    o.Host = FSettings.Host;
-    o.Port = FSettings.Port;
-    o.User = FSettings.User;
-    o.Password = FSettings.Password;
-    o.CaFile = FSettings.CaFile;
-    o.ClientId = "reactor-desk-station-" + FSettings.ClassName;
+    TMqttOptions o = ClassMqttOptions(FSettings, "reactor-desk-station-" + FSettings.ClassName);
     for (TDeskTopic kind : {TDeskTopic::State, TDeskTopic::Message, TDeskTopic::Status, TDeskTopic::Results,
                             TDeskTopic::Answer})
         FLink.Subscribe(EveryDeskTopic(FSettings.ClassName, kind), kind == TDeskTopic::State ? 0 : 1);
