@@ -8,8 +8,14 @@
 #include "texts/LangText.h"
 
 #include "controls/UpDown.h"
+#include "dialogs/Mymsg.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 
 #include <cstdio>
 #include <fstream>
@@ -243,6 +249,45 @@ TEST_F(StateFileTest, TheMenuSavesAndOpensAndARefusalLosesNothing) {
     EXPECT_EQ(WithoutRecord(now), WithoutRecord(s));
     EXPECT_EQ(desk->DeskTime().TimeOfDay(), s.TimeOfDay);
     EXPECT_TRUE(HistoryList.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The Time menu open on its state items, and a refused file's box in a
+// Hungarian desk, as PNGs to look at.
+TEST_F(StateFileTest, TheTimeMenuAndAHungarianRefusalRender) {
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(REACTOR_SCREENSHOT_DIR)));
+    for (const char* language : {"English", "Magyar"}) {
+        Start("", language);
+        desk->show();
+        desk->Time1->popup(desk->mapToGlobal(QPoint(40, 20)));
+        QApplication::processEvents();
+        EXPECT_TRUE(desk->Time1->actions().contains(desk->SaveState1));
+        EXPECT_EQ(desk->SaveState1->text(), Text(TextSaveStateItem));
+        EXPECT_EQ(desk->OpenState1->text(), Text(TextOpenStateItem));
+        EXPECT_TRUE(desk->Time1->grab().save(
+            QStringLiteral(REACTOR_SCREENSHOT_DIR "/time-menu-%1.png").arg(QString::fromLatin1(language))));
+        desk->Time1->hide();
+    }
+    // Still the Hungarian desk: the box the desk shows itself.
+    std::string text = WriteStateText(desk->CaptureState());
+    const std::size_t at = text.find("\nrod.bv2.position = ") + 1;
+    text.replace(at, text.find('\n', at) - at, "rod.bv2.position = 700");
+    const std::string path = (dir / "damaged.state").string();
+    std::ofstream(path, std::ios::binary) << text;
+    TSMsg box(desk.get());
+    box.SetTexts();
+    desk->MsgWindow = &box;
+    bool saved = false;
+    QTimer::singleShot(0, &box, [&] {
+        saved = box.grab().save(QStringLiteral(REACTOR_SCREENSHOT_DIR "/state-refused-Magyar.png"));
+        box.FocusButton()->click();
+    });
+    EXPECT_FALSE(desk->OpenStateFile(path));
+    desk->MsgWindow = nullptr;
+    EXPECT_TRUE(saved);
 }
 
 } // namespace
