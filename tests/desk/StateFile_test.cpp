@@ -160,7 +160,9 @@ TEST_F(StateFileTest, ARefusedFileIsToldInTheDesksLanguage) {
                                .arg(QString::fromStdString(reason))
                                .toStdString());
             EXPECT_EQ(reason.find('%'), std::string::npos) << reason;
-            if (std::string(language) == "Magyar") EXPECT_EQ(box.find(read.Reason), std::string::npos) << box;
+            if (std::string(language) == "Magyar") {
+                EXPECT_EQ(box.find(read.Reason), std::string::npos) << box;
+            }
         }
     }
 }

@@ -157,7 +157,9 @@ TEST(Lesson, RefusesDamagedLinesWithTheirLineAndReason) {
         EXPECT_NE(p.Error.find("line " + std::to_string(c.Line) + ": "), std::string::npos) << p.Error;
         EXPECT_NE(p.Error.find(c.Reason), std::string::npos) << p.Error;
         EXPECT_EQ(p.Why.Text, c.Why) << p.Error;
-        if (!c.Words.empty()) EXPECT_EQ(p.Why.Args, c.Words) << p.Error;
+        if (!c.Words.empty()) {
+            EXPECT_EQ(p.Why.Args, c.Words) << p.Error;
+        }
     }
 }
 
