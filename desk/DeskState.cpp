@@ -98,6 +98,10 @@ TDeskState TForm1::CaptureState() const {
 
     s.DeskMs = FDeskClock->Now();
     s.TimeOfDay = FDeskClock->TimeOfDay();
+    // The second's fraction too: the history records a line as each second of
+    // the time of day begins, so a desk started from this state must turn its
+    // seconds at the same ticks.
+    s.TimeOfDayMs = static_cast<int>(FDeskClock->TimeOfDayMilliseconds() % 1000);
     s.Tick = FDeskClock->Phase(*Timer1);
     s.LastRecTime = LastRecTime;
     // The timers' places among themselves, not the clock's running count: a

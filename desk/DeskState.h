@@ -84,6 +84,7 @@ struct TDeskState {
     // ---- Desk time ----
     std::int64_t DeskMs = 0; // desk milliseconds since the desk was made
     std::string TimeOfDay;   // the desk's "hh:mm:ss" then
+    int TimeOfDayMs = 0;     // and the milliseconds past that second, 0..999
     DeskClock::TPhase Tick;  // the desk cycle's timer
     std::string LastRecTime; // the history recorder's last second
 

@@ -36,7 +36,7 @@ bool TForm1::StartFromState(const TDeskState& state) {
     s.DeskMs = FDeskClock->Now();
     RestoreState(s);
     const std::int64_t ms = ClockMs(s.TimeOfDay);
-    if (ms >= 0) FDeskClock->SetTimeOfDay(ms);
+    if (ms >= 0) FDeskClock->SetTimeOfDay(ms + s.TimeOfDayMs);
     ShowTime();
     return true;
 }

@@ -172,6 +172,8 @@ std::vector<TField> MakeFields() {
 
     add("time.desk", "desk time since the run began (ms)", TKind::Int64, At(&TDeskState::DeskMs), 0, 1e15);
     add("time.of_day", "the desk's time of day (hh:mm:ss)", TKind::Clock, At(&TDeskState::TimeOfDay));
+    add("time.of_day_ms", "and the milliseconds past that second (ms, 0..999)", TKind::Int,
+        At(&TDeskState::TimeOfDayMs), 0, 999);
     timerFields("time.tick", "the desk cycle's timer", &TDeskState::Tick);
     add("time.last_record", "the second of the last history record (hh:mm:ss, empty: none)", TKind::OptClock,
         At(&TDeskState::LastRecTime));

@@ -9,11 +9,14 @@ void PutTwoDigits(char* at, std::int64_t value) {
 
 } // namespace
 
-std::string TimeOfDayText(std::int64_t millisecondsSinceMidnight) {
+std::int64_t DayMilliseconds(std::int64_t millisecondsSinceMidnight) {
     constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
-    std::int64_t ms = millisecondsSinceMidnight % kDay;
-    if (ms < 0) ms += kDay;
-    const std::int64_t seconds = ms / 1000;
+    const std::int64_t ms = millisecondsSinceMidnight % kDay;
+    return ms < 0 ? ms + kDay : ms;
+}
+
+std::string TimeOfDayText(std::int64_t millisecondsSinceMidnight) {
+    const std::int64_t seconds = DayMilliseconds(millisecondsSinceMidnight) / 1000;
     // Filled in place: the history asks for it a thousand times a second.
     std::string text = "00:00:00";
     PutTwoDigits(&text[0], seconds / 3600);

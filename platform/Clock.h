@@ -70,6 +70,10 @@ public:
     virtual bool Quitting() const { return false; }
 };
 
+// A time of day in milliseconds since midnight taken modulo one day, in
+// 0 .. one day - 1 (negative values count back from midnight).
+std::int64_t DayMilliseconds(std::int64_t millisecondsSinceMidnight);
+
 // "hh:mm:ss" for a time of day given as milliseconds since midnight (taken
 // modulo one day; negative values count back from midnight).
 std::string TimeOfDayText(std::int64_t millisecondsSinceMidnight);

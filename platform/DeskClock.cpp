@@ -2,67 +2,6 @@
 
 #include <algorithm>
 
-class DeskClock::Timer : public TTimer {
-public:
-    explicit Timer(DeskClock& clock)
-        : FClock(&clock) {
-        clock.FTimers.push_back(this);
-    }
-    ~Timer() override {
-        if (FClock == nullptr) return;
-        auto& timers = FClock->FTimers;
-        timers.erase(std::remove(timers.begin(), timers.end(), this), timers.end());
-    }
-
-    void SetInterval(int milliseconds) override {
-        FInterval = milliseconds;
-        if (FClock == nullptr) return;
-        if (FEnabled) Schedule();
-        FClock->Arm();
-    }
-    int Interval() const override { return FInterval; }
-    void SetEnabled(bool enabled) override {
-        if (FClock == nullptr) {
-            FEnabled = enabled;
-        } else if (enabled && !FEnabled) {
-            FEnabled = true;
-            Schedule();
-            FClock->Arm();
-        } else if (!enabled) {
-            FEnabled = false;
-        }
-    }
-    bool Enabled() const override { return FEnabled; }
-    void SetOnTimer(std::function<void()> onTimer) override {
-        FOnTimer = std::make_shared<std::function<void()>>(std::move(onTimer));
-    }
-
-    bool Armed() const { return FEnabled && FInterval > 0; }
-    bool Before(const Timer& other) const {
-        return FDue != other.FDue ? FDue < other.FDue : FSequence < other.FSequence;
-    }
-    void Schedule() {
-        FClock->CatchUp();
-        FDue = FClock->FNow + FInterval;
-        FSequence = FClock->FNextSequence++;
-    }
-    // One period on; a timer that fell behind fires once and restarts its
-    // period from now, as a virtual clock's timer does.
-    void Reschedule() {
-        FDue += FInterval;
-        if (FDue <= FClock->FNow) FDue = FClock->FNow + FInterval;
-        FSequence = FClock->FNextSequence++;
-    }
-
-    std::int64_t FDue = 0;
-    std::uint64_t FSequence = 0;
-    int FInterval = 0;
-    bool FEnabled = false;
-    std::shared_ptr<std::function<void()>> FOnTimer;
-    // Null once the clock is gone: the timer never fires again.
-    DeskClock* FClock;
-};
-
 DeskClock::DeskClock(TClock& wall)
     : FWall(wall)
     , FStartOfDay(wall.TimeOfDayMilliseconds())
@@ -74,7 +13,7 @@ DeskClock::DeskClock(TClock& wall)
 DeskClock::~DeskClock() {
     FBase.reset();
     // A timer that outlives the clock stays idle.
-    for (Timer* t : FTimers) t->FClock = nullptr;
+    for (Timer* t : FTimers) t->Orphan();
 }
 
 std::int64_t DeskClock::Now() const {
@@ -90,14 +29,11 @@ std::string DeskClock::TimeOfDay() const {
 }
 
 std::int64_t DeskClock::TimeOfDayMilliseconds() const {
-    constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
-    const std::int64_t ms = (FStartOfDay + Now()) % kDay;
-    return ms < 0 ? ms + kDay : ms;
+    return DayMilliseconds(FStartOfDay + Now());
 }
 
 void DeskClock::SetTimeOfDay(std::int64_t ms) {
-    constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
-    FStartOfDay = ((ms - Now()) % kDay + kDay) % kDay;
+    FStartOfDay = DayMilliseconds(ms - Now());
 }
 
 std::unique_ptr<TTimer> DeskClock::CreateTimer() {
@@ -136,18 +72,11 @@ void DeskClock::SetFrozen(bool frozen) {
 bool DeskClock::FireNext(std::int64_t deadline) {
     // Once the application quits its event loop has stopped: no timer fires.
     if (FFrozen || FWall.Quitting()) return false;
-    Timer* next = nullptr;
-    for (Timer* t : FTimers)
-        if (t->Armed() && t->FDue <= deadline && (next == nullptr || t->Before(*next))) next = t;
-    if (next == nullptr) return false;
-    FNow = std::max(FNow, next->FDue);
-    next->Reschedule();
-    // The callback may destroy its timer: keep the function alive for the call.
-    auto onTimer = next->FOnTimer;
+    // Inside a callback the desk's moment is the timer's due time.
     ++FFiring;
-    if (onTimer && *onTimer) (*onTimer)();
+    const bool fired = Timer::FireNext(*this, deadline);
     --FFiring;
-    return true;
+    return fired;
 }
 
 void DeskClock::Arm() {

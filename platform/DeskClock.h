@@ -10,6 +10,7 @@
 // without this clock. Qt-free.
 
 #include "platform/Clock.h"
+#include "platform/OrderedTimers.h"
 
 #include <cstdint>
 #include <functional>
@@ -92,8 +93,8 @@ public:
     std::function<void(TWaitResult result)> OnWaitEnd;
 
 private:
-    class Timer;
-    friend class Timer;
+    using Timer = TOrderedTimer<DeskClock>;
+    friend Timer;
     // The desk time the wall clock has reached (where desk time stands while frozen).
     std::int64_t Target() const;
     // Fires the next timer due at or before deadline; false when there is none.

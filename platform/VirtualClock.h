@@ -5,6 +5,7 @@
 // advance time until they end.
 
 #include "platform/Clock.h"
+#include "platform/OrderedTimers.h"
 
 #include <cstdint>
 #include <vector>
@@ -37,9 +38,12 @@ public:
     bool Quitting() const override { return FQuitting; }
 
 private:
-    class Timer;
-    friend class Timer;
+    using Timer = TOrderedTimer<VirtualClock>;
+    friend Timer;
     bool FireNext(std::int64_t deadline);
+    // Virtual time has no present beyond FNow and no timer of its own to set.
+    void CatchUp() {}
+    void Arm() {}
 
     std::int64_t FStartOfDay;
     std::int64_t FNow = 0;

@@ -166,10 +166,14 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
                       << '\n';
             return ExitDataRefused;
         }
-        if (script.ClockLine != 0) state.State.TimeOfDay = TimeOfDayText(script.StartOfDayMs);
+        if (script.ClockLine != 0) {
+            state.State.TimeOfDay = TimeOfDayText(script.StartOfDayMs);
+            state.State.TimeOfDayMs = static_cast<int>(script.StartOfDayMs % 1000);
+        }
     }
-    VirtualClock clock(stateFrom.empty() || script.ClockLine != 0 ? script.StartOfDayMs
-                                                                  : ParseTimeOfDay(state.State.TimeOfDay));
+    VirtualClock clock(stateFrom.empty() || script.ClockLine != 0
+                           ? script.StartOfDayMs
+                           : ParseTimeOfDay(state.State.TimeOfDay) + state.State.TimeOfDayMs);
     std::unique_ptr<TForm1> desk = StartDesk(clock, {language, script.IdentifierText});
     if (state.Ok) desk->StartFromState(state.State);
     if (isLesson) desk->StartLesson(lesson.Lesson, std::filesystem::path(scriptPath).filename().string());

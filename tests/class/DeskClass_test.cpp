@@ -70,7 +70,8 @@ protected:
     }
     std::optional<TCommandAnswer> AnswerTo(int id) {
         std::optional<TCommandAnswer> found;
-        QTest::qWaitFor(
+        // No answer within the bound leaves found empty, which the caller checks.
+        (void)QTest::qWaitFor(
             [&] {
                 for (const std::string& p : got[TDeskTopic::Answer])
                     if (auto a = DecodeAnswer(p); a && a->Id == id) found = a;

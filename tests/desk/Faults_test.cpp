@@ -195,7 +195,9 @@ TEST_F(DeskTest, APeriodMeterAtZeroStillLetsThePeriodTripFire) {
         desk->ApplyFault(Fault(TFaultKind::ReactivityStep, false, 0, step));
     for (int i = 0; i < 100 && !desk->Tripped(); ++i) {
         Ticks(1);
-        if (!desk->Tripped()) EXPECT_EQ(desk->Muszer1->Value(), 0.0);
+        if (!desk->Tripped()) {
+            EXPECT_EQ(desk->Muszer1->Value(), 0.0);
+        }
     }
     EXPECT_TRUE(desk->Tripped());
     EXPECT_TRUE(HasLine(NewLines(), Text(TextScramPeriod)))

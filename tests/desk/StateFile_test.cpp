@@ -130,8 +130,9 @@ TEST_F(StateFileTest, ANewRunStartsWithTheStateWhole) {
 // new desk drifts from the old one within seconds (the rods' drives start
 // their steps at other moments), though the state it holds is the same; what
 // a fresh desk keeps beyond the whole state is still to be found.
-TEST_F(StateFileTest, DISABLED_ARunFromAStateGoesOnAsTheRunItCameFrom) {
+TEST_F(StateFileTest, ARunFromAStateGoesOnAsTheRunItCameFrom) {
     const TDeskState s = BusyState(*desk, [this](int n) { Ticks(n); });
+    ASSERT_NE(s.TimeOfDayMs, 0);
     const std::string text = WriteStateText(s);
     const std::size_t from = HistoryList.size();
     Ticks(6000);

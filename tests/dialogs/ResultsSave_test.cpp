@@ -145,7 +145,9 @@ TEST_F(ResultsSaveTest, AnEarlierFileIsKeptOrReplacedAsTheOperatorAnswers) {
         EXPECT_EQ(ui.ReadOnly, std::vector<bool>{c.ReadOnly}) << what;
         EXPECT_EQ(Bytes(earlier), c.Replaced ? Expected(h) : "an earlier run") << what;
         EXPECT_EQ(std::filesystem::exists(both), c.KeptBoth) << what;
-        if (c.KeptBoth) EXPECT_EQ(Bytes(both), Expected(h)) << what;
+        if (c.KeptBoth) {
+            EXPECT_EQ(Bytes(both), Expected(h)) << what;
+        }
         EXPECT_TRUE(ui.ErrorPaths.empty()) << what;
         std::filesystem::permissions(earlier, std::filesystem::perms::owner_all);
     }
