@@ -3,6 +3,7 @@
 #include "controls/CntRod.h"
 #include "controls/UMuszr.h"
 #include "desk/Main.h"
+#include "desk/StateFile.h"
 #include "model/Futas.h"
 #include "model/Outputfv.h"
 #include "model/ReData.h"
@@ -118,5 +119,33 @@ void BM_MomentsOfAnHour(benchmark::State& state) {
     state.counters["bytes_of_360"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_MomentsOfAnHour)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A shipped initial condition: the approach to critical.
+const std::string ShippedState = REACTOR_LESSONS_SOURCE "/subcritical-source-in.state";
+
+// Reading a shipped state file and checking every value of it.
+void BM_ReadShippedState(benchmark::State& state) {
+    for (auto _ : state) {
+        const TStateRead read = ReadStateFile(ShippedState);
+        if (!read.Ok) {
+            state.SkipWithError(read.Error().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(read.State.LastState[1]);
+    }
+}
+BENCHMARK(BM_ReadShippedState)->Unit(benchmark::kMicrosecond);
+
+// The desk's Open state on a shipped file: read, checked, and a new run
+// started from it on a desk that has run a little.
+void BM_OpenShippedState(benchmark::State& state) {
+    TRunDesk run(false);
+    for (auto _ : state)
+        if (!run.desk.OpenStateFile(ShippedState, false)) {
+            state.SkipWithError("the shipped state was refused");
+            break;
+        }
+}
+BENCHMARK(BM_OpenShippedState)->Unit(benchmark::kMicrosecond);
 
 } // namespace

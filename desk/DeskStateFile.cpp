@@ -76,7 +76,10 @@ bool TForm1::OpenStateFile(const std::string& path, bool ask) {
     const TStateRead read = ReadStateFile(path);
     const QString file = QString::fromStdString(path);
     if (!read.Ok) {
-        const QString reason = QString::fromStdString(read.Reason);
+        // The reader's reason in the desk's language; a file that cannot be
+        // read at all is told in the file layer's words.
+        const QString reason =
+            read.Why.Text != 0 ? DeskReason(read.Why) : QString::fromStdString(read.Reason);
         const std::string text =
             (read.Line > 0 ? DeskText(TextStateRefused).arg(file).arg(read.Line).arg(reason)
                            : DeskText(TextStateUnreadable).arg(file, reason))

@@ -192,17 +192,29 @@ bool TForm1::OpenLessonFile(const std::string& path, const std::function<bool()>
     };
     const TReadTextResult read = ReadTextFile(path, LessonFileBound);
     if (!read.Ok) return refuse(read.Error);
+    // A reason at a line, in the desk's language.
+    const auto atLine = [](int line, const QString& reason) {
+        return DeskReason({TextReasonLine, {std::to_string(line), reason.toStdString()}});
+    };
     const TLessonParse parse = ParseLesson(EditorText(read.Text));
-    if (!parse.Ok) return refuse(parse.Error);
+    if (!parse.Ok) {
+        // The script lines' reasons are the script parser's, in English.
+        if (parse.Why.Text == 0) return refuse(parse.Error);
+        return refuse(atLine(parse.Line, DeskReason(parse.Why)).toStdString());
+    }
     if (!parse.Lesson.StateFile.empty()) {
         // The lesson's initial conditions, beside it when relative: a new
         // run from them, once the run so far is offered for saving.
         std::filesystem::path file(parse.Lesson.StateFile);
         if (file.is_relative()) file = std::filesystem::path(path).parent_path() / file;
         const TStateRead state = ReadStateFile(file.string());
-        if (!state.Ok)
-            return refuse("line " + std::to_string(parse.Lesson.StateLine) + ": state file " + file.string() +
-                          ": " + (state.Line > 0 ? state.Error() : state.Reason));
+        if (!state.Ok) {
+            const QString why = state.Why.Text != 0 ? atLine(state.Line, DeskReason(state.Why))
+                                                    : QString::fromStdString(state.Reason);
+            return refuse(atLine(parse.Lesson.StateLine,
+                                 DeskReason({TextReasonLessonState, {file.string(), why.toStdString()}}))
+                              .toStdString());
+        }
         if (WaitsRunning() != 0) return refuse(DeskText(TextBacktrackWaits).toStdString());
         if (keepRun ? !keepRun() : !HistoryList.empty() && !FormCloseQuery()) return false;
         if (!StartFromState(state.State)) return false;

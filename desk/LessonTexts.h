@@ -36,8 +36,26 @@
     X(TextRodLabel, 607)                                                                         \
     X(TextValueLabel, 608)                                                                       \
     X(TextFaultsActive, 609)        /* the heading of the faults that hold */                    \
-    X(TextFaultSeconds, 610)        /* "s" after the response time */
+    X(TextFaultSeconds, 610)        /* "s" after the response time */                           \
+    REACTOR_LESSON_REASON_TEXTS(X)
+
+// Why a lesson file is refused, for the lesson's own lines (the reasons of
+// the script lines are desk-run's, in English); TTextReason names them, and
+// some of the state file's reasons (desk/StateTexts.h) too.
+#define REACTOR_LESSON_REASON_TEXTS(X)                                                            \
+    X(TextReasonLine, 611)          /* %1 the line, %2 the reason */                             \
+    X(TextReasonLessonState, 612)   /* %1 the state file, %2 why it is refused */                \
+    X(TextReasonExpected, 613)      /* %1 the form expected, in the lesson's own words */        \
+    X(TextReasonNotTime, 614)       /* %1 the word */                                            \
+    X(TextReasonValueRange, 615)    /* %1 the form, %2..%3 the bounds, %4 the unit */            \
+    X(TextReasonDropNoClear, 616)                                                                 \
+    X(TextReasonStepNoClear, 617)                                                                 \
+    X(TextReasonGoesBack, 618)      /* %1 the time, %2 the line of the later time */             \
+    X(TextReasonTerms, 619)         /* %1 the most terms */                                      \
+    X(TextReasonRunTooLong, 648)    /* %1 the days a run may last */                             \
+    X(TextReasonNotOneOf, 649)      /* %1 the word, %2 the words allowed */
 // clang-format on
 
 REACTOR_LESSON_TEXTS(REACTOR_TEXT_NAME)
 inline constexpr int LessonTextNumbers[] = {REACTOR_LESSON_TEXTS(REACTOR_TEXT_NUMBER)};
+inline constexpr int LessonReasonTextNumbers[] = {REACTOR_LESSON_REASON_TEXTS(REACTOR_TEXT_NUMBER)};

@@ -3,8 +3,11 @@
 
 #include "desk/StateFile.h"
 
+#include "desk/StateTexts.h"
+
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -216,40 +219,60 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-std::string RangeText(const TField& f) {
-    const auto bound = [](double v) { return DoubleText(v); };
-    if (f.Min > -Huge && f.Max < Huge) return "between " + bound(f.Min) + " and " + bound(f.Max);
-    if (f.Min > -Huge) return "at least " + bound(f.Min);
-    return "at most " + bound(f.Max);
+// Why a line is refused: in English, and as a reason for the desk's texts.
+struct TRefusal {
+    std::string Reason; // empty: taken
+    TTextReason Why;
+};
+
+TRefusal Refusal(std::string reason, int text, std::vector<std::string> args) {
+    return {std::move(reason), {text, std::move(args)}};
 }
 
-// Reads value into the field of s; empty when it was taken, else the reason.
-std::string Take(const TField& f, std::string_view value, TDeskState& s) {
+TRefusal RangeRefusal(const TField& f) {
+    const auto bound = [](double v) { return DoubleText(v); };
+    if (f.Min > -Huge && f.Max < Huge)
+        return Refusal(f.Name + " must be between " + bound(f.Min) + " and " + bound(f.Max),
+                       TextReasonBetween, {f.Name, bound(f.Min), bound(f.Max)});
+    if (f.Min > -Huge)
+        return Refusal(f.Name + " must be at least " + bound(f.Min), TextReasonAtLeast,
+                       {f.Name, bound(f.Min)});
+    return Refusal(f.Name + " must be at most " + bound(f.Max), TextReasonAtMost, {f.Name, bound(f.Max)});
+}
+
+// Reads value into the field of s; no reason when it was taken.
+TRefusal Take(const TField& f, std::string_view value, TDeskState& s) {
     void* ref = f.Ref(s);
     if (f.Kind == TKind::Bool) {
         if (value == "yes" || value == "no") {
             *static_cast<bool*>(ref) = value == "yes";
             return {};
         }
-        return f.Name + " must be yes or no, not \"" + std::string(value) + "\"";
+        return Refusal(f.Name + " must be yes or no, not \"" + std::string(value) + "\"", TextReasonNotYesNo,
+                       {f.Name, std::string(value)});
     }
     if (f.Kind == TKind::Text || f.Kind == TKind::Clock || f.Kind == TKind::OptClock) {
+        const auto notText = [&](std::string reason) {
+            return Refusal(std::move(reason), TextReasonNotText, {f.Name});
+        };
         if (value.size() < 2 || value.front() != '"' || value.back() != '"')
-            return f.Name + " must be a text in double quotes";
+            return notText(f.Name + " must be a text in double quotes");
         std::string text;
         for (std::size_t i = 1; i + 1 < value.size(); ++i) {
             char c = value[i];
             if (c == '\\') {
-                if (i + 2 >= value.size()) return f.Name + ": a \\ at the end of the text";
+                if (i + 2 >= value.size()) return notText(f.Name + ": a \\ at the end of the text");
                 c = value[++i];
-                if (c != '"' && c != '\\') return f.Name + ": only \\\" and \\\\ may be written with \\";
+                if (c != '"' && c != '\\')
+                    return notText(f.Name + ": only \\\" and \\\\ may be written with \\");
             } else if (c == '"')
-                return f.Name + ": a \" inside the text must be written \\\"";
+                return notText(f.Name + ": a \" inside the text must be written \\\"");
             text += c;
         }
-        if (f.Kind == TKind::Clock && !IsClock(text)) return f.Name + " must be a time of day hh:mm:ss";
+        if (f.Kind == TKind::Clock && !IsClock(text))
+            return Refusal(f.Name + " must be a time of day hh:mm:ss", TextReasonNotClock, {f.Name});
         if (f.Kind == TKind::OptClock && !text.empty() && !IsClock(text))
-            return f.Name + " must be a time of day hh:mm:ss or empty";
+            return Refusal(f.Name + " must be a time of day hh:mm:ss or empty", TextReasonNotClock, {f.Name});
         *static_cast<std::string*>(ref) = text;
         return {};
     }
@@ -257,31 +280,41 @@ std::string Take(const TField& f, std::string_view value, TDeskState& s) {
     const char* end = value.data() + value.size();
     if (f.Kind == TKind::Double) {
         const auto r = std::from_chars(value.data(), end, number);
-        if (value.empty() || r.ec != std::errc() || r.ptr != end) return f.Name + " is not a number";
-        if (!std::isfinite(number)) return f.Name + " must be a finite number";
+        if (value.empty() || r.ec != std::errc() || r.ptr != end)
+            return Refusal(f.Name + " is not a number", TextReasonNotNumber, {f.Name});
+        if (!std::isfinite(number))
+            return Refusal(f.Name + " must be a finite number", TextReasonNotFinite, {f.Name});
     } else {
         long long whole = 0;
         const auto r = std::from_chars(value.data(), end, whole);
-        if (value.empty() || r.ec != std::errc() || r.ptr != end) return f.Name + " is not a whole number";
+        if (value.empty() || r.ec != std::errc() || r.ptr != end)
+            return Refusal(f.Name + " is not a whole number", TextReasonNotWhole, {f.Name});
         number = static_cast<double>(whole);
-        if (number < f.Min || number > f.Max) return f.Name + " must be " + RangeText(f);
+        if (number < f.Min || number > f.Max) return RangeRefusal(f);
         switch (f.Kind) {
         case TKind::Int:
-            if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
-                return f.Name + " is out of range";
+            if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max()) {
+                // A whole number that an int cannot hold: its bounds are the int's.
+                TField bounded = f;
+                bounded.Min = std::max<double>(f.Min, std::numeric_limits<int>::min());
+                bounded.Max = std::min<double>(f.Max, std::numeric_limits<int>::max());
+                TRefusal refused = RangeRefusal(bounded);
+                refused.Reason = f.Name + " is out of range";
+                return refused;
+            }
             *static_cast<int*>(ref) = static_cast<int>(whole);
             break;
         case TKind::Int64:
             *static_cast<std::int64_t*>(ref) = whole;
             break;
         default:
-            if (whole < 0) return f.Name + " must not be negative";
+            if (whole < 0) return Refusal(f.Name + " must not be negative", TextReasonAtLeast, {f.Name, "0"});
             *static_cast<std::uint64_t*>(ref) = static_cast<std::uint64_t>(whole);
             break;
         }
         return {};
     }
-    if (number < f.Min || number > f.Max) return f.Name + " must be " + RangeText(f);
+    if (number < f.Min || number > f.Max) return RangeRefusal(f);
     *static_cast<double*>(ref) = number;
     return {};
 }
@@ -327,9 +360,10 @@ std::string WriteStateText(const TDeskState& state) {
 
 TStateRead ReadStateText(std::string_view text) {
     TStateRead result;
-    const auto refuse = [&](int line, std::string reason) {
+    const auto refuse = [&](int line, std::string reason, int text, std::vector<std::string> args = {}) {
         result.Line = line;
         result.Reason = std::move(reason);
+        result.Why = {text, std::move(args)};
         return result;
     };
     std::map<std::string_view, const TField*> byName;
@@ -346,7 +380,7 @@ TStateRead ReadStateText(std::string_view text) {
         at = end + 1;
         ++lineNumber;
         if (line.find('\0') != std::string_view::npos)
-            return refuse(lineNumber, "a NUL byte: the file is damaged");
+            return refuse(lineNumber, "a NUL byte: the file is damaged", TextReasonNulByte);
         if (first) {
             first = false;
             if (line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
@@ -354,35 +388,47 @@ TStateRead ReadStateText(std::string_view text) {
             const std::string format(StateFileFormat);
             if (line.substr(0, format.size()) != format || line.size() <= format.size() ||
                 line[format.size()] != ' ')
-                return refuse(lineNumber, "not a state file (its first line is not \"" + format + " N\")");
+                return refuse(lineNumber, "not a state file (its first line is not \"" + format + " N\")",
+                              TextReasonNotStateFile, {format});
             const std::string_view version = Trim(line.substr(format.size() + 1));
             int v = 0;
             const auto r = std::from_chars(version.data(), version.data() + version.size(), v);
             if (version.empty() || r.ec != std::errc() || r.ptr != version.data() + version.size() || v < 1)
-                return refuse(lineNumber, "the version \"" + std::string(version) + "\" is not a number");
+                return refuse(lineNumber, "the version \"" + std::string(version) + "\" is not a number",
+                              TextReasonBadVersion, {std::string(version)});
             if (v > StateFileVersion)
-                return refuse(lineNumber, "made by a newer desk (version " + std::to_string(v) +
-                                              "; this desk reads " + std::to_string(StateFileVersion) + ")");
+                return refuse(lineNumber,
+                              "made by a newer desk (version " + std::to_string(v) + "; this desk reads " +
+                                  std::to_string(StateFileVersion) + ")",
+                              TextReasonNewerVersion, {std::to_string(v), std::to_string(StateFileVersion)});
             continue;
         }
         line = Trim(line);
         if (line.empty() || line.front() == '#') continue;
         const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos) return refuse(lineNumber, "not a line \"name = value\"");
+        if (eq == std::string_view::npos)
+            return refuse(lineNumber, "not a line \"name = value\"", TextReasonNotNameValue);
         const std::string_view name = Trim(line.substr(0, eq));
         const auto found = byName.find(name);
-        if (found == byName.end()) return refuse(lineNumber, "unknown name \"" + std::string(name) + "\"");
+        if (found == byName.end())
+            return refuse(lineNumber, "unknown name \"" + std::string(name) + "\"", TextReasonUnknownName,
+                          {std::string(name)});
         if (given.count(name) != 0)
-            return refuse(lineNumber, std::string(name) + " is given twice (first on line " +
-                                          std::to_string(given[name]) + ")");
+            return refuse(lineNumber,
+                          std::string(name) + " is given twice (first on line " +
+                              std::to_string(given[name]) + ")",
+                          TextReasonGivenTwice, {std::string(name), std::to_string(given[name])});
         given[name] = lineNumber;
-        const std::string reason = Take(*found->second, Trim(line.substr(eq + 1)), s);
-        if (!reason.empty()) return refuse(lineNumber, reason);
+        TRefusal refused = Take(*found->second, Trim(line.substr(eq + 1)), s);
+        if (!refused.Reason.empty())
+            return refuse(lineNumber, std::move(refused.Reason), refused.Why.Text,
+                          std::move(refused.Why.Args));
     }
-    if (first) return refuse(1, "the file is empty");
+    if (first) return refuse(1, "the file is empty", TextReasonEmpty);
     for (const TField& f : Fields())
         if (given.count(f.Name) == 0)
-            return refuse(lineNumber, "the file ends without " + f.Name + ": it is truncated");
+            return refuse(lineNumber, "the file ends without " + f.Name + ": it is truncated",
+                          TextReasonTruncated, {f.Name});
     result.Ok = true;
     result.State = WithoutRecord(s);
     return result;

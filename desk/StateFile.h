@@ -15,6 +15,7 @@
 // run. Qt-free.
 
 #include "desk/DeskState.h"
+#include "platform/TextReason.h"
 
 #include <string>
 #include <string_view>
@@ -27,9 +28,13 @@ std::string WriteStateText(const TDeskState& s);
 
 struct TStateRead {
     bool Ok = false;
-    TDeskState State; // complete only when Ok; its record counts are zero
-    int Line = 0;     // 1-based line of the fault
-    std::string Reason;
+    TDeskState State;   // complete only when Ok; its record counts are zero
+    int Line = 0;       // 1-based line of the fault
+    std::string Reason; // in English, as desk-run tells it
+    // The reason for a text in the desk's language: one of the reasons of
+    // desk/StateTexts.h and its words (no text when the file cannot be read:
+    // Reason is the file layer's then).
+    TTextReason Why;
     // "line N: reason"
     std::string Error() const { return "line " + std::to_string(Line) + ": " + Reason; }
 };

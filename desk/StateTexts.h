@@ -1,6 +1,8 @@
 #pragma once
 // Text numbers of state files at the desk: the Time menu's items, their
-// dialogs, the lines and the refusals.
+// dialogs, the lines and the refusals. The reasons of a refusal are the texts
+// that a TTextReason of the state file's reader names (Qt-free: the reader
+// names them too); lessons tell some of them as well.
 
 #include "platform/TextNumbers.h"
 
@@ -15,8 +17,31 @@
     X(TextSaveStateCaption, 626)                                                                  \
     X(TextRunFromState, 627)      /* the line of a run started from %1 */                        \
     X(TextStateSaved, 628)        /* the line of a state saved to %1 */                          \
-    X(TextStateUnreadable, 629)   /* %1 the file, %2 the reason */
+    X(TextStateUnreadable, 629)   /* %1 the file, %2 the reason */                               \
+    REACTOR_STATE_REASON_TEXTS(X)
+
+// The reasons: %1 is the value's name unless told otherwise.
+#define REACTOR_STATE_REASON_TEXTS(X)                                                             \
+    X(TextReasonEmpty, 630)                                                                       \
+    X(TextReasonNulByte, 631)                                                                     \
+    X(TextReasonNotStateFile, 632) /* %1 the first line's format */                              \
+    X(TextReasonBadVersion, 633)   /* %1 the version as written */                               \
+    X(TextReasonNewerVersion, 634) /* %1 the file's version, %2 the one this desk reads */       \
+    X(TextReasonNotNameValue, 635)                                                                \
+    X(TextReasonUnknownName, 636)                                                                 \
+    X(TextReasonGivenTwice, 637)   /* %2 the line where it was first given */                    \
+    X(TextReasonTruncated, 638)    /* %1 the first value missing */                              \
+    X(TextReasonNotYesNo, 639)     /* %2 the value as written */                                 \
+    X(TextReasonNotText, 640)      /* not in double quotes, or a quote or backslash unescaped */ \
+    X(TextReasonNotClock, 641)                                                                    \
+    X(TextReasonNotNumber, 642)    /* %1 the name, or the word in quotes */                      \
+    X(TextReasonNotWhole, 643)                                                                    \
+    X(TextReasonNotFinite, 644)                                                                   \
+    X(TextReasonBetween, 645)      /* %2 and %3 the bounds */                                    \
+    X(TextReasonAtLeast, 646)      /* %2 the bound */                                            \
+    X(TextReasonAtMost, 647)       /* %2 the bound */
 // clang-format on
 
 REACTOR_STATE_TEXTS(REACTOR_TEXT_NAME)
 inline constexpr int StateTextNumbers[] = {REACTOR_STATE_TEXTS(REACTOR_TEXT_NUMBER)};
+inline constexpr int StateReasonTextNumbers[] = {REACTOR_STATE_REASON_TEXTS(REACTOR_TEXT_NUMBER)};

@@ -1,5 +1,8 @@
 #include "lessons/Lesson.h"
 
+#include "desk/LessonTexts.h"
+#include "desk/StateTexts.h"
+
 #include "platform/AsciiText.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
@@ -93,8 +96,15 @@ std::string FaultWords(const TFault& fault) {
     return std::string();
 }
 
-std::string ParseFault(const std::vector<std::string_view>& w, bool clear, TFault& fault) {
-    const auto wrong = [&] { return std::string("expected a fault: ") + FaultForms; };
+std::string ParseFault(const std::vector<std::string_view>& w, bool clear, TFault& fault, TTextReason* why) {
+    const auto tell = [&](std::string error, int text, std::vector<std::string> args = {}) {
+        if (why != nullptr) *why = {text, std::move(args)};
+        return error;
+    };
+    const auto expected = [&](std::string error, std::string form) {
+        return tell(std::move(error), TextReasonExpected, {std::move(form)});
+    };
+    const auto wrong = [&] { return expected(std::string("expected a fault: ") + FaultForms, FaultForms); };
     if (w.empty()) return wrong();
     fault = TFault();
     if (Is(w[0], "rod")) {
@@ -112,25 +122,29 @@ std::string ParseFault(const std::vector<std::string_view>& w, bool clear, TFaul
     } else if (Is(w[0], "inlet") && w.size() >= 2 && Is(w[1], "drift")) {
         fault.Kind = TFaultKind::InletDrift;
         if (clear) {
-            if (w.size() != 2) return "clear inlet drift takes no rate";
+            if (w.size() != 2) return expected("clear inlet drift takes no rate", "clear inlet drift");
         } else {
             if (w.size() != 3 || !Number(w[2], fault.Value) || fault.Value == 0 ||
                 std::fabs(fault.Value) > 10)
-                return "inlet drift takes a rate in degC per minute, not 0, from -10 to 10";
+                return tell("inlet drift takes a rate in degC per minute, not 0, from -10 to 10",
+                            TextReasonValueRange, {"inlet drift RATE", "-10", "10", "°C/min"});
         }
     } else if (Is(w[0], "source") && w.size() == 2 && Is(w[1], "stuck")) {
         fault.Kind = TFaultKind::SourceStuck;
     } else if (Is(w[0], "reactivity")) {
         fault.Kind = TFaultKind::ReactivityStep;
         if (w.size() != 2 || !Number(w[1], fault.Value) || fault.Value == 0 || std::fabs(fault.Value) > 2)
-            return "reactivity takes a step in $, not 0, from -2 to 2";
+            return tell("reactivity takes a step in $, not 0, from -2 to 2", TextReasonValueRange,
+                        {"reactivity STEP", "-2", "2", "$"});
     } else if (Is(w[0], "meter") && w.size() >= 2 && (Is(w[1], "power") || Is(w[1], "period"))) {
         fault.Kind = Is(w[1], "power") ? TFaultKind::PowerMeter : TFaultKind::PeriodMeter;
         if (clear) {
-            if (w.size() != 2) return "clear meter takes the meter's name only";
+            if (w.size() != 2)
+                return expected("clear meter takes the meter's name only", "clear meter power|period");
         } else {
             if (w.size() != 3 || !(Is(w[2], "stuck") || Is(w[2], "zero")))
-                return "expected \"meter power|period stuck|zero\"";
+                return expected("expected \"meter power|period stuck|zero\"",
+                                "meter power|period stuck|zero");
             fault.Meter = Is(w[2], "stuck") ? TMeterFailure::Stuck : TMeterFailure::Zero;
         }
     } else if (Is(w[0], "flow") && w.size() == 2 && Is(w[1], "loss")) {
@@ -139,9 +153,10 @@ std::string ParseFault(const std::vector<std::string_view>& w, bool clear, TFaul
         return wrong();
     }
     if (clear && fault.Kind == TFaultKind::RodDrop)
-        return "a dropped rod does not clear: it stays in until the operator withdraws it";
+        return tell("a dropped rod does not clear: it stays in until the operator withdraws it",
+                    TextReasonDropNoClear);
     if (clear && fault.Kind == TFaultKind::ReactivityStep)
-        return "a reactivity step does not clear: the opposite step undoes it";
+        return tell("a reactivity step does not clear: the opposite step undoes it", TextReasonStepNoClear);
     return std::string();
 }
 
@@ -171,6 +186,7 @@ public:
         if (!parse.Ok) {
             FResult.Line = parse.Line;
             FResult.Error = parse.Error;
+            FResult.Why = TTextReason();
             return FResult;
         }
         FResult.Lesson.Script = std::move(parse.Script);
@@ -179,10 +195,11 @@ public:
     }
 
 private:
-    bool Fail(int line, const std::string& what) {
+    bool Fail(int line, const std::string& what, int text, std::vector<std::string> args = {}) {
         FResult.Ok = false;
         FResult.Line = line;
         FResult.Error = "line " + std::to_string(line) + ": " + what;
+        FResult.Why = {text, std::move(args)};
         return false;
     }
 
@@ -202,21 +219,30 @@ private:
         if (first == 1) {
             time = ParseSeconds(w[0]);
             if (time < 0)
-                return Fail(lineNo, "\"" + std::string(w[0]) +
-                                        "\" is not a time in seconds (digits, at most three decimals)");
+                return Fail(lineNo,
+                            "\"" + std::string(w[0]) +
+                                "\" is not a time in seconds (digits, at most three decimals)",
+                            TextReasonNotTime, {std::string(w[0])});
         } else if (!when) {
-            return Fail(lineNo, "expected \"TIME " + std::string(word) + " ...\"");
+            return Fail(lineNo, "expected \"TIME " + std::string(word) + " ...\"", TextReasonExpected,
+                        {"TIME " + std::string(word) + " ..."});
         }
-        if (time > MaxRunMs) return Fail(lineNo, "time is past the 7 days that a run may last");
+        if (time > MaxRunMs)
+            return Fail(lineNo, "time is past the 7 days that a run may last", TextReasonRunTooLong,
+                        {std::to_string(MaxRunMs / (24 * 3600 * 1000))});
         const std::vector<std::string_view> rest(w.begin() + static_cast<std::ptrdiff_t>(first) + 1, w.end());
 
         if (Is(word, "state")) {
-            if (time != 0) return Fail(lineNo, "state is the start of the lesson: time 0 only");
+            if (time != 0)
+                return Fail(lineNo, "state is the start of the lesson: time 0 only", TextReasonExpected,
+                            {"0 state FILE"});
             if (FResult.Lesson.StateLine != 0)
                 return Fail(lineNo,
-                            "state is given twice (line " + std::to_string(FResult.Lesson.StateLine) + ")");
+                            "state is given twice (line " + std::to_string(FResult.Lesson.StateLine) + ")",
+                            TextReasonGivenTwice, {"state", std::to_string(FResult.Lesson.StateLine)});
             if (rest.size() != 1)
-                return Fail(lineNo, "expected \"0 state FILE\" (a file name without blanks)");
+                return Fail(lineNo, "expected \"0 state FILE\" (a file name without blanks)",
+                            TextReasonExpected, {"0 state FILE"});
             FResult.Lesson.StateFile = std::string(rest[0]);
             FResult.Lesson.StateLine = lineNo;
             return true;
@@ -224,8 +250,10 @@ private:
         if (when) return When(lineNo, time < 0 ? 0 : time, rest);
 
         if (time < FLastTime)
-            return Fail(lineNo, "time " + std::string(w[0]) + " goes back before the time of line " +
-                                    std::to_string(FLastTimeLine));
+            return Fail(lineNo,
+                        "time " + std::string(w[0]) + " goes back before the time of line " +
+                            std::to_string(FLastTimeLine),
+                        TextReasonGoesBack, {std::string(w[0]), std::to_string(FLastTimeLine)});
         FLastTime = time;
         FLastTimeLine = lineNo;
         TTimedFault timed;
@@ -243,8 +271,9 @@ private:
             action.Tell = true;
             words.pop_back();
         }
-        const std::string error = ParseFault(words, action.Clear, action.Fault);
-        if (!error.empty()) return Fail(lineNo, error);
+        TTextReason why;
+        const std::string error = ParseFault(words, action.Clear, action.Fault, &why);
+        if (!error.empty()) return Fail(lineNo, error, why.Text, std::move(why.Args));
         return true;
     }
 
@@ -252,17 +281,26 @@ private:
         TCondition c;
         c.FromMs = from;
         std::size_t i = 0;
-        const auto wrong = [&](const std::string& what) { return Fail(lineNo, "when: " + what); };
+        // The reasons in the desk's language go without "when: ": the line is named.
+        const auto wrong = [&](const std::string& what, int text, std::vector<std::string> args) {
+            return Fail(lineNo, "when: " + what, text, std::move(args));
+        };
+        const auto expected = [&](const std::string& what, std::string form) {
+            return wrong(what, TextReasonExpected, {std::move(form)});
+        };
         while (true) {
             if (c.TermCount == MaxTerms)
-                return wrong("at most " + std::to_string(MaxTerms) + " terms joined by and");
-            if (i >= w.size()) return wrong("expected a condition, then fault or clear");
+                return wrong("at most " + std::to_string(MaxTerms) + " terms joined by and", TextReasonTerms,
+                             {std::to_string(MaxTerms)});
+            if (i >= w.size())
+                return expected("expected a condition, then fault or clear",
+                                "when CONDITION fault|clear FAULT");
             TTerm& t = c.Terms[static_cast<std::size_t>(c.TermCount)];
             const std::string_view q = w[i];
             const int rod = RodIndex(q);
             if (Is(q, "trip")) {
                 if (i + 1 >= w.size() || !(Is(w[i + 1], "on") || Is(w[i + 1], "off")))
-                    return wrong("expected \"trip on\" or \"trip off\"");
+                    return expected("expected \"trip on\" or \"trip off\"", "trip on|off");
                 t.Quantity = TQuantity::Trip;
                 t.Compare = TCompare::Equal;
                 t.Value = Is(w[i + 1], "on") ? 1 : 0;
@@ -292,11 +330,15 @@ private:
                 } else if (Is(q, "time")) {
                     t.Quantity = TQuantity::Time;
                 } else {
-                    return wrong("unknown quantity \"" + std::string(q) +
-                                 "\"; the quantities are power, period, coolant, fuel, inlet, time, "
-                                 "BV1, BV2, MAN, AUTO, trip");
+                    const std::string quantities =
+                        "power, period, coolant, fuel, inlet, time, BV1, BV2, MAN, AUTO, trip";
+                    return wrong("unknown quantity \"" + std::string(q) + "\"; the quantities are " +
+                                     quantities,
+                                 TextReasonNotOneOf, {std::string(q), quantities});
                 }
-                if (i + 2 >= w.size()) return wrong("expected \"" + std::string(q) + " OP NUMBER\"");
+                if (i + 2 >= w.size())
+                    return expected("expected \"" + std::string(q) + " OP NUMBER\"",
+                                    std::string(q) + " OP NUMBER");
                 const std::string_view op = w[i + 1];
                 if (op == "<")
                     t.Compare = TCompare::Less;
@@ -311,9 +353,11 @@ private:
                 else if (op == "!=")
                     t.Compare = TCompare::NotEqual;
                 else
-                    return wrong("\"" + std::string(op) + "\" is no comparison; use < <= > >= = !=");
+                    return wrong("\"" + std::string(op) + "\" is no comparison; use < <= > >= = !=",
+                                 TextReasonNotOneOf, {std::string(op), "< <= > >= = !="});
                 if (!Number(w[i + 2], t.Value))
-                    return wrong("\"" + std::string(w[i + 2]) + "\" is not a number");
+                    return wrong("\"" + std::string(w[i + 2]) + "\" is not a number", TextReasonNotNumber,
+                                 {"\"" + std::string(w[i + 2]) + "\""});
                 i += 3;
             }
             ++c.TermCount;
@@ -325,12 +369,14 @@ private:
         }
         if (i < w.size() && Is(w[i], "for")) {
             const std::int64_t ms = i + 2 < w.size() && Is(w[i + 2], "s") ? ParseSeconds(w[i + 1]) : -1;
-            if (ms < 0) return wrong("expected \"for N s\" (N seconds, at most three decimals)");
+            if (ms < 0)
+                return expected("expected \"for N s\" (N seconds, at most three decimals)", "for N s");
             c.ForMs = ms;
             i += 3;
         }
         if (i >= w.size() || !(Is(w[i], "fault") || Is(w[i], "clear")))
-            return wrong("expected and, for, fault or clear after the condition");
+            return expected("expected and, for, fault or clear after the condition",
+                            "and | for | fault | clear");
         const std::string_view word = w[i];
         if (!Action(lineNo, word,
                     std::vector<std::string_view>(w.begin() + static_cast<std::ptrdiff_t>(i) + 1, w.end()),

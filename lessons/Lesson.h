@@ -32,6 +32,7 @@
 // A condition fires once, at the first desk tick at which it holds (with
 // `for N s`: has held for N s). Qt-free.
 
+#include "platform/TextReason.h"
 #include "tools/DeskScript.h"
 
 #include <array>
@@ -72,8 +73,10 @@ bool SameFaultPart(const TFault& a, const TFault& b);
 
 // The fault as a lesson writes it ("rod BV1 stuck", "inlet drift 0.5").
 std::string FaultWords(const TFault& fault);
-// Parses FAULT from its words; empty error when it reads.
-std::string ParseFault(const std::vector<std::string_view>& words, bool clear, TFault& fault);
+// Parses FAULT from its words; empty error when it reads. why, when given,
+// gets the error's reason for a text in the desk's language.
+std::string ParseFault(const std::vector<std::string_view>& words, bool clear, TFault& fault,
+                       TTextReason* why = nullptr);
 
 struct TFaultAction {
     bool Clear = false;
@@ -123,6 +126,9 @@ struct TLessonParse {
     TLesson Lesson;
     int Line = 0;
     std::string Error; // "line N: ...", empty when Ok
+    // The reason of Error for a text in the desk's language (without the
+    // line); no text when the reason is the script parser's, told in Error.
+    TTextReason Why;
 };
 
 TLessonParse ParseLesson(std::string_view text);

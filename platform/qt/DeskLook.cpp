@@ -27,6 +27,10 @@ QString DeskText(int n) {
     return QString::fromStdString(LangText(n));
 }
 
+QString DeskReason(const TTextReason& why) {
+    return QString::fromStdString(FillReason(LangText(why.Text), why.Args));
+}
+
 void SetCaption(QLabel* label, const QString& caption) {
     label->setText(caption);
     label->resize(std::max(label->sizeHint().width(), 1), label->height());

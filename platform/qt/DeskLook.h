@@ -3,6 +3,7 @@
 // colours, a widget's colour of its palette or another face, its texts and a
 // label's caption. The fonts themselves come from DeskFonts.h.
 
+#include "platform/TextReason.h"
 #include "platform/qt/DeskFonts.h"
 
 #include <QColor>
@@ -39,5 +40,7 @@ void SetLiveColour(QWidget* widget, QPalette::ColorRole role, const QColor& colo
 
 // Text n of the chosen language.
 QString DeskText(int n);
+// A reason's text in the chosen language, its %1, %2, ... filled in.
+QString DeskReason(const TTextReason& why);
 // A label sizes itself to its caption, keeping its place and height.
 void SetCaption(QLabel* label, const QString& caption);

@@ -6,6 +6,7 @@
 #include "controls/UpDown.h"
 #include "desk/InstructorForm.h"
 #include "desk/LessonTexts.h"
+#include "desk/StateTexts.h"
 #include "results/ResultsTexts.h"
 
 #include <QComboBox>
@@ -300,4 +301,45 @@ TEST_F(DeskTest, TheInstructorsWindowSpringsAndClearsAndShowsItsLines) {
     EXPECT_TRUE(form->Spring(true));
     EXPECT_FALSE(desk->FaultParts.InletDrifting);
     EXPECT_FALSE(form->Faults->text().contains(Text(TextInletDrift)));
+}
+
+// A refused lesson's box in a Hungarian desk: the lesson's own lines and its
+// state file are told in Hungarian with their lines; a line of the script
+// keeps the script parser's English reason.
+TEST_F(DeskTest, ARefusedLessonIsToldInTheDesksLanguage) {
+    Start("", "Magyar");
+    std::vector<std::string> told;
+    desk->Ask = [&](const std::string& text, const std::string&, std::uint16_t) {
+        told.push_back(text);
+        return TMsgResult::OK;
+    };
+    const auto open = [&](const std::string& text) {
+        const std::string path = (dir / "refused.lesson").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        told.clear();
+        EXPECT_FALSE(desk->OpenLessonFile(path));
+        EXPECT_EQ(told.size(), 1u);
+        return told.empty() ? std::string() : told[0].substr(path.size() + 2);
+    };
+    const auto reason = [](int text, std::vector<std::string> words) {
+        return FillReason(LangText(text), words);
+    };
+    const auto atLine = [&](int line, const std::string& why) {
+        return reason(TextReasonLine, {std::to_string(line), why});
+    };
+
+    EXPECT_EQ(open("# a lesson\n5 fault inlet drift 50\n"),
+              atLine(2, reason(TextReasonValueRange, {"inlet drift RATE", "-10", "10", "°C/min"})));
+    EXPECT_EQ(open("when power >> 5 fault pump trip\n"),
+              atLine(1, reason(TextReasonNotOneOf, {">>", "< <= > >= = !="})));
+
+    const std::string state = (dir / "later.state").string();
+    std::ofstream(state, std::ios::binary) << "ReactorDesk state 9\n";
+    const std::string box = open("0 state later.state\n");
+    EXPECT_EQ(box, atLine(1, reason(TextReasonLessonState,
+                                    {state, atLine(1, reason(TextReasonNewerVersion, {"9", "1"}))})));
+    EXPECT_EQ(box.find("newer desk"), std::string::npos) << box;
+
+    const TLessonParse script = ParseLesson("1 fault pump trip\n2 rod BV1 sideways\n");
+    EXPECT_EQ(open("1 fault pump trip\n2 rod BV1 sideways\n"), script.Error);
 }

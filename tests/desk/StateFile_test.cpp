@@ -5,10 +5,17 @@
 #include "desk/StateFile.h"
 #include "desk/StateTexts.h"
 #include "tests/desk/DeskFixture.h"
+#include "texts/LangText.h"
 
 #include "controls/UpDown.h"
+#include "dialogs/Mymsg.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 
 #include <cstdio>
 #include <fstream>
@@ -61,8 +68,16 @@ TEST_F(StateFileTest, AStateReadsBackEqualWithoutItsRecord) {
     EXPECT_NE(text.find("# the reactor's power (W)\nmodel.power = "), std::string::npos);
 }
 
-TEST_F(StateFileTest, DamagedFilesAreRefusedAtTheirLine) {
-    const std::string good = WriteStateText(desk->CaptureState());
+struct TDamaged {
+    const char* What;
+    std::string Text;
+    int Line;
+    const char* Reason; // a part of the English reason
+    int Why;            // the reason's text
+};
+
+// Damaged copies of the state file good, one of each reason.
+std::vector<TDamaged> DamagedStates(const std::string& good) {
     const auto lineOf = [&](const std::string& name) {
         const std::size_t at = good.find("\n" + name + " = ");
         return 2 + static_cast<int>(
@@ -75,35 +90,78 @@ TEST_F(StateFileTest, DamagedFilesAreRefusedAtTheirLine) {
         return t;
     };
     const int lines = static_cast<int>(std::count(good.begin(), good.end(), '\n'));
-    struct TCase {
-        const char* What;
-        std::string Text;
-        int Line;
-        const char* Reason;
-    };
-    const std::vector<TCase> cases = {
-        {"empty", "", 1, "empty"},
-        {"foreign", "[Reactor]\npower = 1\n", 1, "not a state file"},
-        {"newer", "ReactorDesk state 2\n" + good.substr(good.find('\n') + 1), 1, "newer"},
-        {"truncated", good.substr(0, good.find("\ntime.of_day")), lineOf("time.of_day") - 1, "truncated"},
-        {"a value missing", setValue("pump.on", ""), lineOf("pump.on"), "yes or no"},
+    const std::string body = good.substr(good.find('\n') + 1);
+    return {
+        {"empty", "", 1, "empty", TextReasonEmpty},
+        {"foreign", "[Reactor]\npower = 1\n", 1, "not a state file", TextReasonNotStateFile},
+        {"no version", "ReactorDesk state one\n" + body, 1, "version \"one\"", TextReasonBadVersion},
+        {"newer", "ReactorDesk state 2\n" + body, 1, "newer", TextReasonNewerVersion},
+        {"truncated", good.substr(0, good.find("\ntime.of_day")), lineOf("time.of_day") - 1, "truncated",
+         TextReasonTruncated},
+        {"a value missing", setValue("pump.on", ""), lineOf("pump.on"), "yes or no", TextReasonNotYesNo},
         {"rod out of travel", setValue("rod.bv2.position", "1000"), lineOf("rod.bv2.position"),
-         "between 0 and 600"},
-        {"negative power", setValue("model.power", "-1e-3"), lineOf("model.power"), "at least 0"},
-        {"NaN", setValue("model.fuel", "nan"), lineOf("model.fuel"), "finite"},
-        {"not a number", setValue("model.rho_total", "0.1x"), lineOf("model.rho_total"), "not a number"},
-        {"bad time of day", setValue("time.of_day", "\"25:00:00\""), lineOf("time.of_day"), "hh:mm:ss"},
-        {"unquoted text", setValue("inlet.text", "20.0"), lineOf("inlet.text"), "double quotes"},
-        {"unknown name", good + "model.colour = 3\n", lines + 1, "unknown name"},
-        {"given twice", good + "pump.on = yes\n", lines + 1, "twice"},
-        {"no equals sign", good + "pump on\n", lines + 1, "name = value"},
-        {"NUL byte", good.substr(0, 30) + std::string(1, '\0') + good.substr(30), 2, "damaged"},
+         "between 0 and 600", TextReasonBetween},
+        {"negative power", setValue("model.power", "-1e-3"), lineOf("model.power"), "at least 0",
+         TextReasonAtLeast},
+        {"past an int", setValue("model.fault_count", "3000000000"), lineOf("model.fault_count"),
+         "out of range", TextReasonBetween},
+        {"NaN", setValue("model.fuel", "nan"), lineOf("model.fuel"), "finite", TextReasonNotFinite},
+        {"not a number", setValue("model.rho_total", "0.1x"), lineOf("model.rho_total"), "not a number",
+         TextReasonNotNumber},
+        {"not whole", setValue("source.position", "1.5"), lineOf("source.position"), "not a whole number",
+         TextReasonNotWhole},
+        {"bad time of day", setValue("time.of_day", "\"25:00:00\""), lineOf("time.of_day"), "hh:mm:ss",
+         TextReasonNotClock},
+        {"unquoted text", setValue("inlet.text", "20.0"), lineOf("inlet.text"), "double quotes",
+         TextReasonNotText},
+        {"bare quote", setValue("inlet.text", "\"2\"0\""), lineOf("inlet.text"), "must be written",
+         TextReasonNotText},
+        {"unknown name", good + "model.colour = 3\n", lines + 1, "unknown name", TextReasonUnknownName},
+        {"given twice", good + "pump.on = yes\n", lines + 1, "twice", TextReasonGivenTwice},
+        {"no equals sign", good + "pump on\n", lines + 1, "name = value", TextReasonNotNameValue},
+        {"NUL byte", good.substr(0, 30) + std::string(1, '\0') + good.substr(30), 2, "damaged",
+         TextReasonNulByte},
     };
-    for (const TCase& c : cases) {
+}
+
+TEST_F(StateFileTest, DamagedFilesAreRefusedAtTheirLine) {
+    for (const TDamaged& c : DamagedStates(WriteStateText(desk->CaptureState()))) {
         const TStateRead read = ReadStateText(c.Text);
         EXPECT_FALSE(read.Ok) << c.What;
         EXPECT_EQ(read.Line, c.Line) << c.What << ": " << read.Error();
         EXPECT_NE(read.Reason.find(c.Reason), std::string::npos) << c.What << ": " << read.Error();
+        EXPECT_EQ(read.Why.Text, c.Why) << c.What << ": " << read.Error();
+    }
+}
+
+// The refusal's box in the desk's language: in a Hungarian desk each reason
+// is the Hungarian text with its words, and no English reason is left.
+TEST_F(StateFileTest, ARefusedFileIsToldInTheDesksLanguage) {
+    for (const char* language : {"English", "Magyar"}) {
+        Start("", language);
+        std::vector<std::string> told;
+        desk->Ask = [&](const std::string& text, const std::string&, std::uint16_t) {
+            told.push_back(text);
+            return TMsgResult::OK;
+        };
+        for (const TDamaged& c : DamagedStates(WriteStateText(desk->CaptureState()))) {
+            SCOPED_TRACE(std::string(language) + ": " + c.What);
+            const std::string path = (dir / "damaged.state").string();
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << c.Text;
+            const TStateRead read = ReadStateFile(path);
+            told.clear();
+            EXPECT_FALSE(desk->OpenStateFile(path));
+            ASSERT_EQ(told.size(), 1u);
+            const std::string box = told[0];
+            const std::string reason = FillReason(LangText(c.Why), read.Why.Args);
+            EXPECT_EQ(box, Text(TextStateRefused)
+                               .arg(QString::fromStdString(path))
+                               .arg(c.Line)
+                               .arg(QString::fromStdString(reason))
+                               .toStdString());
+            EXPECT_EQ(reason.find('%'), std::string::npos) << reason;
+            if (std::string(language) == "Magyar") EXPECT_EQ(box.find(read.Reason), std::string::npos) << box;
+        }
     }
 }
 
@@ -192,6 +250,45 @@ TEST_F(StateFileTest, TheMenuSavesAndOpensAndARefusalLosesNothing) {
     EXPECT_EQ(WithoutRecord(now), WithoutRecord(s));
     EXPECT_EQ(desk->DeskTime().TimeOfDay(), s.TimeOfDay);
     EXPECT_TRUE(HistoryList.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The Time menu open on its state items, and a refused file's box in a
+// Hungarian desk, as PNGs to look at.
+TEST_F(StateFileTest, TheTimeMenuAndAHungarianRefusalRender) {
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(REACTOR_SCREENSHOT_DIR)));
+    for (const char* language : {"English", "Magyar"}) {
+        Start("", language);
+        desk->show();
+        desk->Time1->popup(desk->mapToGlobal(QPoint(40, 20)));
+        QApplication::processEvents();
+        EXPECT_TRUE(desk->Time1->actions().contains(desk->SaveState1));
+        EXPECT_EQ(desk->SaveState1->text(), Text(TextSaveStateItem));
+        EXPECT_EQ(desk->OpenState1->text(), Text(TextOpenStateItem));
+        EXPECT_TRUE(desk->Time1->grab().save(
+            QStringLiteral(REACTOR_SCREENSHOT_DIR "/time-menu-%1.png").arg(QString::fromLatin1(language))));
+        desk->Time1->hide();
+    }
+    // Still the Hungarian desk: the box the desk shows itself.
+    std::string text = WriteStateText(desk->CaptureState());
+    const std::size_t at = text.find("\nrod.bv2.position = ") + 1;
+    text.replace(at, text.find('\n', at) - at, "rod.bv2.position = 700");
+    const std::string path = (dir / "damaged.state").string();
+    std::ofstream(path, std::ios::binary) << text;
+    TSMsg box(desk.get());
+    box.SetTexts();
+    desk->MsgWindow = &box;
+    bool saved = false;
+    QTimer::singleShot(0, &box, [&] {
+        saved = box.grab().save(QStringLiteral(REACTOR_SCREENSHOT_DIR "/state-refused-Magyar.png"));
+        box.FocusButton()->click();
+    });
+    EXPECT_FALSE(desk->OpenStateFile(path));
+    desk->MsgWindow = nullptr;
+    EXPECT_TRUE(saved);
 }
 
 } // namespace

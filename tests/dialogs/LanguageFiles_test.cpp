@@ -72,6 +72,26 @@ TEST(LanguageFiles, EveryShippedFileHoldsEveryText) {
     }
 }
 
+// The %1, %2, ... a text holds, in order of their numbers.
+std::string Blanks(const std::string& text) {
+    std::string blanks;
+    for (char n = '1'; n <= '9'; ++n)
+        if (text.find(std::string("%") + n) != std::string::npos) blanks += n;
+    return blanks;
+}
+
+TEST(LanguageFiles, EveryTextFillsTheBlanksOfTheEnglishOne) {
+    // A translation that drops or adds a %N shows the wrong words, or a bare %N.
+    TProfile english(Source("English.ini"));
+    for (const std::string& name : Shipped) {
+        TProfile ini(Source(name));
+        for (std::int32_t n : TextNumbers)
+            EXPECT_EQ(Blanks(ini.ReadString("General", LangTextKey(n), "")),
+                      Blanks(english.ReadString("General", LangTextKey(n), "")))
+                << name << " text " << n;
+    }
+}
+
 TEST(LanguageFiles, EachNumberHasOneName) {
     // Two names of one number would be two meanings of one text.
     std::vector<std::int32_t> sorted = TextNumbers;

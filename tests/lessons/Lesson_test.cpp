@@ -1,5 +1,8 @@
 #include "lessons/Lesson.h"
 
+#include "desk/LessonTexts.h"
+#include "desk/StateTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,27 +99,55 @@ TEST(Lesson, RefusesDamagedLinesWithTheirLineAndReason) {
         const char* Text;
         int Line;
         const char* Reason;
+        int Why; // the reason's text in the desk's language; 0: the script parser's
+        std::vector<std::string> Words;
     };
     const Case cases[] = {
-        {"0 pump\n5 fault rod BV3 stuck\n", 2, "expected a fault"},
-        {"5 fault pump\n", 1, "expected a fault"},
-        {"5 fault inlet drift 0\n", 1, "rate"},
-        {"5 fault inlet drift 50\n", 1, "rate"},
-        {"5 fault reactivity abc\n", 1, "step in $"},
-        {"5 clear rod BV1 drop\n", 1, "stays in until the operator withdraws it"},
-        {"5 clear reactivity 0.2\n", 1, "opposite step"},
-        {"5 state a.state\n", 1, "time 0 only"},
-        {"0 state a.state\n0 state b.state\n", 2, "given twice (line 1)"},
-        {"fault pump trip\n", 1, "expected \"TIME fault"},
-        {"10 fault pump trip\n5 clear pump trip\n", 2, "goes back before the time of line 1"},
-        {"when power >> 5 fault pump trip\n", 1, "no comparison"},
-        {"when power > 1e3x fault pump trip\n", 1, "not a number"},
-        {"when speed > 5 fault pump trip\n", 1, "unknown quantity"},
-        {"when power > 5 for 3 fault pump trip\n", 1, "for N s"},
-        {"when power > 5\n", 1, "expected and, for, fault or clear"},
-        {"when trip maybe fault pump trip\n", 1, "trip on"},
-        {"1 fault pump trip\n2 rod BV1 sideways\n", 2, "expected \"TIME rod"},
-        {"x.5 fault pump trip\n", 1, "not a time"},
+        {"0 pump\n5 fault rod BV3 stuck\n", 2, "expected a fault", TextReasonExpected, {}},
+        {"5 fault pump\n", 1, "expected a fault", TextReasonExpected, {}},
+        {"5 fault inlet drift 0\n",
+         1,
+         "rate",
+         TextReasonValueRange,
+         {"inlet drift RATE", "-10", "10", "°C/min"}},
+        {"5 fault inlet drift 50\n", 1, "rate", TextReasonValueRange, {}},
+        {"5 fault reactivity abc\n",
+         1,
+         "step in $",
+         TextReasonValueRange,
+         {"reactivity STEP", "-2", "2", "$"}},
+        {"5 clear inlet drift 1\n", 1, "takes no rate", TextReasonExpected, {"clear inlet drift"}},
+        {"5 fault meter power high\n", 1, "stuck|zero", TextReasonExpected, {}},
+        {"5 clear rod BV1 drop\n", 1, "stays in until the operator withdraws it", TextReasonDropNoClear, {}},
+        {"5 clear reactivity 0.2\n", 1, "opposite step", TextReasonStepNoClear, {}},
+        {"5 state a.state\n", 1, "time 0 only", TextReasonExpected, {"0 state FILE"}},
+        {"0 state a.state\n0 state b.state\n",
+         2,
+         "given twice (line 1)",
+         TextReasonGivenTwice,
+         {"state", "1"}},
+        {"fault pump trip\n", 1, "expected \"TIME fault", TextReasonExpected, {"TIME fault ..."}},
+        {"10 fault pump trip\n5 clear pump trip\n",
+         2,
+         "goes back before the time of line 1",
+         TextReasonGoesBack,
+         {"5", "1"}},
+        {"700000 fault pump trip\n", 1, "7 days", TextReasonRunTooLong, {"7"}},
+        {"when power >> 5 fault pump trip\n", 1, "no comparison", TextReasonNotOneOf, {}},
+        {"when power > 1e3x fault pump trip\n", 1, "not a number", TextReasonNotNumber, {"\"1e3x\""}},
+        {"when speed > 5 fault pump trip\n", 1, "unknown quantity", TextReasonNotOneOf, {}},
+        {"when power > 5 for 3 fault pump trip\n", 1, "for N s", TextReasonExpected, {"for N s"}},
+        {"when power > 5\n", 1, "expected and, for, fault or clear", TextReasonExpected, {}},
+        {"when trip maybe fault pump trip\n", 1, "trip on", TextReasonExpected, {"trip on|off"}},
+        {"when power > 1 and power > 2 and power > 3 and power > 4 and power > 5 and power > 6 and power > 7 "
+         "and power > 8 and power > 9 fault pump trip\n",
+         1,
+         "at most 8 terms",
+         TextReasonTerms,
+         {"8"}},
+        {"1 fault pump trip\n2 rod BV1 sideways\n", 2, "expected \"TIME rod", 0, {}},
+        {"x.5 fault pump trip\n", 1, "not a time", 0, {}},
+        {"1.2345 fault pump trip\n", 1, "not a time", TextReasonNotTime, {"1.2345"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -125,6 +156,8 @@ TEST(Lesson, RefusesDamagedLinesWithTheirLineAndReason) {
         EXPECT_EQ(p.Line, c.Line);
         EXPECT_NE(p.Error.find("line " + std::to_string(c.Line) + ": "), std::string::npos) << p.Error;
         EXPECT_NE(p.Error.find(c.Reason), std::string::npos) << p.Error;
+        EXPECT_EQ(p.Why.Text, c.Why) << p.Error;
+        if (!c.Words.empty()) EXPECT_EQ(p.Why.Args, c.Words) << p.Error;
     }
 }
 
