@@ -122,7 +122,17 @@ std::string TFormDeskControl::StartLesson(const std::string& name) {
         return "a lesson is named by its file in the lessons folder, as stuck-rod.lesson";
     const std::string path = LessonsFolder + name;
     if (!FileExists(path)) return "no lesson " + name + " on this desk";
-    return FDesk.OpenLessonFile(path) ? std::string() : "the lesson " + name + " could not be read";
+    // A lesson from its initial conditions starts a new run: the run so far
+    // is kept as for an initial condition alone, and nobody at the desk is asked.
+    std::string why;
+    const bool started = FDesk.OpenLessonFile(path, [&] {
+        if (HistoryList.empty()) return true;
+        std::string fileName, text;
+        why = SaveRun(fileName, text);
+        return why.empty();
+    });
+    if (!why.empty()) return why;
+    return started ? std::string() : "the lesson " + name + " could not be read";
 }
 
 namespace {

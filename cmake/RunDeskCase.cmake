@@ -1,7 +1,8 @@
 # Runs desk-run on a script and compares with what is expected of it.
 #   SCRIPT   the script; default CASE/script.desk. It is copied into WORK and
 #            run there, so the results file lands beside the copy, named as
-#            the desk names it.
+#            the desk names it. A lesson's state file ("0 state FILE") is
+#            copied beside it from the lesson's folder.
 #   CASE     the folder of what is expected:
 #              args             optional: the arguments after the script, one
 #                               line; @CASE@ and @WORK@ stand for the folders
@@ -27,6 +28,21 @@ get_filename_component(script_name ${SCRIPT} NAME)
 set(run_script ${WORK}/${script_name})
 if(EXISTS ${SCRIPT})
   file(COPY ${SCRIPT} DESTINATION ${WORK})
+endif()
+# A lesson's initial conditions ("0 state FILE", relative to the lesson) go
+# beside the copy too; they are the lesson's input, not compared as output.
+set(state_inputs "")
+if(SCRIPT MATCHES "\\.lesson$" AND EXISTS ${SCRIPT})
+  file(STRINGS ${SCRIPT} state_lines REGEX "^[ \t]*0[ \t]+[Ss][Tt][Aa][Tt][Ee][ \t]+[^ \t]+")
+  get_filename_component(script_dir ${SCRIPT} DIRECTORY)
+  foreach(line ${state_lines})
+    string(REGEX REPLACE "^[ \t]*0[ \t]+[Ss][Tt][Aa][Tt][Ee][ \t]+([^ \t]+).*$" "\\1" state_file "${line}")
+    if(NOT IS_ABSOLUTE ${state_file} AND EXISTS ${script_dir}/${state_file})
+      file(COPY ${script_dir}/${state_file} DESTINATION ${WORK})
+      get_filename_component(state_name ${state_file} NAME)
+      list(APPEND state_inputs ${state_name})
+    endif()
+  endforeach()
 endif()
 
 # desk-run finds its languages beside its executable: a case with languages
@@ -58,6 +74,9 @@ if(case_expected_status STREQUAL "0" AND NOT written)
 endif()
 foreach(file ${written})
   get_filename_component(name ${file} NAME)
+  if(name IN_LIST state_inputs)
+    continue()
+  endif()
   if(NOT EXISTS ${CASE}/${name})
     message(FATAL_ERROR "${name} was written, but ${CASE} holds no expected file of that name")
   endif()

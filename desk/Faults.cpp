@@ -180,7 +180,7 @@ void TForm1::LessonTick() {
     for (const TFaultAction* action : FLesson->Tick(r)) ApplyFault(*action);
 }
 
-bool TForm1::OpenLessonFile(const std::string& path) {
+bool TForm1::OpenLessonFile(const std::string& path, const std::function<bool()>& keepRun) {
     const auto refuse = [&](const std::string& why) {
         const std::string text = path + ": " + why;
         const std::string caption = LangText(TextLessonRefused);
@@ -216,7 +216,7 @@ bool TForm1::OpenLessonFile(const std::string& path) {
                               .toStdString());
         }
         if (WaitsRunning() != 0) return refuse(DeskText(TextBacktrackWaits).toStdString());
-        if (!HistoryList.empty() && !FormCloseQuery()) return false;
+        if (keepRun ? !keepRun() : !HistoryList.empty() && !FormCloseQuery()) return false;
         if (!StartFromState(state.State)) return false;
     }
     StartLesson(parse.Lesson, std::filesystem::path(path).filename().string());

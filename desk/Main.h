@@ -344,8 +344,11 @@ public:
     // times counted from here; name is told in the instructor's line.
     void StartLesson(const TLesson& lesson, const std::string& name);
     // Reads a lesson file and starts it; a file that cannot be taken is told
-    // in a box with its line and reason, and the desk runs on as it was.
-    bool OpenLessonFile(const std::string& path);
+    // in a box with its line and reason, and the desk runs on as it was. A
+    // lesson with initial conditions starts a new run: the run so far is
+    // offered for saving as a close offers it, or, given keepRun, handed to
+    // it instead (false keeps the desk as it was).
+    bool OpenLessonFile(const std::string& path, const std::function<bool()>& keepRun = {});
     // The menu's "Open lesson...": the file dialog, then OpenLessonFile.
     void OpenLesson1Click();
     // The instructor's window (Ctrl+Shift+I; named only in the teachers' help).

@@ -186,11 +186,23 @@ TEST_F(DeskClassTest, CommandsAreCheckedAnsweredAndActedOn) {
         EXPECT_FALSE(refusedLesson->Done);
     }
     EXPECT_TRUE(desk->InstructorLines().empty());
+    // The shipped lesson starts from its initial conditions: a new run, the
+    // run so far kept in a results file without a question at the desk.
+    ASSERT_FALSE(HistoryList.empty());
+    int asked = 0;
+    desk->Ask = [&](const std::string&, const std::string&, std::uint16_t) {
+        ++asked;
+        return TMsgResult::Cancel;
+    };
     lesson.Name = "stuck-rod.lesson";
     const auto started = AnswerTo(Command("seat01", lesson));
     ASSERT_TRUE(started);
     EXPECT_TRUE(started->Done) << started->Reason;
     EXPECT_FALSE(desk->InstructorLines().empty());
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(HistoryList.empty());
+    EXPECT_EQ(desk->BV1->Position(), 600);
+    EXPECT_TRUE(std::filesystem::exists(ResultsFilePath(dir.string() + "/", Identifier)));
 
     // An initial condition by the name of a shipped state: the run so far is
     // kept in a results file first, then the desk starts from the state.
