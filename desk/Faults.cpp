@@ -109,7 +109,7 @@ bool TForm1::ApplyFault(const TFaultAction& action) {
                           : TMeterFailure::Zero;
     const QString name = FaultName(named);
     AddInstructorLine(DeskText(on ? TextFaultBegins : TextFaultEnds) + QStringLiteral(": ") + name);
-    if (on) FAwaiting.push_back({FTicks, name});
+    if (on) FAwaiting.push_back({FDeskClock->Now(), name});
     if (on && action.Tell) AddMessage(name, TTrendMarkKind::Other);
 
     switch (f.Kind) {
@@ -160,13 +160,15 @@ bool TForm1::ApplyFault(const TFaultAction& action) {
 
 void TForm1::StartLesson(const TLesson& lesson, const std::string& name) {
     FLesson = std::make_unique<TLessonRunner>(lesson);
-    FLessonStartTick = FTicks;
+    FLessonStartMs = FDeskClock->Now();
     AddInstructorLine(DeskText(TextLessonStarted) + QLatin1Char(' ') + QString::fromStdString(name));
 }
 
 void TForm1::LessonTick() {
     TLessonReadings r;
-    r.TimeMs = (FTicks - FLessonStartTick) * 100;
+    // Desk time, not ticks counted: a run started from a state may have its
+    // first tick due at the very moment the lesson begins.
+    r.TimeMs = FDeskClock->Now() - FLessonStartMs;
     r.Power = LastState[1];
     r.Period = Period;
     r.Coolant = LastState[10];
@@ -280,7 +282,9 @@ void TForm1::WatchOperator() {
 void TForm1::OperatorActed() {
     if (FAwaiting.empty()) return;
     for (const TAwaiting& a : FAwaiting) {
-        const std::string seconds = FormatReal(static_cast<double>(FTicks - a.Tick) / 10.0);
+        // Desk time from the fault to the action, to a tenth of a second.
+        const std::int64_t tenths = (FDeskClock->Now() - a.DeskMs + 50) / 100;
+        const std::string seconds = FormatReal(static_cast<double>(tenths) / 10.0);
         AddInstructorLine(DeskText(TextFirstAction) + QLatin1Char(' ') + QString::fromStdString(seconds) +
                           QLatin1Char(' ') + DeskText(TextFaultSeconds) + QStringLiteral(": ") + a.Name);
     }

@@ -568,9 +568,9 @@ private:
     bool FInletPending = false;
     // The inlet setting that a drift runs from (the read-out's value).
     double FInletSetting = 0.0;
-    // The lesson that plays, with the tick it began at.
+    // The lesson that plays, with the desk time it began at.
     std::unique_ptr<TLessonRunner> FLesson;
-    std::int64_t FLessonStartTick = 0;
+    std::int64_t FLessonStartMs = 0; // desk time when the lesson began
     struct TInstructorLine {
         std::string Line;       // "hh:mm:ss - Instructor: ..."
         std::size_t BeforeLine; // the message list's line it comes before
@@ -578,7 +578,7 @@ private:
     std::vector<TInstructorLine> FInstructorLines;
     // Faults begun that the student has not answered yet.
     struct TAwaiting {
-        std::int64_t Tick;
+        std::int64_t DeskMs; // when the fault began
         QString Name;
     };
     std::vector<TAwaiting> FAwaiting;

@@ -282,6 +282,30 @@ TEST_F(DeskTest, ALessonsConditionFiresOnceAtTheFirstTickItHolds) {
               1);
 }
 
+// A lesson's times are desk time since it began, also in a run started from a
+// state whose desk cycle is due at that very moment (so that ticks counted
+// would run a tick ahead); the response time is desk time too.
+TEST_F(DeskTest, ALessonFromAStateTimesItsFaultsAndTheResponseInDeskTime) {
+    desk->Button1Click();
+    Ticks(10);
+    TDeskState s = desk->CaptureState();
+    ASSERT_TRUE(s.Tick.Enabled);
+    s.Tick.DueIn = 0;
+    ASSERT_TRUE(desk->StartFromState(s));
+    const TLessonParse lesson = ParseLesson("2 fault pump trip\n");
+    ASSERT_TRUE(lesson.Ok) << lesson.Error;
+    desk->StartLesson(lesson.Lesson, "test.lesson");
+    Ticks(19); // the cycle has run at 0, 0.1 .. 1.9 s
+    EXPECT_TRUE(PumpOn);
+    Ticks(1);
+    EXPECT_FALSE(PumpOn);
+    Ticks(5);
+    desk->Button1->click();
+    const std::vector<std::string> lines = desk->InstructorLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(QString::fromStdString(lines[2]).indexOf(Text(TextFirstAction) + " 0.5 "), -1) << lines[2];
+}
+
 TEST_F(DeskTest, TheInstructorsWindowSpringsAndClearsAndShowsItsLines) {
     desk->InstructorClick();
     TInstructorForm* form = desk->InstructorForm;
