@@ -134,10 +134,7 @@ int main(int argc, char** argv) {
     // activation (with the identifier) is run once the loop has shown the desk.
     QTimer::singleShot(0, &desk, [&desk, lesson, statePath] {
         desk.FormActivate();
-        // After the identifier: a state file refused is told and the desk runs on.
-        if (!statePath.empty() && !desk.Ending()) desk.OpenStateFile(statePath, false);
-        // The lesson's clock starts once the operator is at the desk.
-        if (!lesson.empty() && !desk.Ending()) desk.OpenLessonFile(lesson);
+        if (!desk.Ending()) desk.OpenStartFiles(statePath, lesson);
     });
     return QApplication::exec();
 }

@@ -225,6 +225,12 @@ bool TForm1::OpenLessonFile(const std::string& path, const std::function<bool()>
     return true;
 }
 
+void TForm1::OpenStartFiles(const std::string& statePath, const std::string& lessonPath) {
+    if (!statePath.empty()) OpenStateFile(statePath, false);
+    // The lesson's clock starts here, with the operator at the desk.
+    if (!lessonPath.empty()) OpenLessonFile(lessonPath, [] { return true; });
+}
+
 void TForm1::OpenLesson1Click() {
     const QString path =
         QFileDialog::getOpenFileName(this, DeskText(TextLessonDialog), QString(),

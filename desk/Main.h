@@ -349,6 +349,11 @@ public:
     // offered for saving as a close offers it, or, given keepRun, handed to
     // it instead (false keeps the desk as it was).
     bool OpenLessonFile(const std::string& path, const std::function<bool()>& keepRun = {});
+    // The command line's state and lesson (either may be empty), once the
+    // operator is at the desk: the run starts from them without the closing
+    // question, as the seconds before the identifier are no run of anyone's
+    // yet. A file refused is told and the desk runs on.
+    void OpenStartFiles(const std::string& statePath, const std::string& lessonPath);
     // The menu's "Open lesson...": the file dialog, then OpenLessonFile.
     void OpenLesson1Click();
     // The instructor's window (Ctrl+Shift+I; named only in the teachers' help).

@@ -6,6 +6,7 @@
 #include "controls/UpDown.h"
 #include "desk/InstructorForm.h"
 #include "desk/LessonTexts.h"
+#include "desk/StateFile.h"
 #include "desk/StateTexts.h"
 #include "results/ResultsTexts.h"
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -367,3 +369,33 @@ TEST_F(DeskTest, ARefusedLessonIsToldInTheDesksLanguage) {
     const TLessonParse script = ParseLesson("1 fault pump trip\n2 rod BV1 sideways\n");
     EXPECT_EQ(open("1 fault pump trip\n2 rod BV1 sideways\n"), script.Error);
 }
+
+namespace {
+
+// The command line's lesson with initial conditions, opened once the operator
+// is at the desk: the seconds the desk ran behind the identifier dialog are
+// not offered for saving, and the run starts from the lesson's state.
+TEST_F(DeskTest, ALessonFromTheCommandLineStartsFromItsStateWithoutAQuestion) {
+    Ticks(30);
+    ASSERT_FALSE(HistoryList.empty());
+    desk->Button1Click();
+    Ticks(5);
+    const TDeskState pumping = desk->CaptureState();
+    std::ofstream((dir / "pumping.state").string(), std::ios::binary) << WriteStateText(pumping);
+    std::ofstream((dir / "start.lesson").string(), std::ios::binary) << "0 state pumping.state\n";
+    desk->Button1Click(); // the pump off again: the state must bring it back
+    Ticks(30);
+    std::vector<std::string> told;
+    desk->Ask = [&](const std::string& text, const std::string&, std::uint16_t) {
+        told.push_back(text);
+        return TMsgResult::Cancel;
+    };
+    desk->OpenStartFiles("", (dir / "start.lesson").string());
+    EXPECT_TRUE(told.empty()) << told.front();
+    EXPECT_TRUE(HistoryList.empty());
+    EXPECT_TRUE(PumpOn);
+    ASSERT_EQ(desk->InstructorLines().size(), 1u);
+    EXPECT_NE(desk->InstructorLines()[0].find("start.lesson"), std::string::npos);
+}
+
+} // namespace
