@@ -109,8 +109,10 @@ std::string TFormDeskControl::LoadState(const std::string& name) {
         std::string fileName, text;
         if (std::string why = SaveRun(fileName, text); !why.empty()) return why;
     }
-    return FDesk.OpenStateFile(path, false) ? std::string()
-                                            : "the initial condition " + name + " could not be read";
+    // A refusal is told to the class, not in a box at the student's desk.
+    std::string refused;
+    if (FDesk.OpenStateFile(path, false, &refused)) return {};
+    return "the initial condition " + name + " could not be read" + (refused.empty() ? "" : ": " + refused);
 }
 
 std::string TFormDeskControl::StartLesson(const std::string& name) {
@@ -124,15 +126,19 @@ std::string TFormDeskControl::StartLesson(const std::string& name) {
     if (!FileExists(path)) return "no lesson " + name + " on this desk";
     // A lesson from its initial conditions starts a new run: the run so far
     // is kept as for an initial condition alone, and nobody at the desk is asked.
-    std::string why;
-    const bool started = FDesk.OpenLessonFile(path, [&] {
-        if (HistoryList.empty()) return true;
-        std::string fileName, text;
-        why = SaveRun(fileName, text);
-        return why.empty();
-    });
+    std::string why, refused;
+    const bool started = FDesk.OpenLessonFile(
+        path,
+        [&] {
+            if (HistoryList.empty()) return true;
+            std::string fileName, text;
+            why = SaveRun(fileName, text);
+            return why.empty();
+        },
+        &refused);
     if (!why.empty()) return why;
-    return started ? std::string() : "the lesson " + name + " could not be read";
+    if (started) return {};
+    return "the lesson " + name + " could not be read" + (refused.empty() ? "" : ": " + refused);
 }
 
 namespace {

@@ -68,7 +68,7 @@ bool TForm1::SaveStateFile(const std::string& path) {
     return true;
 }
 
-bool TForm1::OpenStateFile(const std::string& path, bool ask) {
+bool TForm1::OpenStateFile(const std::string& path, bool ask, std::string* refused) {
     if (WaitsRunning() != 0) {
         TellBlocked(DeskText(TextBacktrackWaits));
         return false;
@@ -85,7 +85,9 @@ bool TForm1::OpenStateFile(const std::string& path, bool ask) {
                            : DeskText(TextStateUnreadable).arg(file, reason))
                 .toStdString();
         const std::string caption = DeskText(TextOpenStateCaption).toStdString();
-        if (Ask)
+        if (refused != nullptr)
+            *refused = text;
+        else if (Ask)
             Ask(text, caption, OkOnly);
         else
             SMsgBox(MsgWindow, text, caption, OkOnly);

@@ -182,11 +182,14 @@ void TForm1::LessonTick() {
     for (const TFaultAction* action : FLesson->Tick(r)) ApplyFault(*action);
 }
 
-bool TForm1::OpenLessonFile(const std::string& path, const std::function<bool()>& keepRun) {
+bool TForm1::OpenLessonFile(const std::string& path, const std::function<bool()>& keepRun,
+                            std::string* refused) {
     const auto refuse = [&](const std::string& why) {
         const std::string text = path + ": " + why;
         const std::string caption = LangText(TextLessonRefused);
-        if (Ask)
+        if (refused != nullptr)
+            *refused = text;
+        else if (Ask)
             Ask(text, caption, OkOnly);
         else
             SMsgBox(MsgWindow, text, caption, OkOnly);

@@ -270,8 +270,10 @@ public:
     // answered (Yes saves it, Cancel keeps the run), starts a new run from
     // it with the line "The run starts from the state ...". A file refused is
     // told in a message box with its line and reason, and the desk runs on
-    // as it was. ask: false skips the question (the first start).
-    bool OpenStateFile(const std::string& path, bool ask = true);
+    // as it was. ask: false skips the question (the first start). Given
+    // refused, a refusal's text goes there instead of a box (a command from
+    // the class, which answers with it; nobody at the desk is asked).
+    bool OpenStateFile(const std::string& path, bool ask = true, std::string* refused = nullptr);
     void SaveState1Click();
     void OpenState1Click();
     std::string StateFileDialog(bool save);
@@ -347,8 +349,10 @@ public:
     // in a box with its line and reason, and the desk runs on as it was. A
     // lesson with initial conditions starts a new run: the run so far is
     // offered for saving as a close offers it, or, given keepRun, handed to
-    // it instead (false keeps the desk as it was).
-    bool OpenLessonFile(const std::string& path, const std::function<bool()>& keepRun = {});
+    // it instead (false keeps the desk as it was). Given refused, a
+    // refusal's text goes there instead of a box.
+    bool OpenLessonFile(const std::string& path, const std::function<bool()>& keepRun = {},
+                        std::string* refused = nullptr);
     // The command line's state and lesson (either may be empty), once the
     // operator is at the desk: the run starts from them without the closing
     // question, as the seconds before the identifier are no run of anyone's

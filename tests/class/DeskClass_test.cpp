@@ -204,6 +204,20 @@ TEST_F(DeskClassTest, CommandsAreCheckedAnsweredAndActedOn) {
     EXPECT_EQ(desk->BV1->Position(), 600);
     EXPECT_TRUE(std::filesystem::exists(ResultsFilePath(dir.string() + "/", Identifier)));
 
+    // A damaged lesson is refused to the class with its line and reason, and
+    // the student's desk shows no box.
+    const std::filesystem::path broken = dir / "lessons";
+    std::filesystem::create_directories(broken);
+    std::ofstream((broken / "broken.lesson").string(), std::ios::binary) << "5 fault pump sideways\n";
+    control->LessonsFolder = broken.string() + "/";
+    lesson.Name = "broken.lesson";
+    const auto refusedBroken = AnswerTo(Command("seat01", lesson));
+    ASSERT_TRUE(refusedBroken);
+    EXPECT_FALSE(refusedBroken->Done);
+    EXPECT_NE(refusedBroken->Reason.find("line 1: "), std::string::npos) << refusedBroken->Reason;
+    EXPECT_EQ(asked, 0);
+    control->LessonsFolder = REACTOR_LESSONS_DIR;
+
     // An initial condition by the name of a shipped state: the run so far is
     // kept in a results file first, then the desk starts from the state.
     TClassCommand state;
