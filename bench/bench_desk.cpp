@@ -148,4 +148,17 @@ void BM_OpenShippedState(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenShippedState)->Unit(benchmark::kMicrosecond);
 
+// The desk's Open lesson on a shipped lesson with its initial conditions:
+// the lesson read and checked, its state read, and a new run started from it.
+void BM_OpenShippedLesson(benchmark::State& state) {
+    TRunDesk run(false);
+    const std::string lesson = REACTOR_LESSONS_SOURCE "/pump-trip.lesson";
+    for (auto _ : state)
+        if (!run.desk.OpenLessonFile(lesson, [] { return true; })) {
+            state.SkipWithError("the shipped lesson was refused");
+            break;
+        }
+}
+BENCHMARK(BM_OpenShippedLesson)->Unit(benchmark::kMicrosecond);
+
 } // namespace
