@@ -141,14 +141,16 @@ TEST(MqttLink, ABrokerThatComesBackGetsWhatWaited) {
     TTestFolder dir;
     TTestBroker broker(dir.Path.string(), {});
     ASSERT_TRUE(broker.Start()) << broker.Output();
-    TMqttLink station, desk;
+    // The link hears its own topics: on each connection it subscribes before
+    // it sends what waited, so what the broker takes comes back to it, with no
+    // second client that might come back later than the first.
+    TMqttLink desk;
     TReceived got;
-    got.Attach(station);
-    station.Subscribe("reactor-desk/r1/#", 1);
-    ASSERT_TRUE(Join(station, Options(broker.Port())));
+    got.Attach(desk);
+    desk.Subscribe("reactor-desk/r1/#", 1);
     ASSERT_TRUE(Join(desk, Options(broker.Port())));
     broker.Stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !desk.Connected() && !station.Connected(); }, Bound));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desk.Connected(); }, Bound));
     // While the broker is away: a live reading is dropped, a result waits.
     desk.Publish("reactor-desk/r1/d1/state", "stale", 0, false);
     desk.Publish("reactor-desk/r1/d1/results", "kept", 1, false);
@@ -157,6 +159,7 @@ TEST(MqttLink, ABrokerThatComesBackGetsWhatWaited) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return got.Has("reactor-desk/r1/d1/results", "kept"); }, Bound));
     EXPECT_FALSE(got.Has("reactor-desk/r1/d1/state", "stale"));
     EXPECT_EQ(desk.Connects(), 2);
+    EXPECT_EQ(desk.Queued(), 0u);
 }
 
 TEST(MqttLink, APeerThatNeverAnswersBlocksNothing) {
