@@ -105,7 +105,8 @@ std::string TForm1::StateFileDialog(bool save) {
     const QString filter = DeskText(TextStateFilter);
     const QString chosen =
         save ? QFileDialog::getSaveFileName(this, DeskText(TextSaveStateCaption), QString(), filter)
-             : QFileDialog::getOpenFileName(this, DeskText(TextOpenStateCaption), QString(), filter);
+             : QFileDialog::getOpenFileName(this, DeskText(TextOpenStateCaption),
+                                            QString::fromStdString(ShippedLessonsFolder()), filter);
     if (chosen.isEmpty()) return {};
     std::string path = chosen.toStdString();
     if (save && QFileInfo(chosen).suffix().isEmpty()) path += ".state";

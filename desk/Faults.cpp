@@ -13,6 +13,7 @@
 #include "model/Futas.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
+#include "platform/Locations.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextEncoding.h"
 #include "platform/qt/DeskLook.h"
@@ -234,10 +235,16 @@ void TForm1::OpenStartFiles(const std::string& statePath, const std::string& les
     if (!lessonPath.empty()) OpenLessonFile(lessonPath, [] { return true; });
 }
 
+std::string TForm1::ShippedLessonsFolder() const {
+    const std::string folder = FindLocations(ExeDir).DataDir + "lessons";
+    std::error_code error;
+    return std::filesystem::is_directory(folder, error) ? folder : std::string();
+}
+
 void TForm1::OpenLesson1Click() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, DeskText(TextLessonDialog), QString(),
-                                     DeskText(TextLessonFiles) + QStringLiteral(" (*.lesson)"));
+    const QString path = QFileDialog::getOpenFileName(
+        this, DeskText(TextLessonDialog), QString::fromStdString(ShippedLessonsFolder()),
+        DeskText(TextLessonFiles) + QStringLiteral(" (*.lesson)"));
     if (!path.isEmpty()) OpenLessonFile(path.toStdString());
 }
 

@@ -358,6 +358,9 @@ public:
     // question, as the seconds before the identifier are no run of anyone's
     // yet. A file refused is told and the desk runs on.
     void OpenStartFiles(const std::string& statePath, const std::string& lessonPath);
+    // The shipped lessons and states (lessons/ in the data folder), where the
+    // dialogs that open them start; empty when there is none.
+    std::string ShippedLessonsFolder() const;
     // The menu's "Open lesson...": the file dialog, then OpenLessonFile.
     void OpenLesson1Click();
     // The instructor's window (Ctrl+Shift+I; named only in the teachers' help).

@@ -399,3 +399,28 @@ TEST_F(DeskTest, ALessonFromTheCommandLineStartsFromItsStateWithoutAQuestion) {
 }
 
 } // namespace
+
+namespace {
+
+// The build folder holds the shipped lessons and states beside the desk, as
+// an installed desk's data folder does: the dialogs start there, and every
+// lesson opens from there with its initial conditions.
+TEST_F(DeskTest, TheShippedLessonsLieWhereTheDesksDialogsStart) {
+    EXPECT_EQ(desk->ShippedLessonsFolder(), ""); // the fixture's own folder has none
+    const std::string kept = ExeDir;
+    ExeDir = std::string(REACTOR_BIN_DIR) + "/";
+    const std::string folder = desk->ShippedLessonsFolder();
+    ExeDir = kept;
+    ASSERT_EQ(folder, std::string(REACTOR_BIN_DIR) + "/lessons");
+    std::vector<std::string> opened;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".lesson") continue;
+        EXPECT_TRUE(desk->OpenLessonFile(entry.path().string(), [] { return true; })) << entry.path();
+        opened.push_back(entry.path().filename().string());
+    }
+    std::sort(opened.begin(), opened.end());
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"meter-failure.lesson", "pump-trip.lesson", "stuck-rod.lesson"}));
+}
+
+} // namespace
