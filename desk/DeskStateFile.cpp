@@ -94,7 +94,8 @@ bool TForm1::OpenStateFile(const std::string& path, bool ask, std::string* refus
         return false;
     }
     // The run so far is offered for saving first, as a close offers it.
-    if (ask && !HistoryList.empty() && !FormCloseQuery()) return false;
+    if (ask && !HistoryList.empty() && !NewRunQuery(DeskText(TextOpenStateCaption).toStdString()))
+        return false;
     if (WaitsRunning() != 0 || !StartFromState(read.State)) return false;
     AddMessage(DeskText(TextRunFromState).arg(file), TTrendMarkKind::Other);
     return true;

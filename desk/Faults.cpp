@@ -222,7 +222,8 @@ bool TForm1::OpenLessonFile(const std::string& path, const std::function<bool()>
                               .toStdString());
         }
         if (WaitsRunning() != 0) return refuse(DeskText(TextBacktrackWaits).toStdString());
-        if (keepRun ? !keepRun() : !HistoryList.empty() && !FormCloseQuery()) return false;
+        if (keepRun ? !keepRun() : !HistoryList.empty() && !NewRunQuery(LangText(TextLessonDialog)))
+            return false;
         if (!StartFromState(state.State)) return false;
     }
     StartLesson(parse.Lesson, std::filesystem::path(path).filename().string());

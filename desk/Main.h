@@ -197,6 +197,9 @@ public:
     // The close request: asks whether to save, and on Yes writes the results
     // file; returns whether the window may close.
     bool FormCloseQuery();
+    // The same question before a new run (from a state, or a lesson's), under
+    // the caption of what starts it.
+    bool NewRunQuery(const std::string& caption);
     // Asks the closing question: the message box result (Cancel, Yes, No).
     // The program shows the desk's message box; a script answers.
     std::function<TMsgResult(const std::string& text, const std::string& caption, std::uint16_t flags)> Ask;
@@ -480,6 +483,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Asks text under caption: Yes saves the run (false when the save fails),
+    // No lets it go, Cancel (or a box that could not be shown) keeps it.
+    bool KeepRunQuery(const std::string& text, const std::string& caption);
     void BuildControls();
     // The Time menu, the rate mark and the frozen banner; their captions.
     void BuildTimeControls();

@@ -4,6 +4,7 @@
 #include "controls/ControlParts.h"
 #include "desk/DeskTexts.h"
 #include "desk/Main.h"
+#include "desk/StateTexts.h"
 #include "desk/WindowPlaces.h"
 #include "dialogs/InstallTexts.h"
 #include "dialogs/Mymsg.h"
@@ -124,7 +125,14 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::FormCloseQuery() {
-    const std::string text = LangText(TextClosingQuestion), caption = LangText(TextClosingCaption);
+    return KeepRunQuery(LangText(TextClosingQuestion), LangText(TextClosingCaption));
+}
+
+bool TForm1::NewRunQuery(const std::string& caption) {
+    return KeepRunQuery(LangText(TextNewRunQuestion), caption);
+}
+
+bool TForm1::KeepRunQuery(const std::string& text, const std::string& caption) {
     const TMsgResult answer =
         Ask ? Ask(text, caption, YesNoCancel) : SMsgBox(MsgWindow, text, caption, YesNoCancel);
     // A box that could not be shown keeps the desk, as Cancel does: closing

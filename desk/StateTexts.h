@@ -18,6 +18,7 @@
     X(TextRunFromState, 627)      /* the line of a run started from %1 */                        \
     X(TextStateSaved, 628)        /* the line of a state saved to %1 */                          \
     X(TextStateUnreadable, 629)   /* %1 the file, %2 the reason */                               \
+    X(TextNewRunQuestion, 566)    /* before a new run from a state or a lesson's state */        \
     REACTOR_STATE_REASON_TEXTS(X)
 
 // The reasons: %1 is the value's name unless told otherwise.

@@ -219,7 +219,7 @@ TEST_F(StateFileTest, TheMenuSavesAndOpensAndARefusalLosesNothing) {
     std::vector<std::string> told;
     desk->Ask = [&](const std::string& text, const std::string&, std::uint16_t) {
         told.push_back(text);
-        return TMsgResult::No; // the closing question: the run is not saved
+        return TMsgResult::No; // the question before a new run: the run is not saved
     };
     desk->ChooseStateFile = [&](bool) { return path; };
     desk->SaveState1->trigger();
@@ -242,11 +242,12 @@ TEST_F(StateFileTest, TheMenuSavesAndOpensAndARefusalLosesNothing) {
     EXPECT_EQ(desk->CaptureState(), before);
     EXPECT_EQ(desk->MessageLines(), linesBefore);
 
-    // The good file: the closing question first, then a new run from it.
+    // The good file: the question before a new run first, then a new run from it.
     told.clear();
     desk->ChooseStateFile = [&](bool) { return path; };
     desk->OpenState1->trigger();
-    ASSERT_EQ(told.size(), 1u); // the closing question
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], Text(TextNewRunQuestion).toStdString());
     TDeskState now = desk->CaptureState();
     now.DeskMs = s.DeskMs;
     EXPECT_EQ(WithoutRecord(now), WithoutRecord(s));
