@@ -3,6 +3,7 @@
 // whole day's results file from a desk to the station's folder, both through
 // a Mosquitto of the benchmark's own on loopback.
 #include "bench/BenchBroker.h"
+#include "bench/BenchDeskSetup.h"
 #include "class/DeskClassLink.h"
 #include "controls/CntRod.h"
 #include "desk/Main.h"
@@ -40,12 +41,7 @@ struct TClassDesk {
     std::unique_ptr<TDeskClassLink> link;
 
     bool Start(int historySeconds) {
-        InitReData(ExecutableDir(), "");
-        InitFutas();
-        InitOutputfv();
-        LangFolder = ExecutableDir() + "Languages";
-        LangFileName = LangFolder + PathSeparator + "English.ini";
-        DiscardLangIni();
+        PrepareDeskBench();
         Identifier = "bench";
         if (!broker.Start()) return false;
         desk = std::make_unique<TForm1>(clock);

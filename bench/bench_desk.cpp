@@ -1,5 +1,6 @@
 // One whole desk tick off screen: the rods' timers, the status lines, the
 // step, both meters and the protection, as the 100 ms timer runs them.
+#include "bench/BenchDeskSetup.h"
 #include "controls/CntRod.h"
 #include "controls/UMuszr.h"
 #include "desk/Main.h"
@@ -52,14 +53,7 @@ BENCHMARK(BM_DeskTick)->Unit(benchmark::kMicrosecond);
 
 // The model and the language set up before a desk is made.
 struct TFreshModel {
-    TFreshModel() {
-        InitReData(ExecutableDir(), "");
-        InitFutas();
-        InitOutputfv();
-        LangFolder = ExecutableDir() + "Languages";
-        LangFileName = LangFolder + PathSeparator + "English.ini";
-        DiscardLangIni();
-    }
+    TFreshModel() { PrepareDeskBench(); }
 };
 
 // A desk that has run a little, with a day of history behind it when asked.

@@ -16,12 +16,6 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr std::int64_t DayMs = 24LL * 3600 * 1000;
-
-} // namespace
-
 void TForm1::KeepMoment() {
     // A moment is whole only when no command waits: restoring it then
     // needs no wait rebuilt.
@@ -34,7 +28,7 @@ void TForm1::KeepMoment() {
 
 std::optional<std::size_t> TForm1::MomentAtOrBefore(std::int64_t timeOfDayMs) const {
     // The desk time of that time of day: the latest one not after now.
-    const std::int64_t back = ((FDeskClock->TimeOfDayMilliseconds() - timeOfDayMs) % DayMs + DayMs) % DayMs;
+    const std::int64_t back = DayMilliseconds(FDeskClock->TimeOfDayMilliseconds() - timeOfDayMs);
     const std::int64_t at = FDeskClock->Now() - back;
     std::optional<std::size_t> found;
     for (std::size_t i = 0; i < FMoments.size() && FMoments[i].DeskMs <= at; ++i) found = i;

@@ -107,15 +107,16 @@ void TForm1::PrepareStep() {
     // (reactor-trace keeps a rule of its own: it sets the coolant too.)
     const std::optional<double> v = TextToReal(Edit7->text().toStdString());
     ++FTicks;
+    const bool setting = v && *v >= 20.0 && !(*v > 60.0);
     if (!FaultParts.InletDrifting && FaultParts.InletOffset == 0.0) {
-        if (v && *v >= 20.0 && !(*v > 60.0) && *v != tin) {
+        if (setting && *v != tin) {
             tin = *v;
             InletChanged(*v);
         }
     } else {
         // A drifting inlet is the setting plus the drift so far; a new
         // setting starts the drift afresh from itself.
-        if (v && *v >= 20.0 && !(*v > 60.0) && *v != FInletSetting) {
+        if (setting && *v != FInletSetting) {
             FInletSetting = *v;
             FaultParts.InletOffset = 0.0;
             InletChanged(*v);

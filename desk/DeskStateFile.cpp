@@ -4,7 +4,6 @@
 #include "desk/Main.h"
 #include "desk/StateFile.h"
 #include "desk/StateTexts.h"
-#include "dialogs/Mymsg.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
 #include "platform/qt/DeskLook.h"
@@ -12,17 +11,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPlainTextEdit>
-
-namespace {
-
-// "hh:mm:ss" (as a state file holds it) to ms since midnight; -1 when not.
-std::int64_t ClockMs(const std::string& t) {
-    if (t.size() != 8 || t[2] != ':' || t[5] != ':') return -1;
-    const auto two = [&](std::size_t at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
-    return ((two(0) * 60LL + two(3)) * 60 + two(6)) * 1000;
-}
-
-} // namespace
 
 bool TForm1::StartFromState(const TDeskState& state) {
     if (WaitsRunning() != 0) return false;
@@ -35,17 +23,11 @@ bool TForm1::StartFromState(const TDeskState& state) {
     s.MessageLines = 1;
     s.DeskMs = FDeskClock->Now();
     RestoreState(s);
-    const std::int64_t ms = ClockMs(s.TimeOfDay);
+    const std::int64_t ms = ParseTimeOfDay(s.TimeOfDay);
     if (ms >= 0) FDeskClock->SetTimeOfDay(ms + s.TimeOfDayMs);
     ShowTime();
     return true;
 }
-
-namespace {
-
-constexpr std::uint16_t OkOnly = 0;
-
-} // namespace
 
 bool TForm1::SaveStateFile(const std::string& path) {
     if (WaitsRunning() != 0) {
@@ -57,11 +39,7 @@ bool TForm1::SaveStateFile(const std::string& path) {
     if (!written.Ok) {
         const std::string text =
             DeskText(TextStateNotSaved).arg(file, QString::fromStdString(written.Error)).toStdString();
-        const std::string caption = DeskText(TextSaveStateCaption).toStdString();
-        if (Ask)
-            Ask(text, caption, OkOnly);
-        else
-            SMsgBox(MsgWindow, text, caption, OkOnly);
+        TellRefusal(text, DeskText(TextSaveStateCaption).toStdString());
         return false;
     }
     AddMessage(DeskText(TextStateSaved).arg(file), TTrendMarkKind::Other);
@@ -84,13 +62,10 @@ bool TForm1::OpenStateFile(const std::string& path, bool ask, std::string* refus
             (read.Line > 0 ? DeskText(TextStateRefused).arg(file).arg(read.Line).arg(reason)
                            : DeskText(TextStateUnreadable).arg(file, reason))
                 .toStdString();
-        const std::string caption = DeskText(TextOpenStateCaption).toStdString();
         if (refused != nullptr)
             *refused = text;
-        else if (Ask)
-            Ask(text, caption, OkOnly);
         else
-            SMsgBox(MsgWindow, text, caption, OkOnly);
+            TellRefusal(text, DeskText(TextOpenStateCaption).toStdString());
         return false;
     }
     // The run so far is offered for saving first, as a close offers it.

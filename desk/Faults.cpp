@@ -9,7 +9,6 @@
 #include "desk/LessonTexts.h"
 #include "desk/Main.h"
 #include "desk/StateFile.h"
-#include "dialogs/Mymsg.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
@@ -31,8 +30,6 @@ namespace {
 
 // Lesson files are short: a day of faults in a few hundred lines.
 constexpr std::uint64_t LessonFileBound = 4 * MegaByte;
-// The message box's OK button alone.
-constexpr std::uint16_t OkOnly = 0;
 
 QString RodName(int index) {
     static const char* const names[] = {"BV1", "BV2", "MAN", "AUTO"};
@@ -187,13 +184,10 @@ bool TForm1::OpenLessonFile(const std::string& path, const std::function<bool()>
                             std::string* refused) {
     const auto refuse = [&](const std::string& why) {
         const std::string text = path + ": " + why;
-        const std::string caption = LangText(TextLessonRefused);
         if (refused != nullptr)
             *refused = text;
-        else if (Ask)
-            Ask(text, caption, OkOnly);
         else
-            SMsgBox(MsgWindow, text, caption, OkOnly);
+            TellRefusal(text, LangText(TextLessonRefused));
         return false;
     };
     const TReadTextResult read = ReadTextFile(path, LessonFileBound);

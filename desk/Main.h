@@ -200,9 +200,14 @@ public:
     // The same question before a new run (from a state, or a lesson's), under
     // the caption of what starts it.
     bool NewRunQuery(const std::string& caption);
-    // Asks the closing question: the message box result (Cancel, Yes, No).
-    // The program shows the desk's message box; a script answers.
+    // Asks the desk's questions and tells its refusals: the message box result
+    // (Cancel, Yes, No, OK). The program shows the desk's message box; a script
+    // answers.
     std::function<TMsgResult(const std::string& text, const std::string& caption, std::uint16_t flags)> Ask;
+    // Ask when a script answers, else the desk's message box.
+    TMsgResult AskOperator(const std::string& text, const std::string& caption, std::uint16_t flags);
+    // A refusal of the desk's in a box with OK only.
+    void TellRefusal(const std::string& text, const std::string& caption);
     // Where Yes writes the results file; empty: in FindLocations' results
     // folder (beside the executable in a build tree), named after the
     // identifier, with the offer to save elsewhere when that fails.

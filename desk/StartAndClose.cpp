@@ -27,8 +27,9 @@
 #include <cerrno>
 
 namespace {
-// The flags of the closing question: Yes, No and Cancel.
+// The message box's buttons: Yes, No and Cancel for the questions, OK alone for a refusal.
 constexpr std::uint16_t YesNoCancel = 3;
+constexpr std::uint16_t OkOnly = 0;
 } // namespace
 
 void TForm1::ShowPanels(bool shown) {
@@ -124,6 +125,14 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
 }
 
+TMsgResult TForm1::AskOperator(const std::string& text, const std::string& caption, std::uint16_t flags) {
+    return Ask ? Ask(text, caption, flags) : SMsgBox(MsgWindow, text, caption, flags);
+}
+
+void TForm1::TellRefusal(const std::string& text, const std::string& caption) {
+    AskOperator(text, caption, OkOnly);
+}
+
 bool TForm1::FormCloseQuery() {
     return KeepRunQuery(LangText(TextClosingQuestion), LangText(TextClosingCaption));
 }
@@ -133,8 +142,7 @@ bool TForm1::NewRunQuery(const std::string& caption) {
 }
 
 bool TForm1::KeepRunQuery(const std::string& text, const std::string& caption) {
-    const TMsgResult answer =
-        Ask ? Ask(text, caption, YesNoCancel) : SMsgBox(MsgWindow, text, caption, YesNoCancel);
+    const TMsgResult answer = AskOperator(text, caption, YesNoCancel);
     // A box that could not be shown keeps the desk, as Cancel does: closing
     // without an answer could lose the run.
     if (answer == TMsgResult::Cancel || answer == TMsgResult::None) return false;

@@ -4,7 +4,7 @@
 #include "desk/StateFile.h"
 
 #include "desk/StateTexts.h"
-
+#include "platform/Clock.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -204,13 +204,7 @@ std::string Quoted(const std::string& text) {
 }
 
 bool IsClock(std::string_view t) {
-    const auto two = [&](std::size_t at, int max) {
-        if (!std::isdigit(static_cast<unsigned char>(t[at])) ||
-            !std::isdigit(static_cast<unsigned char>(t[at + 1])))
-            return false;
-        return (t[at] - '0') * 10 + (t[at + 1] - '0') <= max;
-    };
-    return t.size() == 8 && t[2] == ':' && t[5] == ':' && two(0, 23) && two(3, 59) && two(6, 59);
+    return ParseTimeOfDay(t) >= 0;
 }
 
 std::string_view Trim(std::string_view s) {

@@ -15,6 +15,16 @@ std::int64_t DayMilliseconds(std::int64_t millisecondsSinceMidnight) {
     return ms < 0 ? ms + kDay : ms;
 }
 
+std::int64_t ParseTimeOfDay(std::string_view text) {
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return -1;
+    for (int i : {0, 1, 3, 4, 6, 7})
+        if (text[i] < '0' || text[i] > '9') return -1;
+    const auto two = [&](int i) { return (text[i] - '0') * 10 + (text[i + 1] - '0'); };
+    const int h = two(0), m = two(3), s = two(6);
+    if (h > 23 || m > 59 || s > 59) return -1;
+    return ((h * 60LL + m) * 60 + s) * 1000;
+}
+
 std::string TimeOfDayText(std::int64_t millisecondsSinceMidnight) {
     const std::int64_t seconds = DayMilliseconds(millisecondsSinceMidnight) / 1000;
     // Filled in place: the history asks for it a thousand times a second.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // A repeating timer made by a clock. Its callback runs on the clock's thread
 // every Interval() milliseconds while Enabled(). A callback that waits (through
@@ -73,6 +74,10 @@ public:
 // A time of day in milliseconds since midnight taken modulo one day, in
 // 0 .. one day - 1 (negative values count back from midnight).
 std::int64_t DayMilliseconds(std::int64_t millisecondsSinceMidnight);
+
+// "hh:mm:ss" (24-hour, two digits each) to milliseconds since midnight; -1
+// when it is not a time of day.
+std::int64_t ParseTimeOfDay(std::string_view text);
 
 // "hh:mm:ss" for a time of day given as milliseconds since midnight (taken
 // modulo one day; negative values count back from midnight).

@@ -353,16 +353,6 @@ TScriptParse ParseDeskScript(std::string_view text) {
     return TParser().Run(text);
 }
 
-std::int64_t ParseTimeOfDay(std::string_view text) {
-    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return -1;
-    for (int i : {0, 1, 3, 4, 6, 7})
-        if (!IsDigit(text[i])) return -1;
-    const auto two = [&](int i) { return (text[i] - '0') * 10 + (text[i + 1] - '0'); };
-    const int h = two(0), m = two(3), s = two(6);
-    if (h > 23 || m > 59 || s > 59) return -1;
-    return ((h * 60LL + m) * 60 + s) * 1000;
-}
-
 std::int64_t ParseSeconds(std::string_view text) {
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);

@@ -10,6 +10,7 @@
 // Qt-free: the parser knows nothing of the desk, only what a line may say.
 
 #include "dialogs/MsgResult.h"
+#include "platform/Clock.h" // ParseTimeOfDay, which scripts use
 
 #include <cstdint>
 #include <string>
@@ -119,10 +120,6 @@ inline constexpr int MaxLabReadingSeconds = 600;
 inline constexpr std::int64_t MaxRunMs = 7LL * 24 * 3600 * 1000;
 
 TScriptParse ParseDeskScript(std::string_view text);
-
-// "hh:mm:ss" (24-hour, two digits each) to milliseconds since midnight; -1
-// when it is not a time of day.
-std::int64_t ParseTimeOfDay(std::string_view text);
 
 // Seconds with at most three decimals ("12", "0.5", "3.125") to
 // milliseconds; -1 when malformed or beyond a year.

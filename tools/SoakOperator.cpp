@@ -165,9 +165,8 @@ void TSoakOperator::DeskTimeAction(std::int64_t now) {
         a.Ms = FRandom.Between(100, 20'000);
         break;
     default: {
-        constexpr std::int64_t day = 24LL * 3600 * 1000;
         a = Make(TActionKind::Backtrack);
-        a.Ms = ((FClock->TimeOfDayMilliseconds() - FRandom.Between(1'000, 600'000)) % day + day) % day;
+        a.Ms = DayMilliseconds(FClock->TimeOfDayMilliseconds() - FRandom.Between(1'000, 600'000));
         break;
     }
     }

@@ -1,5 +1,7 @@
 #include "trends/TrendStore.h"
 
+#include "platform/Clock.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -190,16 +192,8 @@ std::size_t TTrendStore::MemoryBytes() const {
 }
 
 double TimeOfDaySeconds(std::string_view text) {
-    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return -1.0;
-    int parts[3];
-    for (int p = 0; p < 3; ++p) {
-        const char hi = text[3 * p];
-        const char lo = text[3 * p + 1];
-        if (hi < '0' || hi > '9' || lo < '0' || lo > '9') return -1.0;
-        parts[p] = (hi - '0') * 10 + (lo - '0');
-    }
-    if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return -1.0;
-    return parts[0] * 3600.0 + parts[1] * 60.0 + parts[2];
+    const std::int64_t ms = ParseTimeOfDay(text);
+    return ms < 0 ? -1.0 : static_cast<double>(ms / 1000);
 }
 
 double TDayUnwrapper::Unwrap(double secondsOfDay) {
