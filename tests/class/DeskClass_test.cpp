@@ -3,6 +3,7 @@
 // commands to it and to all are checked and answered, a hand-in saves and
 // sends the whole run, and a broker lost mid-lesson loses nothing.
 
+#include "class/ClassLinkTexts.h"
 #include "class/ClassTexts.h"
 #include "class/DeskClassLink.h"
 #include "results/ResultsFile.h"
@@ -121,15 +122,17 @@ TEST_F(DeskClassTest, StatesAndMessagesArriveInOrder) {
 
     // Every line written since the join came, in order, as written.
     const QStringList lines = desk->MessageLines();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return got[TDeskTopic::Message].size() >= 2; }, Bound));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got[TDeskTopic::Message].size() >= 3; }, Bound));
     std::vector<std::string> sent;
     for (const std::string& p : got[TDeskTopic::Message]) sent.push_back(DecodeMessage(p)->Line);
     ASSERT_LE(sent.size(), static_cast<std::size_t>(lines.size()));
     const auto tail = lines.mid(lines.size() - static_cast<int>(sent.size()));
     for (std::size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], tail[static_cast<int>(i)].toStdString());
-    // The open room's warning, then the join.
+    // The open room's warning, that the link is not encrypted, then the join.
+    ASSERT_GE(sent.size(), 3u);
     EXPECT_NE(sent[0].find(LangText(TextClassOpenRoom)), std::string::npos) << sent[0];
-    EXPECT_NE(sent[1].find(LangText(TextClassJoined)), std::string::npos) << sent[1];
+    EXPECT_NE(sent[1].find(LangText(TextClassPlainTcp)), std::string::npos) << sent[1];
+    EXPECT_NE(sent[2].find(LangText(TextClassJoined)), std::string::npos) << sent[2];
 
     ASSERT_FALSE(got[TDeskTopic::Status].empty());
     EXPECT_EQ(DecodeStatus(got[TDeskTopic::Status].front()), TDeskPresence::Online);
