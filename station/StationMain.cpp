@@ -16,6 +16,7 @@
 #include "ReactorVersion.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <filesystem>
 #include <iostream>
@@ -40,7 +41,8 @@ constexpr const char* Help =
     "  --class-name NAME     the class: 1-64 of A-Z a-z 0-9 _ - .\n"
     "  --station-ini FILE    the station's settings with its broker user and\n"
     "                        password, as --make-roster writes them; with --class\n"
-    "                        and --class-name it must name the same room\n"
+    "                        and --class-name it must name the same room; without\n"
+    "                        any of the three, ~/.config/reactor-desk/station.ini\n"
     "  --hand-in FOLDER      where handed-in results files are written (by\n"
     "                        default class-NAME in the documents folder)\n"
     "  --language NAME       the language of the station's texts (English)\n"
@@ -149,14 +151,25 @@ int main(int argc, char** argv) {
     }
     if (!out.empty() || !rosterOptions.BrokerNames.empty() || !rosterOptions.Tls || rosterOptions.Force)
         return Usage("--out, --broker-name, --plain and --force go with --make-roster");
+    // Started from the menu: the station.ini in the user's configuration folder.
+    const std::string config = ConfigHome().empty() ? std::string() : ConfigHome() + "/" + ConfigFolderName;
+    if (!classArgs.Given && stationIni.empty() && !config.empty() && FileExists(config + "/station.ini"))
+        stationIni = config + "/station.ini";
     std::optional<TClassSettings> settings = ClassSettingsFor(classArgs, stationIni, why);
+    QApplication app(argc, argv);
     if (!settings) {
-        std::cerr << "class-station: "
-                  << (why.empty() ? "--class and --class-name, or --station-ini, are needed" : why) << '\n';
+        if (why.empty())
+            why = "no class to watch: give --class and --class-name, or --station-ini FILE, or copy the "
+                  "roster's "
+                  "station.ini and ca.crt into " +
+                  (config.empty() ? std::string("the configuration folder") : config);
+        std::cerr << "class-station: " << why << '\n';
+        // From the menu nobody reads standard error.
+        if (argc == 1)
+            QMessageBox::critical(nullptr, QStringLiteral("Class station"), QString::fromStdString(why));
         return 2;
     }
 
-    QApplication app(argc, argv);
     LangFolder = FindLocations(ExecutableDir()).LanguageFolder;
     if (!ChooseLanguage(language)) {
         std::cerr << "class-station: no language " << language << " in " << LangFolder << '\n';
