@@ -312,3 +312,21 @@ TEST_F(DeskClassTest, ALostBrokerStopsNothingAndLosesNothing) {
     EXPECT_NE(results->Text.find(LangText(TextClassLost)), std::string::npos);
     EXPECT_NE(results->Text.find(LangText(TextClassBack)), std::string::npos);
 }
+
+TEST_F(DeskClassTest, ASecondDeskOfTheSeatIsToldItIsTakenAndThrowsNobodyOff) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !got[TDeskTopic::Status].empty(); }, Bound));
+    // The same seat, and so the same client id: joining would throw the first off.
+    TFormDeskControl secondControl(*desk, dir.string() + "/", false);
+    auto second = std::make_unique<TDeskClassLink>(*desk, secondControl, settings, "seat01");
+    std::vector<std::string> secondLog;
+    second->OnLog = [&](const std::string& line) { secondLog.push_back(line); };
+    std::string why;
+    ASSERT_TRUE(second->Start(why)) << why;
+    const QString taken = QString::fromStdString(LangText(TextClassSeatTaken)).trimmed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MemoHas(taken); }, Bound));
+    EXPECT_FALSE(second->Link().Connected());
+    EXPECT_EQ(second->Link().Connects(), 0);
+    EXPECT_TRUE(link->Link().Connected());
+    EXPECT_EQ(link->Link().Connects(), 1);
+    second.reset();
+}
