@@ -271,6 +271,7 @@ void TMqttLink::Connack(int rc) {
 
 void TMqttLink::Message(const mosquitto_message* m) {
     if (!OnMessage || !m->topic) return;
+    FRetained = m->retain;
     OnMessage(m->topic, std::string_view(static_cast<const char*>(m->payload),
                                          static_cast<std::size_t>(m->payloadlen < 0 ? 0 : m->payloadlen)));
 }
