@@ -84,23 +84,24 @@ void TForm1::FitStatusTime() {
 }
 
 void TForm1::ShowGuidance() {
+    const auto on =
+        FWarnings.Update({Period, !IsNoPeriod(Period), !Muszer2->Auto(), Muszer2->Mant(), LastState[10]});
+    for (std::size_t w = 0; w < WarningCount; ++w)
+        // A mark on the trends only: a warning writes no message line.
+        if (on[w])
+            FRecords.AddMark(FClock.TimeOfDay(), TTrendMarkKind::Warning,
+                             DeskText(WarningText[w]).toStdString());
+    ShowStatusLine();
+}
+
+void TForm1::ShowStatusLine() {
     const double p = LastState[1];
     FBlock = NextStepBlock({p, SourcePos, Tripped(), BV1->Status(), BV2->Status(), FResetWaiting});
     const int block = BlockText(FBlock);
     SetTextIfChanged(StatusBlock, block < 0 ? QString() : DeskText(block));
-
-    const auto on =
-        FWarnings.Update({Period, !IsNoPeriod(Period), !Muszer2->Auto(), Muszer2->Mant(), LastState[10]});
     QStringList shown;
-    for (std::size_t w = 0; w < WarningCount; ++w) {
-        const QString text = DeskText(WarningText[w]);
-        // A mark on the trends only: a warning writes no message line.
-        if (on[w]) {
-            const double at = FTrends.Empty() ? TimeOfDaySeconds(FClock.TimeOfDay()) : FTrends.LastTime();
-            FTrends.AddMark(at, TTrendMarkKind::Warning, text.toStdString());
-        }
-        if (FWarnings.Active(static_cast<TWarning>(w))) shown.append(text);
-    }
+    for (std::size_t w = 0; w < WarningCount; ++w)
+        if (FWarnings.Active(static_cast<TWarning>(w))) shown.append(DeskText(WarningText[w]));
     SetTextIfChanged(StatusWarning, shown.join(QStringLiteral("  ·  ")));
     if (StatusWarning->isVisibleTo(statusBar()) == shown.isEmpty())
         StatusWarning->setVisible(!shown.isEmpty());

@@ -205,9 +205,10 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
         control =
             std::make_unique<TFormDeskControl>(*desk, folder.empty() ? std::string() : folder + "/", false);
         control->Reserved = driver.ResultsPath();
-        control->SetStartRate(inClass.Rate);
         control->OnFreeze = [&pacer](bool frozen) { return pacer->Freeze(frozen); };
         control->OnRate = [&pacer](double rate) { return pacer->SetRate(rate); };
+        control->FrozenNow = [&pacer] { return pacer->Frozen(); };
+        control->RateNow = [&pacer] { return pacer->Rate(); };
         // Many desk-runs share a machine: in an open room each is told apart
         // by its process too.
         std::string deskName = inClass.Settings->User;

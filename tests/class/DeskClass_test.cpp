@@ -309,3 +309,40 @@ TEST_F(DeskClassTest, ALostBrokerStopsNothingAndLosesNothing) {
     EXPECT_NE(results->Text.find(LangText(TextClassLost)), std::string::npos);
     EXPECT_NE(results->Text.find(LangText(TextClassBack)), std::string::npos);
 }
+
+// The link keeps no rate or freeze of its own: what the student sets in the
+// Time menu is what the station hears, and what the class sets is the desk's.
+TEST_F(DeskClassTest, TheLinkPublishesTheDesksOwnRateAndFreeze) {
+    const auto published = [&] {
+        got[TDeskTopic::State].clear();
+        link->PublishState();
+        (void)QTest::qWaitFor([&] { return !got[TDeskTopic::State].empty(); }, Bound);
+        return got[TDeskTopic::State].empty() ? std::nullopt : DecodeState(got[TDeskTopic::State].back());
+    };
+    desk->SetRate(5);
+    desk->SetFrozen(true);
+    EXPECT_EQ(control->Rate(), 5.0);
+    EXPECT_TRUE(control->Frozen());
+    auto state = published();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->Rate, 5.0);
+    EXPECT_TRUE(state->Frozen);
+
+    desk->FreezeClick();
+    TClassCommand rate;
+    rate.Action = TClassAction::Rate;
+    rate.Rate = 2;
+    ASSERT_TRUE(AnswerTo(Command("seat01", rate)));
+    EXPECT_EQ(desk->Rate(), 2);
+    state = published();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->Rate, 2.0);
+    EXPECT_FALSE(state->Frozen);
+    // A class's freeze of a desk the student froze already writes no second line.
+    desk->SetFrozen(true);
+    const qsizetype lines = desk->MessageLines().size();
+    TClassCommand freeze;
+    freeze.Action = TClassAction::Freeze;
+    ASSERT_TRUE(AnswerTo(Command("seat01", freeze)));
+    EXPECT_EQ(desk->MessageLines().size(), lines);
+}
