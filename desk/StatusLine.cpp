@@ -143,12 +143,12 @@ void TForm1::SetToolTips() {
                                              {BitBtn3, TipRangeDown},    {BitBtn4, TipRangeUp},
                                              {Edit1, TipRangeMode},      {BitBtn5, TipRangeModeButton},
                                              {ScramLight, TipScramLamp}, {Edit3, TipSetPoint},
-                                             {Memo1, TipMessages},       {Edit4, TipFuel},
-                                             {Label12, TipFuel},         {Edit6, TipCoolant},
-                                             {Label14, TipCoolant},      {Edit7, TipInlet},
-                                             {Label6, TipInlet},         {UpDown2, TipInlet},
-                                             {Button1, TipPump},         {Shape4, TipPumpLamp},
-                                             {Label19, TipPumpLamp}};
+                                             {Memo1, TipMessages},       {NoteEdit, TipNote},
+                                             {Edit4, TipFuel},           {Label12, TipFuel},
+                                             {Edit6, TipCoolant},        {Label14, TipCoolant},
+                                             {Edit7, TipInlet},          {Label6, TipInlet},
+                                             {UpDown2, TipInlet},        {Button1, TipPump},
+                                             {Shape4, TipPumpLamp},      {Label19, TipPumpLamp}};
     for (const auto& [widget, n] : tips) SetTip(widget, n, 0);
     StatusTime->setToolTip(DeskText(TextStatusDeskTime));
     // The lockable controls with their reasons of this moment.

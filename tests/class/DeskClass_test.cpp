@@ -313,20 +313,25 @@ TEST_F(DeskClassTest, ALostBrokerStopsNothingAndLosesNothing) {
 // The link keeps no rate or freeze of its own: what the student sets in the
 // Time menu is what the station hears, and what the class sets is the desk's.
 TEST_F(DeskClassTest, TheLinkPublishesTheDesksOwnRateAndFreeze) {
-    const auto published = [&] {
+    // Whether a state published from now on shows the rate and the freeze
+    // (states sent before may still be on their way).
+    const auto published = [&](double rate, bool frozen) {
         got[TDeskTopic::State].clear();
         link->PublishState();
-        (void)QTest::qWaitFor([&] { return !got[TDeskTopic::State].empty(); }, Bound);
-        return got[TDeskTopic::State].empty() ? std::nullopt : DecodeState(got[TDeskTopic::State].back());
+        return QTest::qWaitFor(
+            [&] {
+                for (const std::string& p : got[TDeskTopic::State])
+                    if (const auto s = DecodeState(p); s && s->Rate == rate && s->Frozen == frozen)
+                        return true;
+                return false;
+            },
+            Bound);
     };
     desk->SetRate(5);
     desk->SetFrozen(true);
     EXPECT_EQ(control->Rate(), 5.0);
     EXPECT_TRUE(control->Frozen());
-    auto state = published();
-    ASSERT_TRUE(state);
-    EXPECT_EQ(state->Rate, 5.0);
-    EXPECT_TRUE(state->Frozen);
+    EXPECT_TRUE(published(5.0, true));
 
     desk->FreezeClick();
     TClassCommand rate;
@@ -334,10 +339,7 @@ TEST_F(DeskClassTest, TheLinkPublishesTheDesksOwnRateAndFreeze) {
     rate.Rate = 2;
     ASSERT_TRUE(AnswerTo(Command("seat01", rate)));
     EXPECT_EQ(desk->Rate(), 2);
-    state = published();
-    ASSERT_TRUE(state);
-    EXPECT_EQ(state->Rate, 2.0);
-    EXPECT_FALSE(state->Frozen);
+    EXPECT_TRUE(published(2.0, false));
     // A class's freeze of a desk the student froze already writes no second line.
     desk->SetFrozen(true);
     const qsizetype lines = desk->MessageLines().size();
