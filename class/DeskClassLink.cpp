@@ -56,32 +56,34 @@ TFormDeskControl::TFormDeskControl(TForm1& desk, std::string resultsFolder, bool
     , FFolder(std::move(resultsFolder))
     , FShowBoxes(showBoxes) {}
 
+double TFormDeskControl::Rate() const {
+    return RateNow ? RateNow() : FDesk.Rate();
+}
+
+bool TFormDeskControl::Frozen() const {
+    return FrozenNow ? FrozenNow() : FDesk.Frozen();
+}
+
 std::string TFormDeskControl::Freeze() {
+    const bool was = Frozen();
     std::string why = OnFreeze ? OnFreeze(true) : DeskFreeze(FDesk, true);
-    if (why.empty()) {
-        if (!FFrozen) FDesk.AddMessage(ClassText(TextClassFrozen), TTrendMarkKind::Other);
-        FFrozen = true;
-    }
+    if (why.empty() && !was) FDesk.AddMessage(ClassText(TextClassFrozen), TTrendMarkKind::Other);
     return why;
 }
 
 std::string TFormDeskControl::Run() {
+    const bool was = Frozen();
     std::string why = OnFreeze ? OnFreeze(false) : DeskFreeze(FDesk, false);
-    if (why.empty()) {
-        // Lines are stamped with desk time, which stood still: this one comes
-        // once time runs again.
-        if (FFrozen) FDesk.AddMessage(ClassText(TextClassRunning), TTrendMarkKind::Other);
-        FFrozen = false;
-    }
+    // Lines are stamped with desk time, which stood still: this one comes
+    // once time runs again.
+    if (why.empty() && was) FDesk.AddMessage(ClassText(TextClassRunning), TTrendMarkKind::Other);
     return why;
 }
 
 std::string TFormDeskControl::SetRate(double rate) {
     std::string why = OnRate ? OnRate(rate) : DeskRate(FDesk, rate);
-    if (why.empty()) {
-        FRate = rate;
+    if (why.empty())
         FDesk.AddMessage(ClassText(TextClassRate) + QString::number(rate, 'g', 4), TTrendMarkKind::Other);
-    }
     return why;
 }
 

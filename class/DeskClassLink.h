@@ -59,7 +59,8 @@ const std::vector<std::string>& OfferedFaults();
 const std::vector<std::string>& ClearableFaults();
 
 // The desk window's side of the commands. Freeze, run and the rate go to the
-// functions given (desk-run paces its clock), else to the desk's own clock;
+// functions given (desk-run paces its clock), else to the desk's own clock,
+// and are read from where they went: the link keeps no copy of its own;
 // a lesson to the function given, else to a shipped lesson of that name;
 // malfunctions to the desk's faults; initial conditions to the function given.
 class TFormDeskControl : public TClassDeskControl {
@@ -70,6 +71,10 @@ public:
 
     std::function<std::string(bool frozen)> OnFreeze;
     std::function<std::string(double rate)> OnRate;
+    // Where the rate and the freeze are read when OnRate and OnFreeze pace
+    // another clock than the desk's.
+    std::function<double()> RateNow;
+    std::function<bool()> FrozenNow;
     std::function<std::string(const std::string&name)> OnLoadState, OnStartLesson, OnFault, OnClear;
     // Where the shipped lessons are (ends with the separator); empty: none.
     std::string LessonsFolder;
@@ -86,15 +91,13 @@ public:
     std::string Clear(const std::string& name) override;
     std::string ShowText(const std::string& text) override;
     std::string HandIn(std::string& fileName, std::string& text) override;
-    double Rate() const override { return FRate; }
-    bool Frozen() const override { return FFrozen; }
+    double Rate() const override;
+    bool Frozen() const override;
     std::vector<std::string> Lessons() const override;
     std::vector<std::string> States() const override;
     std::vector<std::string> Rates() const override;
     std::vector<std::string> Faults() const override;
     std::vector<std::string> ActiveFaults() const override;
-    // The rate the desk starts at (desk-run's --rate).
-    void SetStartRate(double rate) { FRate = rate; }
 
 private:
     // The results file of the run as a close with Yes writes it, under a
@@ -104,8 +107,6 @@ private:
     TForm1& FDesk;
     std::string FFolder;
     bool FShowBoxes;
-    double FRate = 1.0;
-    bool FFrozen = false;
 };
 
 class TDeskClassLink : public QObject {

@@ -182,3 +182,32 @@ void TForm1::Edit2Change() {
 void TForm1::Edit8Change() {
     Edit7->setText(QString::fromStdString(FormatReal(UpDown2->Position() / 10.0)));
 }
+
+bool TForm1::AddNote(const QString& text) {
+    // One line of printable text: control characters (line breaks, tabs,
+    // escapes, directional marks' kin in the C1 range) become nothing, runs of
+    // blanks one blank.
+    QString note;
+    note.reserve(text.size());
+    for (const QChar c : text) {
+        const QChar::Category cat = c.category();
+        if (cat == QChar::Other_Control || cat == QChar::Other_Format || cat == QChar::Separator_Line ||
+            cat == QChar::Separator_Paragraph)
+            continue;
+        note += c;
+    }
+    note = note.simplified();
+    if (note.isEmpty()) return false;
+    // Whole characters only: a surrogate pair is not split at the bound.
+    if (note.size() > NoteMaxLength) {
+        qsizetype end = NoteMaxLength;
+        if (note.at(end - 1).isHighSurrogate()) --end;
+        note.truncate(end);
+    }
+    AddMessage(DeskText(TextNoteMark) + QLatin1Char(' ') + note, TTrendMarkKind::Other);
+    return true;
+}
+
+void TForm1::NoteEntered() {
+    if (AddNote(NoteEdit->text())) NoteEdit->clear();
+}

@@ -15,13 +15,18 @@
 bool TForm1::StartFromState(const TDeskState& state) {
     if (WaitsRunning() != 0) return false;
     TDeskState s = WithoutRecord(state);
-    Memo1->clear();
-    HistoryList.clear();
-    FTrends.Clear();
+    // The new run's record begins here, every kind of it empty: the files
+    // of the run hold this run alone.
+    FRecords.Clear();
     FMoments.clear();
-    // The run's own record begins here: the list's empty first line only.
-    s.MessageLines = 1;
+    s.Records = FRecords.Mark();
     s.DeskMs = FDeskClock->Now();
+    // A lesson that plays plays on into the new run, as it stands; nothing
+    // of the earlier run awaits the student's answer.
+    s.LessonPlays = FLesson != nullptr;
+    s.LessonStartMs = FLessonStartMs;
+    if (FLesson) s.Lesson = FLesson->Progress();
+    s.Awaiting.clear();
     RestoreState(s);
     const std::int64_t ms = ParseTimeOfDay(s.TimeOfDay);
     if (ms >= 0) FDeskClock->SetTimeOfDay(ms + s.TimeOfDayMs);

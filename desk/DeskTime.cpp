@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -180,9 +181,9 @@ bool TForm1::FrozenRefuses() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (Frozen() && IsCommandEvent(event) && watched->isWidgetType()) {
-        // The message list may still be read and scrolled.
+        // The message list may still be read and scrolled, and a note written.
         const auto* widget = static_cast<QWidget*>(watched);
-        if (widget != Memo1 && !Memo1->isAncestorOf(widget)) {
+        if (widget != Memo1 && !Memo1->isAncestorOf(widget) && widget != NoteEdit) {
             if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
                 FrozenRefuses();
             return true;

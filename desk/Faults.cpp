@@ -107,7 +107,7 @@ bool TForm1::ApplyFault(const TFaultAction& action) {
                           : TMeterFailure::Zero;
     const QString name = FaultName(named);
     AddInstructorLine(DeskText(on ? TextFaultBegins : TextFaultEnds) + QStringLiteral(": ") + name);
-    if (on) FAwaiting.push_back({FDeskClock->Now(), name});
+    if (on) FAwaiting.emplace_back(FDeskClock->Now(), name.toStdString());
     if (on && action.Tell) AddMessage(name, TTrendMarkKind::Other);
 
     switch (f.Kind) {
@@ -246,35 +246,11 @@ void TForm1::OpenLesson1Click() {
 void TForm1::AddInstructorLine(const QString& text) {
     const QString line = QString::fromStdString(FClock.TimeOfDay()) + QStringLiteral(" - ") +
                          DeskText(TextInstructorPrefix) + QLatin1Char(' ') + text;
-    FInstructorLines.push_back(
-        {line.toStdString(), static_cast<std::size_t>(Memo1->document()->blockCount())});
-    FTrends.AddMark(FTrends.Empty() ? TimeOfDaySeconds(FClock.TimeOfDay()) : FTrends.LastTime(),
-                    TTrendMarkKind::Other,
-                    (DeskText(TextInstructorPrefix) + QLatin1Char(' ') + text).toStdString());
+    FRecords.AddInstructorLine(line.toStdString());
+    FRecords.AddMark(FClock.TimeOfDay(), TTrendMarkKind::Other,
+                     (DeskText(TextInstructorPrefix) + QLatin1Char(' ') + text).toStdString());
     if (OnInstructorLine) OnInstructorLine(line);
     if (InstructorForm != nullptr) InstructorForm->AddLine(line);
-}
-
-std::vector<std::string> TForm1::InstructorLines() const {
-    std::vector<std::string> lines;
-    lines.reserve(FInstructorLines.size());
-    for (const TInstructorLine& l : FInstructorLines) lines.push_back(l.Line);
-    return lines;
-}
-
-std::vector<std::string> TForm1::ResultsMessageLines() const {
-    std::vector<std::string> lines = MessageListLines(Memo1->toPlainText());
-    if (FInstructorLines.empty()) return lines;
-    std::vector<std::string> merged;
-    merged.reserve(lines.size() + FInstructorLines.size());
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        while (next < FInstructorLines.size() && FInstructorLines[next].BeforeLine <= i)
-            merged.push_back(FInstructorLines[next++].Line);
-        merged.push_back(lines[i]);
-    }
-    while (next < FInstructorLines.size()) merged.push_back(FInstructorLines[next++].Line);
-    return merged;
 }
 
 void TForm1::WatchOperator() {
@@ -292,12 +268,13 @@ void TForm1::WatchOperator() {
 
 void TForm1::OperatorActed() {
     if (FAwaiting.empty()) return;
-    for (const TAwaiting& a : FAwaiting) {
+    for (const auto& [since, name] : FAwaiting) {
         // Desk time from the fault to the action, to a tenth of a second.
-        const std::int64_t tenths = (FDeskClock->Now() - a.DeskMs + 50) / 100;
+        const std::int64_t tenths = (FDeskClock->Now() - since + 50) / 100;
         const std::string seconds = FormatReal(static_cast<double>(tenths) / 10.0);
         AddInstructorLine(DeskText(TextFirstAction) + QLatin1Char(' ') + QString::fromStdString(seconds) +
-                          QLatin1Char(' ') + DeskText(TextFaultSeconds) + QStringLiteral(": ") + a.Name);
+                          QLatin1Char(' ') + DeskText(TextFaultSeconds) + QStringLiteral(": ") +
+                          QString::fromStdString(name));
     }
     FAwaiting.clear();
 }

@@ -59,7 +59,7 @@ void TForm1::Readings1Click() {
 }
 
 QString TForm1::MarkLabFit(double from, double to) {
-    const QString line = MarkedFitText(FLab.MarkFit(FTrends, from, to));
+    const QString line = MarkedFitText(FLab.MarkFit(FRecords.Trends(), from, to));
     if (LabForm != nullptr) LabForm->ShowReadings();
     return line;
 }

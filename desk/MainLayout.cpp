@@ -294,7 +294,17 @@ void TForm1::BuildControls() {
     Panel6->setGeometry(275, 426, 595, 147);
     Label8 = MakeLabel(Panel6, 76, 5, 173, 19, f16, DeskColour::White);
     Memo1 = new QPlainTextEdit(Panel6);
-    Memo1->setGeometry(9, 28, 288, 110);
+    Memo1->setGeometry(9, 28, 288, 84);
+    // The list shows the desk's lines only: it is read and scrolled, never
+    // typed into; the student's own words go into the note field under it.
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    NoteEdit = new QLineEdit(Panel6);
+    NoteEdit->setObjectName(QStringLiteral("NoteEdit"));
+    NoteEdit->setGeometry(9, 115, 288, 23);
+    NoteEdit->setFont(f13);
+    NoteEdit->setMaxLength(NoteMaxLength);
+    connect(NoteEdit, &QLineEdit::returnPressed, this, &TForm1::NoteEntered);
     Memo1->setFont(f13);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A long message wraps on screen and stays one line of the list.
@@ -427,6 +437,7 @@ void TForm1::SetTexts() {
                                               {Label20, TextPumpLabelTop},
                                               {Label21, TextPumpLabelBottom}};
     for (const auto& [label, n] : labels) label->setText(DeskText(n));
+    NoteEdit->setPlaceholderText(DeskText(TextNotePlaceholder));
     PlaceCaptions();
 
     BV1->SetCaption(DeskText(TextSafetyRod) + QStringLiteral("1"));

@@ -91,7 +91,7 @@ void TForm1::Trend1Click() {
     if (TrendForm == nullptr) {
         // Its repaint runs on the wall clock: at a fast rate it would
         // otherwise repaint once per desk tick.
-        TrendForm = new TTrendForm(FDeskClock->Wall(), FTrends, this);
+        TrendForm = new TTrendForm(FDeskClock->Wall(), FRecords.Trends(), this);
         TrendForm->OnFitMarked = [this](double from, double to) { return MarkLabFit(from, to); };
         TrendForm->SetTexts();
     }

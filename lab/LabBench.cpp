@@ -86,3 +86,37 @@ TLabFile TLabBench::File() const {
     file.Readings = FReadings;
     return file;
 }
+
+TLabMoment TLabBench::Moment() const {
+    return {FMeter, FFit, FRecorded, FReadings.size()};
+}
+
+void TLabBench::BackTo(const TLabMoment& moment) {
+    FMeter = moment.Meter;
+    FFit = moment.Fit;
+    // One rho line per history record: the lines of the records dropped go too.
+    if (moment.Recorded < FRecorded) {
+        const std::size_t dropped = std::min(FRecorded - moment.Recorded, FRho.size());
+        FRho.resize(FRho.size() - dropped);
+        FRecorded = moment.Recorded;
+    }
+    if (moment.Readings < FReadings.size()) FReadings.resize(moment.Readings);
+}
+
+bool TMarkedFit::operator==(const TMarkedFit& o) const {
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    const TPeriodFit &a = Fit, &b = o.Fit;
+    return same(From, o.From) && same(To, o.To) && same(Rho, o.Rho) && a.Ok == b.Ok &&
+           a.Samples == b.Samples && same(a.Slope, b.Slope) && same(a.SlopeUncertainty, b.SlopeUncertainty) &&
+           same(a.Period, b.Period) && same(a.PeriodUncertainty, b.PeriodUncertainty) &&
+           same(a.Doubling, b.Doubling) && same(a.DoublingUncertainty, b.DoublingUncertainty) &&
+           same(a.SlopeChange, b.SlopeChange) && a.LogLinear == b.LogLinear && a.RodsStill == b.RodsStill;
+}
+
+void TLabBench::ClearRun() {
+    FMeter.reset();
+    FFit.reset();
+    FRho.clear();
+    FRecorded = 0;
+    FReadings.clear();
+}

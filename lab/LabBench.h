@@ -26,6 +26,18 @@ struct TMarkedFit {
     double From = 0.0, To = 0.0; // trend times, s
     TPeriodFit Fit;
     double Rho = 0.0; // $, by the inhour equation of the fitted period (0 when not Ok)
+    // The same fit, a figure of NaN equal to NaN.
+    bool operator==(const TMarkedFit& other) const;
+};
+
+// Where the lab stood at a moment of the run: the meter's memory, the marked
+// fit, and how far its rho series and its readings had come.
+struct TLabMoment {
+    std::optional<TReactivityMeter> Meter;
+    std::optional<TMarkedFit> Fit;
+    std::size_t Recorded = 0; // history records that had their rho line
+    std::size_t Readings = 0;
+    bool operator==(const TLabMoment&) const = default;
 };
 
 class TLabBench {
@@ -67,6 +79,15 @@ public:
     // What the lab file holds: the data set, a rho line per history record
     // seen, the readings.
     TLabFile File() const;
+
+    // The lab as it stands, and back to where it stood at an earlier moment
+    // of this run: the rho lines and readings after it are dropped, the
+    // meter and the marked fit are as they were.
+    TLabMoment Moment() const;
+    void BackTo(const TLabMoment& moment);
+    // A new run: no rho line, no reading, no fit, and the meter starts over
+    // at its next sample. Whether the lab was used stays.
+    void ClearRun();
 
 private:
     static constexpr double FNaN = std::numeric_limits<double>::quiet_NaN();

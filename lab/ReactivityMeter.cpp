@@ -132,3 +132,27 @@ bool TReactivityMeter::UseSourceEstimate() {
     FEstimating = false;
     return true;
 }
+
+namespace {
+
+bool SameReal(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+template <std::size_t N> bool SameReals(const std::array<double, N>& a, const std::array<double, N>& b) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (!SameReal(a[i], b[i])) return false;
+    return true;
+}
+
+} // namespace
+
+bool TReactivityMeter::operator==(const TReactivityMeter& o) const {
+    return FData == o.FData && SameReal(FInterval, o.FInterval) && SameReal(FPromptRatio, o.FPromptRatio) &&
+           SameReals(FDecayExponent, o.FDecayExponent) && SameReals(FDecay, o.FDecay) &&
+           SameReals(FBetaRate, o.FBetaRate) && SameReals(FPrecursor, o.FPrecursor) &&
+           SameReal(FPower, o.FPower) && SameReal(FSource, o.FSource) &&
+           SameReal(FReactivity, o.FReactivity) && FSamples == o.FSamples && FEstimating == o.FEstimating &&
+           FEstimateCount == o.FEstimateCount && SameReal(FSumX, o.FSumX) && SameReal(FSumY, o.FSumY) &&
+           SameReal(FSumXX, o.FSumXX) && SameReal(FSumXY, o.FSumXY);
+}

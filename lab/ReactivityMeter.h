@@ -62,6 +62,9 @@ public:
     // there is none.
     bool UseSourceEstimate();
 
+    // The same memory, a reading of NaN equal to NaN.
+    bool operator==(const TReactivityMeter& other) const;
+
 private:
     TDelayedData FData;
     double FInterval;

@@ -207,9 +207,10 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
         control->Reserved = driver.ResultsPath();
         // The station's lessons and initial conditions come from the script's own folder.
         control->LessonsFolder = (driver.ScriptFolder.empty() ? std::string(".") : driver.ScriptFolder) + "/";
-        control->SetStartRate(inClass.Rate);
         control->OnFreeze = [&pacer](bool frozen) { return pacer->Freeze(frozen); };
         control->OnRate = [&pacer](double rate) { return pacer->SetRate(rate); };
+        control->FrozenNow = [&pacer] { return pacer->Frozen(); };
+        control->RateNow = [&pacer] { return pacer->Rate(); };
         // Many desk-runs share a machine: in an open room each is told apart
         // by its process too.
         std::string deskName = inClass.Settings->User;

@@ -414,3 +414,42 @@ TEST_F(DeskClassTest, ASecondDeskOfTheSeatIsToldItIsTakenAndThrowsNobodyOff) {
     EXPECT_EQ(link->Link().Connects(), 1);
     second.reset();
 }
+
+// The link keeps no rate or freeze of its own: what the student sets in the
+// Time menu is what the station hears, and what the class sets is the desk's.
+TEST_F(DeskClassTest, TheLinkPublishesTheDesksOwnRateAndFreeze) {
+    // Whether a state published from now on shows the rate and the freeze
+    // (states sent before may still be on their way).
+    const auto published = [&](double rate, bool frozen) {
+        got[TDeskTopic::State].clear();
+        link->PublishState();
+        return QTest::qWaitFor(
+            [&] {
+                for (const std::string& p : got[TDeskTopic::State])
+                    if (const auto s = DecodeState(p); s && s->Rate == rate && s->Frozen == frozen)
+                        return true;
+                return false;
+            },
+            Bound);
+    };
+    desk->SetRate(5);
+    desk->SetFrozen(true);
+    EXPECT_EQ(control->Rate(), 5.0);
+    EXPECT_TRUE(control->Frozen());
+    EXPECT_TRUE(published(5.0, true));
+
+    desk->FreezeClick();
+    TClassCommand rate;
+    rate.Action = TClassAction::Rate;
+    rate.Rate = 2;
+    ASSERT_TRUE(AnswerTo(Command("seat01", rate)));
+    EXPECT_EQ(desk->Rate(), 2);
+    EXPECT_TRUE(published(2.0, false));
+    // A class's freeze of a desk the student froze already writes no second line.
+    desk->SetFrozen(true);
+    const qsizetype lines = desk->MessageLines().size();
+    TClassCommand freeze;
+    freeze.Action = TClassAction::Freeze;
+    ASSERT_TRUE(AnswerTo(Command("seat01", freeze)));
+    EXPECT_EQ(desk->MessageLines().size(), lines);
+}

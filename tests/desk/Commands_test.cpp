@@ -105,13 +105,13 @@ TEST_F(DeskTest, UndoInTheMessageListNeverTakesBackADeskLine) {
     desk->Memo1->setFocus();
     QTest::keyClick(desk->Memo1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(desk->MessageLines(), lines);
-    // The operator's own typing is no way back to the desk's lines either.
+    // Typing changes no line (the student's words go into the note field),
+    // and leaves nothing to undo.
     desk->Memo1->moveCursor(QTextCursor::End);
     QTest::keyClicks(desk->Memo1, QStringLiteral(" noted"));
     QTest::keyClick(desk->Memo1, Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(desk->Memo1, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(desk->MessageLines().last().endsWith(QStringLiteral("a desk line noted")));
-    EXPECT_EQ(desk->MessageLines().mid(0, lines.size() - 1), lines.mid(0, lines.size() - 1));
+    EXPECT_EQ(desk->MessageLines(), lines);
+    EXPECT_EQ(desk->Memo1->toPlainText(), lines.join(QLatin1Char('\n')));
     EXPECT_FALSE(desk->Memo1->document()->isUndoAvailable());
 }
 
