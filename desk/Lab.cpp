@@ -8,6 +8,9 @@
 #include "lab/qt/LabForm.h"
 #include "lab/qt/LabText.h"
 #include "lab/qt/MeterForm.h"
+#include "model/Fkthfunc.h"
+#include "model/Futas.h"
+#include "model/Outputfv.h"
 #include "model/ReData.h"
 #include "platform/qt/DeskLook.h"
 #include "trends/TrendForm.h"
@@ -36,7 +39,31 @@ void ShowBesideDesk(QWidget* window, const QWidget* desk, int down) {
     window->raise();
 }
 
+// The lab bench of the desk whose step output is installed.
+TLabBench* StepBench = nullptr;
+
+// The step's output routine at the desk: the history recorder, then the lab
+// with the same point (the meter's feed, and the reactivity of a record's
+// moment for its rho line).
+void DeskStepOutput(double& X, TVector Y, TVector DERY, int IHLF, int NDIM, TVector PRMT) {
+    const std::size_t before = HistoryList.size();
+    Outp(X, Y, DERY, IHLF, NDIM, PRMT);
+    if (StepBench != nullptr)
+        StepBench->Point(X, Y[1], DERY[1], ReactivityAt(X, Y), HistoryList, HistoryList.size() > before);
+}
+
 } // namespace
+
+void TForm1::InstallStepOutput() {
+    StepBench = &FLab;
+    SetStepOutput(DeskStepOutput);
+}
+
+void TForm1::RemoveStepOutput() {
+    if (StepBench != &FLab) return;
+    StepBench = nullptr;
+    SetStepOutput(nullptr);
+}
 
 void TForm1::Meter1Click() {
     FLab.SetUsed();
@@ -87,6 +114,8 @@ void TForm1::SaveLabFile(const std::string& resultsPath) {
     FSavedPath = resultsPath;
     if (!FLab.Used()) return;
     const std::string path = LabFilePath(resultsPath);
+    FLab.SetRodCurves({TLabRodCurve{BV1->MaxErt()}, TLabRodCurve{BV2->MaxErt()},
+                       TLabRodCurve{ManRod->MaxErt()}, TLabRodCurve{AutoRod->MaxErt()}});
     const TWriteTextResult written = WriteLabFile(path, FLab.File());
     // The results are saved; the operator hears that the lab file is not.
     if (!written.Ok && SaveUi.ShowError) SaveUi.ShowError(this, path, written);

@@ -326,6 +326,10 @@ public:
     void Meter1Click();
     // Opens the Lab window beside the desk (not modal).
     void Readings1Click();
+    // The model's step output: the history recorder and the lab's points
+    // (installed at the start; removed when the desk goes).
+    void InstallStepOutput();
+    void RemoveStepOutput();
     // Marks the fit over [from, to] of the trends' times; returns its line.
     QString MarkLabFit(double from, double to);
     // A reading now: the rods, the power over the last seconds, the marked fit.

@@ -169,6 +169,7 @@ double TForm1::ScaleToFit(const QRect& available) const {
 TForm1::~TForm1() {
     // The history must not read a desk that is gone.
     SetHistorySources(nullptr, nullptr);
+    RemoveStepOutput();
 }
 
 void TForm1::BuildControls() {
@@ -409,7 +410,7 @@ void TForm1::FormCreate() {
 
     // The history reads the source and the rods from this desk.
     SetHistorySources(&FClock, this);
-    SetStepOutput(Outp);
+    InstallStepOutput();
 
     FTitle.clear();
     setWindowTitle(QString());
