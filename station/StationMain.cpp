@@ -16,6 +16,7 @@
 #include "class/ClassRoster.h"
 #include "platform/Files.h"
 #include "platform/Locations.h"
+#include "platform/TextEncoding.h"
 #include "platform/TextToNumber.h"
 #include "station/StationWindow.h"
 #include "texts/LangText.h"
@@ -72,8 +73,17 @@ int main(int argc, char** argv) {
             out = args[++i];
         else if (a == "--ca-file" && hasValue)
             caFile = args[++i];
-        else
+        else {
+            const bool needsValue = a == "--station-ini" || a == "--hand-in" || a == "--language" ||
+                                    a == "--make-roster" || a == "--out" || a == "--ca-file";
+            std::cerr << "class-station: "
+                      << (needsValue ? a + " needs a value" : "unknown option " + QuotedText(a)) << '\n';
             return Usage();
+        }
+    }
+    if (!stationIni.empty() && !FileExists(stationIni)) {
+        std::cerr << "class-station: --station-ini " << stationIni << " " << WhyNoFile(stationIni) << '\n';
+        return 2;
     }
     std::string why;
     std::optional<TClassSettings> settings = ClassSettingsFor(classArgs, stationIni, why);
