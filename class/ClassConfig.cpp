@@ -104,6 +104,10 @@ std::optional<TClassSettings> ReadClassIni(const std::string& path, std::string&
     }
     TProfile ini(path);
     TClassSettings s;
+    if (!ini.ReadError().empty()) {
+        why = path + ": " + ini.ReadError();
+        return std::nullopt;
+    }
     const std::string address = ini.ReadString("Class", "Host", "");
     if (address.empty()) {
         why = path + ": no Host in [Class]";

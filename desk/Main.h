@@ -37,6 +37,8 @@
 #include "model/ReData.h"
 #include "platform/Clock.h"
 #include "platform/DeskClock.h"
+#include "platform/OutputFile.h"
+#include "trends/TrendStore.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -205,6 +207,9 @@ public:
     // Whether a file already at ResultsPath may be replaced (never when it
     // is read-only).
     bool ReplaceResults = true;
+    // The files the run reads (a script, a state, a data file): never
+    // written over by the results file at ResultsPath.
+    std::vector<TOutputInput> ResultsInputs;
     // The error box and the chooser of a failed save; tests put in their own.
     TResultsSaveUi SaveUi = StandardResultsSaveUi();
     // Writes the results file of the run; false when it could not be written

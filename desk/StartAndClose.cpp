@@ -11,6 +11,7 @@
 #include "dialogs/ResultsSave.h"
 #include "model/ReData.h"
 #include "platform/Locations.h"
+#include "platform/OutputFile.h"
 #include "results/ResultsFile.h"
 #include "texts/LangText.h"
 #include "trends/TrendForm.h"
@@ -168,13 +169,17 @@ bool TForm1::SaveResults() {
         return saved;
     }
     // A path of the caller's own (a script's results): written there or not at
-    // all; a file there is replaced only when the caller allows it, and a
-    // read-only one never.
-    if (WouldReplaceFile(ResultsPath) && (!ReplaceResults || FileReadOnly(ResultsPath))) {
+    // all, never over one of the run's inputs or a read-only file, and over an
+    // earlier file only when the caller allows it. A run without a record
+    // writes nothing, as the chooser's way does.
+    if (HistoryList.empty()) return true;
+    if (const TOutputCheck check = CheckOutput(ResultsPath, {ResultsInputs, ReplaceResults}); !check.Ok()) {
         TWriteTextResult refused;
-        refused.Errno = EEXIST;
-        refused.Error = FileReadOnly(ResultsPath) ? IoErrorText(EACCES) + " (the file is read-only)"
-                                                  : "a file of that name exists and is kept";
+        refused.Errno = check.Refusal == TOutputRefusal::ReadOnly ? EACCES : EEXIST;
+        refused.Error = check.Refusal == TOutputRefusal::ReadOnly
+                            ? IoErrorText(EACCES) + " (the file is read-only)"
+                        : check.Refusal == TOutputRefusal::Exists ? "a file of that name exists and is kept"
+                                                                  : check.Why;
         if (SaveUi.ShowError) SaveUi.ShowError(this, ResultsPath, refused);
         return false;
     }

@@ -9,6 +9,7 @@
 #include "class/ClassRoster.h"
 #include "platform/Files.h"
 #include "platform/Locations.h"
+#include "platform/TextEncoding.h"
 #include "platform/TextToNumber.h"
 #include "station/StationWindow.h"
 #include "texts/LangText.h"
@@ -113,8 +114,15 @@ int main(int argc, char** argv) {
             rosterOptions.Tls = false;
         else if (a == "--force")
             rosterOptions.Force = true;
-        else
-            return Usage(a + ": not an option, or its value is missing");
+        else {
+            const bool needsValue = a == "--station-ini" || a == "--hand-in" || a == "--language" ||
+                                    a == "--make-roster" || a == "--out" || a == "--broker-name";
+            return Usage(needsValue ? a + " needs a value" : "unknown option " + QuotedText(a));
+        }
+    }
+    if (!stationIni.empty() && !FileExists(stationIni)) {
+        std::cerr << "class-station: --station-ini " << stationIni << " " << WhyNoFile(stationIni) << '\n';
+        return 2;
     }
     std::string why;
     if (!roster.empty()) {

@@ -111,7 +111,12 @@ int main(int argc, char** argv) {
         if (arg == "--data" && i + 1 < argc) {
             dataFile = argv[++i];
         } else {
-            std::cerr << "usage: reactor-trace [--data FILE] < steps\n"
+            std::cerr << "reactor-trace: "
+                      << (arg == "--data"
+                              ? std::string("--data needs a file")
+                              : "unknown argument " + arg.substr(0, 80) + (arg.size() > 80 ? "\u2026" : ""))
+                      << '\n'
+                      << "usage: reactor-trace [--data FILE] < steps\n"
                          "  each input line: rbes SourceNow PumpOn(0|1) [tin]\n";
             return 2;
         }

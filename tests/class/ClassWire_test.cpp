@@ -270,6 +270,16 @@ TEST(ClassConfig, TheCommandLineNamesAWholeRoomAndNeverBorrowsAnothersPassword) 
     EXPECT_NE(why.find("User"), std::string::npos);
 }
 
+// A class.ini that cannot be read says why, not that it names no host.
+TEST(ClassConfig, AClassIniTooLargeToReadIsNamedSo) {
+    TTestFolder folder;
+    const std::string ini = folder.Dir() + "class.ini";
+    std::ofstream(ini, std::ios::binary) << "[Class]\nHost=h\nName=r1\n" << std::string(5 << 20, ';');
+    std::string why;
+    EXPECT_FALSE(ReadClassIni(ini, why));
+    EXPECT_EQ(why, ini + ": larger than the 4 MB such a file may hold");
+}
+
 TEST(ClassConfig, OpenRoomNamesAreStableAndNotTheIdentifier) {
     const std::string a = OpenRoomDeskName("lab-pc-04", "anna");
     EXPECT_EQ(a, OpenRoomDeskName("lab-pc-04", "anna"));
