@@ -308,6 +308,7 @@ void TMqttLink::Message(const mosquitto_message* m) {
         return;
     }
     if (!OnMessage || !m->topic) return;
+    FRetained = m->retain;
     OnMessage(m->topic, std::string_view(static_cast<const char*>(m->payload),
                                          static_cast<std::size_t>(m->payloadlen < 0 ? 0 : m->payloadlen)));
 }

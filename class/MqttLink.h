@@ -83,6 +83,8 @@ public:
     // loop at most limitMs (wall clock) for it.
     void FlushAndStop(int limitMs);
     std::size_t Queued() const { return FOutbox.size(); }
+    // Whether the message OnMessage is handed now was a retained one.
+    bool MessageRetained() const { return FRetained; }
 
     // Called on the owner's thread, from the event loop.
     std::function<void(const std::string& topic, std::string_view payload)> OnMessage;
@@ -134,6 +136,7 @@ private:
     QTimer* FConnectTimeout = nullptr;
     bool FRunning = false;
     bool FConnected = false;
+    bool FRetained = false;
     int FRetryMs = 0;
     int FConnects = 0;
     int FAttempts = 0;

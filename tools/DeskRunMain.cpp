@@ -205,6 +205,8 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
         control =
             std::make_unique<TFormDeskControl>(*desk, folder.empty() ? std::string() : folder + "/", false);
         control->Reserved = driver.ResultsPath();
+        // The station's lessons and initial conditions come from the script's own folder.
+        control->LessonsFolder = (driver.ScriptFolder.empty() ? std::string(".") : driver.ScriptFolder) + "/";
         control->SetStartRate(inClass.Rate);
         control->OnFreeze = [&pacer](bool frozen) { return pacer->Freeze(frozen); };
         control->OnRate = [&pacer](double rate) { return pacer->SetRate(rate); };
