@@ -262,7 +262,8 @@ public:
     // Starts a new run from a state (one read from a state file): the
     // message list, history, trends and kept moments start empty, desk time
     // runs on from now with the state's time of day and the phases of its
-    // timers. Writes no line. False (nothing changed) while a command waits.
+    // timers. Writes no line but the rate's when desk time runs fast. False
+    // (nothing changed) while a command waits.
     bool StartFromState(const TDeskState& state);
 
     // ---- State files ----

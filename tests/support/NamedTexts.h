@@ -3,6 +3,7 @@
 // texts that every language file must hold, and no others.
 
 #include "class/ClassTexts.h"
+#include "desk/AccessTexts.h"
 #include "desk/DeskTexts.h"
 #include "desk/DeskTimeTexts.h"
 #include "desk/GuidanceTexts.h"
@@ -24,6 +25,7 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
     const auto add = [&](const auto& room) {
         numbers.insert(numbers.end(), std::begin(room), std::end(room));
     };
+    add(AccessTextNumbers);
     add(ClassTextNumbers);
     add(DeskTextNumbers);
     add(GuidanceTextNumbers);
