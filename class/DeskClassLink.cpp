@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "class/ClassLinkTexts.h"
 #include "class/ClassTexts.h"
 #include "controls/CntRod.h"
 #include "desk/Main.h"
@@ -359,6 +360,12 @@ bool TDeskClassLink::Start(std::string& why) {
     TMqttOptions o = ClassMqttOptions(FSettings, "reactor-desk-" + FSettings.ClassName + "-" + FDeskName);
     o.WillTopic = FStatusTopic;
     o.WillPayload = StatusPayload(TDeskPresence::Lost);
+    ClaimSeat(o, FSettings, FDeskName);
+    FLink.OnSeatTaken = [this] {
+        Log("seat " + FDeskName + " is taken by another desk; not joined");
+        FDesk.AddMessage(ClassText(TextClassSeatTaken) + QString::fromStdString(FDeskName),
+                         TTrendMarkKind::Other);
+    };
     FLink.OnConnected = [this] {
         FLink.Publish(FStatusTopic, StatusPayload(TDeskPresence::Online), 1, true);
         if (!FWasConnected)
@@ -398,6 +405,7 @@ bool TDeskClassLink::Start(std::string& why) {
         SendNumbered(TSeqKind::Message, FMessageTopic, EncodeMessage(m));
     };
     if (FSettings.OpenRoom()) FDesk.AddMessage(ClassText(TextClassOpenRoom), TTrendMarkKind::Other);
+    if (FSettings.CaFile.empty()) FDesk.AddMessage(ClassText(TextClassPlainTcp), TTrendMarkKind::Other);
     // Once a desk second, on the desk's own clock: a frozen desk stands still.
     FSecond = StartTimer(FDesk.Clock(), 1000, [this] { PublishState(); });
     return true;

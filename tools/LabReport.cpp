@@ -272,6 +272,30 @@ struct TRun {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout
+            << "usage: lab-report RESULTS... [--lab READINGS.csv] [--out REPORT.pdf|REPORT.html|REPORT.csv]\n"
+               "                  [--language NAME]\n"
+               "       lab-report --help | --version\n"
+               "\n"
+               "The lab's measurements from results files: every stable stretch of the power,\n"
+               "its fitted period and its reactivity by the inhour equation; with the lab file\n"
+               "also the model's true reactivity, 1/M and the rod worth curves.\n"
+               "\n"
+               "  --lab READINGS.csv    the lab file of a single results file (by default\n"
+               "                        NAME_lab.csv beside NAME.txt)\n"
+               "  --out REPORT          REPORT.csv: one table of every stretch; REPORT.html or\n"
+               "                        .pdf: the report (with several files a summary, each\n"
+               "                        file's report beside it); by default NAME_report.html\n"
+               "                        beside each results file\n"
+               "  --language NAME       the language of the report (English)\n"
+               "  --help                print this and end\n"
+               "  --version             print the version and end\n"
+               "\n"
+               "Exit status: 0 done, 1 a file could not be read or written, 2 a file that does\n"
+               "not follow its layout, or bad usage.\n";
+        return 0;
+    }
     if (argc == 2 && std::string(argv[1]) == "--version") {
         std::cout << "lab-report (Reactor Desk) " << ReactorVersion << '\n';
         return 0;

@@ -158,6 +158,25 @@ int Picture(int argc, char** argv, const std::vector<std::string>& files,
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << "usage: results-plot FILE... [--out OUT.png|OUT.pdf|OUT.csv] [--from-start] [--language "
+                     "NAME]\n"
+                     "       results-plot --help | --version\n"
+                     "\n"
+                     "The trends of one or more results files: the trend window's four plots on one\n"
+                     "time-of-day axis, several runs overlaid, or one table of every record.\n"
+                     "\n"
+                     "  --out OUT             OUT.png or OUT.pdf: the picture; OUT.csv: the table\n"
+                     "                        (by default FILE.png beside the first file)\n"
+                     "  --from-start          the time axis counts from each run's first record\n"
+                     "  --language NAME       the language of the captions (English)\n"
+                     "  --help                print this and end\n"
+                     "  --version             print the version and end\n"
+                     "\n"
+                     "Exit status: 0 done, 1 a file could not be read or written, 2 a file that does\n"
+                     "not follow the results layout, or bad usage.\n";
+        return 0;
+    }
     if (argc == 2 && std::string(argv[1]) == "--version") {
         std::cout << "results-plot (Reactor Desk) " << ReactorVersion << '\n';
         return 0;

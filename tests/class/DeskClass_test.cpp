@@ -3,6 +3,7 @@
 // commands to it and to all are checked and answered, a hand-in saves and
 // sends the whole run, and a broker lost mid-lesson loses nothing.
 
+#include "class/ClassLinkTexts.h"
 #include "tests/class/DeskClassFixture.h"
 
 #include <fstream>
@@ -34,15 +35,17 @@ TEST_F(DeskClassTest, StatesAndMessagesArriveInOrder) {
 
     // Every line written since the join came, in order, as written.
     const QStringList lines = desk->MessageLines();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return got[TDeskTopic::Message].size() >= 2; }, Bound));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got[TDeskTopic::Message].size() >= 3; }, Bound));
     std::vector<std::string> sent;
     for (const std::string& p : got[TDeskTopic::Message]) sent.push_back(DecodeMessage(p)->Line);
     ASSERT_LE(sent.size(), static_cast<std::size_t>(lines.size()));
     const auto tail = lines.mid(lines.size() - static_cast<int>(sent.size()));
     for (std::size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], tail[static_cast<int>(i)].toStdString());
-    // The open room's warning, then the join.
+    // The open room's warning, that the link is not encrypted, then the join.
+    ASSERT_GE(sent.size(), 3u);
     EXPECT_NE(sent[0].find(LangText(TextClassOpenRoom)), std::string::npos) << sent[0];
-    EXPECT_NE(sent[1].find(LangText(TextClassJoined)), std::string::npos) << sent[1];
+    EXPECT_NE(sent[1].find(LangText(TextClassPlainTcp)), std::string::npos) << sent[1];
+    EXPECT_NE(sent[2].find(LangText(TextClassJoined)), std::string::npos) << sent[2];
 
     ASSERT_FALSE(got[TDeskTopic::Status].empty());
     EXPECT_EQ(DecodeStatus(got[TDeskTopic::Status].front()), TDeskPresence::Online);
@@ -392,4 +395,22 @@ TEST_F(DeskClassTest, ALostBrokerStopsNothingAndLosesNothing) {
     EXPECT_GE(lines, HistoryList.size() + 3);
     EXPECT_NE(results->Text.find(LangText(TextClassLost)), std::string::npos);
     EXPECT_NE(results->Text.find(LangText(TextClassBack)), std::string::npos);
+}
+
+TEST_F(DeskClassTest, ASecondDeskOfTheSeatIsToldItIsTakenAndThrowsNobodyOff) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !got[TDeskTopic::Status].empty(); }, Bound));
+    // The same seat, and so the same client id: joining would throw the first off.
+    TFormDeskControl secondControl(*desk, dir.string() + "/", false);
+    auto second = std::make_unique<TDeskClassLink>(*desk, secondControl, settings, "seat01");
+    std::vector<std::string> secondLog;
+    second->OnLog = [&](const std::string& line) { secondLog.push_back(line); };
+    std::string why;
+    ASSERT_TRUE(second->Start(why)) << why;
+    const QString taken = QString::fromStdString(LangText(TextClassSeatTaken)).trimmed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MemoHas(taken); }, Bound));
+    EXPECT_FALSE(second->Link().Connected());
+    EXPECT_EQ(second->Link().Connects(), 0);
+    EXPECT_TRUE(link->Link().Connected());
+    EXPECT_EQ(link->Link().Connects(), 1);
+    second.reset();
 }

@@ -2,6 +2,7 @@
 // Every text number that the program names, from the lists of the rooms: the
 // texts that every language file must hold, and no others.
 
+#include "class/ClassLinkTexts.h"
 #include "class/ClassTexts.h"
 #include "desk/DeskTexts.h"
 #include "desk/DeskTimeTexts.h"
@@ -25,6 +26,7 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
         numbers.insert(numbers.end(), std::begin(room), std::end(room));
     };
     add(ClassTextNumbers);
+    add(ClassLinkTextNumbers);
     add(DeskTextNumbers);
     add(GuidanceTextNumbers);
     add(DeskTimeTextNumbers);
