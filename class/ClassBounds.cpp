@@ -96,8 +96,6 @@ std::string PlainLine(std::string_view text, std::size_t maxBytes) {
             out += "\\r";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (c == '\\') {
-            out += "\\\\";
         } else if (c < 0x20 || c == 0x7f) {
             std::snprintf(buf, sizeof buf, "\\x%02X", c);
             out += buf;

@@ -39,7 +39,8 @@ std::string CutQuotes(std::string_view text, std::size_t maxBytes = ShownLineBou
 // One line for a log or a list: every control character (C0, DEL, and the
 // Unicode line and paragraph separators) written as an escape (\n, \r, \t,
 // \xHH, \u2028), bytes that are no UTF-8 as \xHH, and the whole cut to
-// maxBytes. It never holds a line end, so it never makes two lines.
+// maxBytes. It never holds a line end, so it never makes two lines. A line
+// made plain stays as it is when made plain again.
 std::string PlainLine(std::string_view text, std::size_t maxBytes = ShownLineBound);
 
 // The text in pieces, each cut on a UTF-8 boundary (a byte where the text

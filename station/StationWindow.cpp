@@ -229,11 +229,6 @@ bool TStationWindow::Start(std::string& why) {
         why = "cannot make " + FRoom.HandInFolder() + ": " + failed;
         return false;
     }
-    TMqttOptions o = ClassMqttOptions(FSettings, "reactor-desk-station-" + FSettings.ClassName);
-    for (TDeskTopic kind : {TDeskTopic::State, TDeskTopic::Message, TDeskTopic::Status, TDeskTopic::Results,
-                            TDeskTopic::Answer})
-        FLink.Subscribe(EveryDeskTopic(FSettings.ClassName, kind), kind == TDeskTopic::State ? 0 : 1);
-    if (!FLink.Start(o, why)) return false;
     // The log of this lesson, beside its hand-ins, one file a start.
     const QString started = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     FLogPath = FRoom.HandInFolder() + "station-" + started.toStdString() + ".log";
@@ -243,6 +238,11 @@ bool TStationWindow::Start(std::string& why) {
         FLogFile.reset();
         return false;
     }
+    TMqttOptions o = ClassMqttOptions(FSettings, "reactor-desk-station-" + FSettings.ClassName);
+    for (TDeskTopic kind : {TDeskTopic::State, TDeskTopic::Message, TDeskTopic::Status, TDeskTopic::Results,
+                            TDeskTopic::Answer})
+        FLink.Subscribe(EveryDeskTopic(FSettings.ClassName, kind), kind == TDeskTopic::State ? 0 : 1);
+    if (!FLink.Start(o, why)) return false;
     if (FSettings.OpenRoom()) AddLog(DeskText(TextStationOpenRoom));
     FRefresh->start();
     return true;

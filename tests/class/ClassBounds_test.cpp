@@ -24,7 +24,7 @@ TEST(ClassBounds, TextsAreCutEscapedAndNeverMakeTwoLines) {
         {"0123456789abc", 10, "0123456..."},
         {"a\nfake line", 40, "a\\nfake line"},
         {"tab\there\r\x01\x7f", 40, "tab\\there\\r\\x01\\x7F"},
-        {"back\\slash", 40, "back\\\\slash"},
+        {"back\\slash", 40, "back\\slash"},
         {"\xC3\xA9t\xC3\xA9", 40, "\xC3\xA9t\xC3\xA9"}, // UTF-8 kept
         {"bad \xFF\xC3", 40, "bad \\xFF\\xC3"},         // no UTF-8: shown as bytes
         {"sep\xE2\x80\xA8"
@@ -32,7 +32,10 @@ TEST(ClassBounds, TextsAreCutEscapedAndNeverMakeTwoLines) {
          40, "sep\\u2028arator"},                               // a Unicode line end
         {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 6, "\xC3\xA9..."}, // cut on a character
     };
-    for (const Case& c : cases) EXPECT_EQ(PlainLine(c.in, c.bound), c.out) << c.in;
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlainLine(c.in, c.bound), c.out) << c.in;
+        EXPECT_EQ(PlainLine(c.out, c.bound), c.out) << c.in; // plain stays plain
+    }
 
     // A line of megabytes costs its bound, and stays one line.
     const std::string huge(3 * 1024 * 1024, '\n');

@@ -21,3 +21,9 @@ std::string FuzzReakData(const std::uint8_t* data, std::size_t size);
 
 // The profile reader, and the text catalogue looking texts up in it.
 std::string FuzzProfile(const std::uint8_t* data, std::size_t size);
+
+// The class link's payload readers and text bounds, on one payload.
+std::string FuzzClassWire(const std::uint8_t* data, std::size_t size);
+
+// The station's record of its class, fed a run of payloads as from the broker.
+std::string FuzzClassRoom(const std::uint8_t* data, std::size_t size);

@@ -30,6 +30,8 @@ const TTarget Targets[] = {
     {"richtext", FuzzRichText, REACTOR_LANGUAGES_SOURCE, ".rtf"},
     {"reakdata", FuzzReakData, nullptr, nullptr},
     {"profile", FuzzProfile, REACTOR_LANGUAGES_SOURCE, ".ini"},
+    {"classwire", FuzzClassWire, nullptr, nullptr},
+    {"classroom", FuzzClassRoom, nullptr, nullptr},
 };
 
 void PrintTo(const TTarget& t, std::ostream* os) {
