@@ -14,7 +14,8 @@
 std::string FuzzClassRoom(const std::uint8_t* data, std::size_t size) {
     static const TFuzzFolder folder("classroom");
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder.Dir(), ec)) std::filesystem::remove(e.path(), ec);
+    for (const auto& e : std::filesystem::directory_iterator(folder.Dir(), ec))
+        std::filesystem::remove(e.path(), ec);
 
     TClassRoom room("r1", folder.Dir());
     std::int64_t now = 0;
@@ -56,7 +57,8 @@ std::string FuzzClassRoom(const std::uint8_t* data, std::size_t size) {
     for (const std::string& path : room.HandedIn()) {
         if (path.rfind(folder.Dir(), 0) != 0 || path.find('/', folder.Dir().size()) != std::string::npos)
             return "a hand-in written outside the folder";
-        if (std::filesystem::path(path).filename().string().size() > 255) return "a hand-in name past 255 bytes";
+        if (std::filesystem::path(path).filename().string().size() > 255)
+            return "a hand-in name past 255 bytes";
     }
     return {};
 }

@@ -66,7 +66,8 @@ std::string FuzzClassWire(const std::uint8_t* data, std::size_t size) {
             if (item.size() > ShownNameBound || item.find('|') != std::string::npos) return "a bad list item";
     }
     if (const auto res = DecodeResults(input)) {
-        if (res->Part < 1 || res->Part > res->Parts || res->Parts > MaxHandInParts) return "a part out of range";
+        if (res->Part < 1 || res->Part > res->Parts || res->Parts > MaxHandInParts)
+            return "a part out of range";
     }
     (void)DecodeMessage(input);
 
