@@ -418,6 +418,8 @@ TEST_F(DeskClassTest, ASecondDeskOfTheSeatIsToldItIsTakenAndThrowsNobodyOff) {
 // The link keeps no rate or freeze of its own: what the student sets in the
 // Time menu is what the station hears, and what the class sets is the desk's.
 TEST_F(DeskClassTest, TheLinkPublishesTheDesksOwnRateAndFreeze) {
+    // A desk publishes no state before its first history record.
+    Seconds(2);
     // Whether a state published from now on shows the rate and the freeze
     // (states sent before may still be on their way).
     const auto published = [&](double rate, bool frozen) {
