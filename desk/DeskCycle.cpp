@@ -3,7 +3,6 @@
 
 #include "controls/CntRod.h"
 #include "controls/UMuszr.h"
-#include "desk/DeskAccessible.h"
 #include "desk/DeskTexts.h"
 #include "desk/Main.h"
 #include "model/Futas.h"
@@ -251,7 +250,6 @@ void TForm1::AddMessage(const QString& text, TTrendMarkKind kind) {
     ShowMessages();
     FRecords.AddMark(time, kind, text.toStdString());
     if (OnMessageLine) OnMessageLine(line);
-    AnnounceToReader(*this, line);
 }
 
 void TForm1::ShowMessages() {

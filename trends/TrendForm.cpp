@@ -1,6 +1,5 @@
 #include "trends/TrendForm.h"
 
-#include "dialogs/FileChooser.h"
 #include "dialogs/Mymsg.h"
 #include "lab/LabTexts.h"
 #include "platform/Clock.h"
@@ -287,11 +286,8 @@ void TTrendForm::ShowLive() {
 
 void TTrendForm::OpenClicked() {
     const QString filter = DeskText(TextTrendFileFilter) + QStringLiteral(" (*.txt)");
-    TFileChoice choice;
-    choice.Caption = DeskText(TextTrendOpen);
-    choice.Folder = QString::fromStdString(ExecutableDir());
-    choice.Filter = filter;
-    const QString path = ChooseFile(this, choice);
+    const QString path = QFileDialog::getOpenFileName(this, DeskText(TextTrendOpen),
+                                                      QString::fromStdString(ExecutableDir()), filter);
     if (path.isEmpty()) return;
     std::string error;
     if (!LoadResultsFile(path.toStdString(), error)) {
