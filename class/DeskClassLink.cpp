@@ -11,6 +11,7 @@
 #include "model/ReData.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/NumberFormat.h"
 #include "results/ResultsFile.h"
 #include "texts/LangText.h"
 
@@ -157,6 +158,9 @@ std::string DeskFault(TForm1& desk, const std::string& name, bool clear) {
     TFaultAction action;
     action.Clear = clear;
     if (std::string why = ParseFault(words, clear, action.Fault); !why.empty()) return why;
+    if (!clear && action.Fault.Kind == TFaultKind::ReactivityStep &&
+        !SampleReactivityHolds(desk.FaultParts.Reactivity + action.Fault.Value))
+        return "the samples' reactivity would be beyond " + FormatReal(MaxSampleReactivity) + " $ either way";
     return desk.ApplyFault(action) ? std::string() : "the malfunction does not hold";
 }
 
@@ -170,10 +174,7 @@ std::string TFormDeskControl::Clear(const std::string& name) {
     if (OnClear) return OnClear(name);
     if (!name.empty()) return DeskFault(FDesk, name, true);
     // Every malfunction that holds.
-    for (const char* each : {"rod BV1 stuck", "rod BV2 stuck", "rod MAN stuck", "rod AUTO stuck",
-                             "rod BV1 runon", "rod BV2 runon", "rod MAN runon", "rod AUTO runon", "pump trip",
-                             "inlet drift", "source stuck", "meter power", "meter period", "flow loss"})
-        DeskFault(FDesk, each, true);
+    for (const std::string& each : EveryClearWords()) DeskFault(FDesk, each, true);
     return std::string();
 }
 

@@ -13,6 +13,10 @@
 // copied: a restore drops what came after the moment, and a state can only
 // be restored into the run it was taken from while that run still holds the
 // counts it names (a restore never adds records).
+//
+// Every value here is a row of the one table in desk/StateFields.h, which
+// capture, restore, equality and the state file all go through: a value
+// added here takes its place in that table.
 
 #include "controls/RodState.h"
 #include "model/Futas.h"
@@ -96,5 +100,10 @@ struct TDeskState {
     double TrendTime = 0.0; // the latest trend sample's time
     TTrendTimeline TrendTimeline;
 
-    bool operator==(const TDeskState&) const = default;
+    // Every value of the state's table (desk/StateFields.h) alike.
+    bool operator==(const TDeskState& other) const;
 };
+
+// The most power a state may hold (W): ten times the reactor's full power,
+// far above where the desk trips.
+inline constexpr double MaxStatePower = 1e6;

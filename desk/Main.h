@@ -28,6 +28,7 @@
 
 #include "desk/DeskState.h"
 #include "desk/Guidance.h"
+#include "desk/StateFields.h"
 #include "dialogs/MsgResult.h"
 #include "dialogs/ResultsSave.h"
 #include "lab/LabBench.h"
@@ -88,9 +89,8 @@ struct TFaultParts {
     double InletDriftPerMin = 0.0; // ... at this rate, degC per minute
     double InletOffset = 0.0;      // the drift so far, degC
     double Reactivity = 0.0;       // the samples' reactivity, $
-    // The meters: 0 sound, 1 stuck at what they showed, 2 at zero.
-    int PowerMeter = 0;
-    int PeriodMeter = 0;
+    // The meters: how each has failed; none while it is sound.
+    std::optional<TMeterFailure> PowerMeter, PeriodMeter;
     bool FlowLost = false; // the coolant flows as with the pump stopped
 };
 
@@ -264,6 +264,7 @@ public:
     // runs on from now with the state's time of day and the phases of its
     // timers. Writes no line. False (nothing changed) while a command waits.
     bool StartFromState(const TDeskState& state);
+    static std::vector<TStateField> MakeStateFields(); // the rows of DeskStateFields()
 
     // ---- State files ----
     QAction* SaveState1 = nullptr;
@@ -542,6 +543,7 @@ private:
     void WatchOperator();
     void AddInstructorLine(const QString& text);
     TCntrlRod* RodOf(int index) const;
+    int& PrevStatusOf(int rod); // the status its message line was last written for
 
     // The lock reason of a control's tooltip (0: none), for the rods by index.
     int LockReason(const TCntrlRod* rod) const;

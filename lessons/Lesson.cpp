@@ -7,6 +7,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,47 +54,133 @@ constexpr const char* FaultForms =
 
 } // namespace
 
+bool SampleReactivityHolds(double sum) {
+    return std::fabs(sum) <= MaxSampleReactivity + 1e-9;
+}
+
+const std::vector<TFaultChoice>& FaultChoices() {
+    using K = TFaultKind;
+    using M = TMeterFailure;
+    static const std::vector<TFaultChoice> choices = {
+        {K::RodStuck, M::Stuck, "rod ROD stuck", "rod ROD stuck", 0, nullptr, nullptr, TextRodStuck},
+        {K::RodDrop, M::Stuck, "rod ROD drop", nullptr, 0, nullptr, nullptr, TextRodDrop},
+        {K::RodRunOn, M::Stuck, "rod ROD runon", "rod ROD runon", 0, nullptr, nullptr, TextRodRunOn},
+        {K::PumpTrip, M::Stuck, "pump trip", "pump trip", 0, nullptr, nullptr, TextPumpTrip},
+        {K::InletDrift, M::Stuck, "inlet drift RATE", "inlet drift", 10, "a rate in degC per minute",
+         "°C/min", TextInletDrift},
+        {K::SourceStuck, M::Stuck, "source stuck", "source stuck", 0, nullptr, nullptr, TextSourceStuck},
+        {K::ReactivityStep, M::Stuck, "reactivity STEP", nullptr, MaxSampleReactivity, "a step in $", "$",
+         TextReactivityStep},
+        {K::PowerMeter, M::Stuck, "meter power stuck", "meter power", 0, nullptr, nullptr,
+         TextPowerMeterStuck},
+        {K::PowerMeter, M::Zero, "meter power zero", "meter power", 0, nullptr, nullptr, TextPowerMeterZero},
+        {K::PeriodMeter, M::Stuck, "meter period stuck", "meter period", 0, nullptr, nullptr,
+         TextPeriodMeterStuck},
+        {K::PeriodMeter, M::Zero, "meter period zero", "meter period", 0, nullptr, nullptr,
+         TextPeriodMeterZero},
+        {K::FlowLoss, M::Stuck, "flow loss", "flow loss", 0, nullptr, nullptr, TextFlowLoss},
+    };
+    return choices;
+}
+
+namespace {
+
+bool IsMeter(TFaultKind kind) {
+    return kind == TFaultKind::PowerMeter || kind == TFaultKind::PeriodMeter;
+}
+
+// A key's word that stands for a number: upper case, and not ROD.
+bool IsNumberWord(std::string_view word) {
+    if (word == "ROD" || word.empty()) return false;
+    for (char c : word)
+        if (c < 'A' || c > 'Z') return false;
+    return true;
+}
+
+// Whether words are the key's, with a rod's name for ROD and any word for a
+// number; the rod and the number's word go to rod and number.
+bool Matches(std::string_view key, const std::vector<std::string_view>& w, int& rod,
+             std::string_view& number) {
+    const std::vector<std::string_view> k = Words(key);
+    if (k.size() != w.size()) return false;
+    for (std::size_t i = 0; i < k.size(); ++i) {
+        if (k[i] == "ROD") {
+            if ((rod = RodIndex(w[i])) < 0) return false;
+        } else if (IsNumberWord(k[i])) {
+            number = w[i];
+        } else if (!Is(w[i], std::string(k[i]).c_str())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The key's words before its number's word, when w begins with them.
+bool BeginsAsNumbered(std::string_view key, const std::vector<std::string_view>& w) {
+    const std::vector<std::string_view> k = Words(key);
+    std::size_t i = 0;
+    for (; i < k.size() && !IsNumberWord(k[i]); ++i)
+        if (i >= w.size() || !Is(w[i], std::string(k[i]).c_str())) return false;
+    return i < k.size();
+}
+
+std::string Lower(std::string_view word) {
+    std::string out(word);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+} // namespace
+
+bool TFaultChoice::HasRod() const {
+    return std::string_view(Key).find("ROD") != std::string_view::npos;
+}
+
+const TFaultChoice& ChoiceOf(const TFault& fault) {
+    for (const TFaultChoice& c : FaultChoices())
+        if (c.Kind == fault.Kind && (!IsMeter(c.Kind) || c.Meter == fault.Meter)) return c;
+    return FaultChoices().front();
+}
+
+std::vector<std::string> EveryClearWords() {
+    std::vector<std::string> out;
+    for (const TFaultChoice& c : FaultChoices()) {
+        if (c.ClearKey == nullptr) continue;
+        for (int rod = 0; rod < (c.HasRod() ? 4 : 1); ++rod) {
+            std::string words;
+            for (std::string_view k : Words(c.ClearKey))
+                words +=
+                    (words.empty() ? "" : " ") + (k == "ROD" ? std::string(RodNames[rod]) : std::string(k));
+            if (std::find(out.begin(), out.end(), words) == out.end()) out.push_back(words);
+        }
+    }
+    return out;
+}
+
 bool FaultClears(TFaultKind kind) {
-    return kind != TFaultKind::RodDrop && kind != TFaultKind::ReactivityStep;
+    for (const TFaultChoice& c : FaultChoices())
+        if (c.Kind == kind) return c.ClearKey != nullptr;
+    return false;
 }
 
 bool SameFaultPart(const TFault& a, const TFault& b) {
     if (a.Kind != b.Kind) return false;
-    switch (a.Kind) {
-    case TFaultKind::RodStuck:
-    case TFaultKind::RodDrop:
-    case TFaultKind::RodRunOn:
-        return a.Rod == b.Rod;
-    default:
-        return true;
-    }
+    return !ChoiceOf(a).HasRod() || a.Rod == b.Rod;
 }
 
 std::string FaultWords(const TFault& fault) {
-    const std::string rod = std::string("rod ") + RodNames[fault.Rod & 3];
-    switch (fault.Kind) {
-    case TFaultKind::RodStuck:
-        return rod + " stuck";
-    case TFaultKind::RodDrop:
-        return rod + " drop";
-    case TFaultKind::RodRunOn:
-        return rod + " runon";
-    case TFaultKind::PumpTrip:
-        return "pump trip";
-    case TFaultKind::InletDrift:
-        return "inlet drift " + FormatReal(fault.Value);
-    case TFaultKind::SourceStuck:
-        return "source stuck";
-    case TFaultKind::ReactivityStep:
-        return "reactivity " + FormatReal(fault.Value);
-    case TFaultKind::PowerMeter:
-    case TFaultKind::PeriodMeter:
-        return std::string("meter ") + (fault.Kind == TFaultKind::PowerMeter ? "power " : "period ") +
-               (fault.Meter == TMeterFailure::Stuck ? "stuck" : "zero");
-    case TFaultKind::FlowLoss:
-        return "flow loss";
+    std::string out;
+    for (std::string_view k : Words(ChoiceOf(fault).Key)) {
+        if (!out.empty()) out += ' ';
+        if (k == "ROD")
+            out += RodNames[fault.Rod & 3];
+        else if (IsNumberWord(k))
+            out += FormatReal(fault.Value);
+        else
+            out += k;
     }
-    return std::string();
+    return out;
 }
 
 std::string ParseFault(const std::vector<std::string_view>& w, bool clear, TFault& fault, TTextReason* why) {
@@ -105,52 +192,53 @@ std::string ParseFault(const std::vector<std::string_view>& w, bool clear, TFaul
         return tell(std::move(error), TextReasonExpected, {std::move(form)});
     };
     const auto wrong = [&] { return expected(std::string("expected a fault: ") + FaultForms, FaultForms); };
-    if (w.empty()) return wrong();
+    const auto outOfBounds = [&](const TFaultChoice& c) {
+        const std::string bound = FormatReal(c.Bound);
+        const std::vector<std::string_view> k = Words(c.Key);
+        std::string what;
+        for (std::string_view word : k)
+            if (!IsNumberWord(word)) what += (what.empty() ? "" : " ") + std::string(word);
+        return tell(what + " takes " + c.ValueWhat + ", not 0, from -" + bound + " to " + bound,
+                    TextReasonValueRange, {c.Key, "-" + bound, bound, c.Unit});
+    };
     fault = TFault();
-    if (Is(w[0], "rod")) {
-        if (w.size() != 3 || (fault.Rod = RodIndex(w[1])) < 0) return wrong();
-        if (Is(w[2], "stuck"))
-            fault.Kind = TFaultKind::RodStuck;
-        else if (Is(w[2], "drop"))
-            fault.Kind = TFaultKind::RodDrop;
-        else if (Is(w[2], "runon"))
-            fault.Kind = TFaultKind::RodRunOn;
-        else
-            return wrong();
-    } else if (Is(w[0], "pump") && w.size() == 2 && Is(w[1], "trip")) {
-        fault.Kind = TFaultKind::PumpTrip;
-    } else if (Is(w[0], "inlet") && w.size() >= 2 && Is(w[1], "drift")) {
-        fault.Kind = TFaultKind::InletDrift;
-        if (clear) {
-            if (w.size() != 2) return expected("clear inlet drift takes no rate", "clear inlet drift");
-        } else {
-            if (w.size() != 3 || !Number(w[2], fault.Value) || fault.Value == 0 ||
-                std::fabs(fault.Value) > 10)
-                return tell("inlet drift takes a rate in degC per minute, not 0, from -10 to 10",
-                            TextReasonValueRange, {"inlet drift RATE", "-10", "10", "°C/min"});
-        }
-    } else if (Is(w[0], "source") && w.size() == 2 && Is(w[1], "stuck")) {
-        fault.Kind = TFaultKind::SourceStuck;
-    } else if (Is(w[0], "reactivity")) {
-        fault.Kind = TFaultKind::ReactivityStep;
-        if (w.size() != 2 || !Number(w[1], fault.Value) || fault.Value == 0 || std::fabs(fault.Value) > 2)
-            return tell("reactivity takes a step in $, not 0, from -2 to 2", TextReasonValueRange,
-                        {"reactivity STEP", "-2", "2", "$"});
-    } else if (Is(w[0], "meter") && w.size() >= 2 && (Is(w[1], "power") || Is(w[1], "period"))) {
-        fault.Kind = Is(w[1], "power") ? TFaultKind::PowerMeter : TFaultKind::PeriodMeter;
-        if (clear) {
-            if (w.size() != 2)
-                return expected("clear meter takes the meter's name only", "clear meter power|period");
-        } else {
-            if (w.size() != 3 || !(Is(w[2], "stuck") || Is(w[2], "zero")))
+    if (w.empty()) return wrong();
+    // A clear names the fault by its clearing words; a fault that does not
+    // clear is named as it begins, and refused below.
+    const TFaultChoice* found = nullptr;
+    std::string_view number;
+    for (const TFaultChoice& c : FaultChoices()) {
+        int rod = 0;
+        if (!Matches(clear && c.ClearKey != nullptr ? c.ClearKey : c.Key, w, rod, number)) continue;
+        found = &c;
+        fault.Rod = c.HasRod() ? rod : 0;
+        break;
+    }
+    if (found == nullptr) {
+        // Near misses, told as what the fault would take.
+        for (const TFaultChoice& c : FaultChoices()) {
+            if (c.Bound > 0 && BeginsAsNumbered(c.Key, w)) {
+                if (clear && c.ClearKey != nullptr)
+                    return expected(std::string("clear ") + c.ClearKey + " takes no " +
+                                        Lower(Words(c.Key).back()),
+                                    std::string("clear ") + c.ClearKey);
+                return outOfBounds(c);
+            }
+            if (IsMeter(c.Kind) && w.size() >= 2 && Is(w[0], "meter") &&
+                Is(w[1], std::string(Words(c.Key)[1]).c_str())) {
+                if (clear)
+                    return expected("clear meter takes the meter's name only", "clear meter power|period");
                 return expected("expected \"meter power|period stuck|zero\"",
                                 "meter power|period stuck|zero");
-            fault.Meter = Is(w[2], "stuck") ? TMeterFailure::Stuck : TMeterFailure::Zero;
+            }
         }
-    } else if (Is(w[0], "flow") && w.size() == 2 && Is(w[1], "loss")) {
-        fault.Kind = TFaultKind::FlowLoss;
-    } else {
         return wrong();
+    }
+    fault.Kind = found->Kind;
+    fault.Meter = IsMeter(found->Kind) && !clear ? found->Meter : TMeterFailure::Stuck;
+    if (found->Bound > 0 && !(clear && found->ClearKey != nullptr)) {
+        if (!Number(number, fault.Value) || fault.Value == 0 || std::fabs(fault.Value) > found->Bound)
+            return outOfBounds(*found);
     }
     if (clear && fault.Kind == TFaultKind::RodDrop)
         return tell("a dropped rod does not clear: it stays in until the operator withdraws it",
@@ -260,7 +348,30 @@ private:
         timed.TimeMs = time;
         if (!Action(lineNo, word, rest, timed.Action)) return false;
         FResult.Lesson.Timed.push_back(timed);
+        if (IsStep(timed.Action)) {
+            FTimedSum += timed.Action.Fault.Value;
+            FTimedMost = std::max(FTimedMost, FTimedSum);
+            FTimedLeast = std::min(FTimedLeast, FTimedSum);
+            return StepsHold(lineNo);
+        }
         return true;
+    }
+
+    static bool IsStep(const TFaultAction& a) {
+        return !a.Clear && a.Fault.Kind == TFaultKind::ReactivityStep;
+    }
+
+    // The samples' reactivity at its most and least: the timed steps' sums in
+    // their order, and every conditional step on top, as any may fire at any time.
+    bool StepsHold(int lineNo) {
+        const double most = FTimedMost + FWhenUp, least = FTimedLeast + FWhenDown;
+        if (SampleReactivityHolds(most) && SampleReactivityHolds(least)) return true;
+        const double sum = SampleReactivityHolds(most) ? least : most;
+        return Fail(lineNo,
+                    "the reactivity steps may add up to " + FormatReal(sum) +
+                        " $: together they must stay within " + FormatReal(MaxSampleReactivity) +
+                        " $ either way",
+                    TextReasonStepsSum, {FormatReal(sum), FormatReal(MaxSampleReactivity)});
     }
 
     bool Action(int lineNo, std::string_view word, std::vector<std::string_view> words,
@@ -383,10 +494,16 @@ private:
                     c.Action))
             return false;
         FResult.Lesson.Conditions.push_back(c);
+        if (IsStep(c.Action)) {
+            (c.Action.Fault.Value > 0 ? FWhenUp : FWhenDown) += c.Action.Fault.Value;
+            return StepsHold(lineNo);
+        }
         return true;
     }
 
     TLessonParse FResult;
+    double FTimedSum = 0.0, FTimedMost = 0.0, FTimedLeast = 0.0;
+    double FWhenUp = 0.0, FWhenDown = 0.0;
     std::int64_t FLastTime = 0;
     int FLastTimeLine = 0;
 };
