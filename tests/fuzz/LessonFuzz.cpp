@@ -18,14 +18,24 @@ std::vector<std::string_view> Split(std::string_view text) {
     return words;
 }
 
-// A fault taken reads back the same from the words it is written as.
+// A fault taken reads back the same from the words it is written as (a
+// clear: the words that clear it).
 std::string Rewritten(const TFaultAction& a) {
-    const std::string words = FaultWords(a.Fault);
+    std::string words = FaultWords(a.Fault);
+    if (a.Clear) {
+        // The clearing words of its row, with the rod's name for ROD.
+        static const char* const rods[] = {"BV1", "BV2", "MAN", "AUTO"};
+        const char* key = ChoiceOf(a.Fault).ClearKey;
+        words.clear();
+        for (std::string_view k : Split(key == nullptr ? "" : key))
+            words += (words.empty() ? "" : " ") + std::string(k == "ROD" ? rods[a.Fault.Rod & 3] : k);
+    }
+    if (words.empty()) return "a clear of a fault that does not clear taken";
     const std::vector<std::string_view> w = Split(words);
     TFault back;
     if (const std::string error = ParseFault(w, a.Clear, back); !error.empty())
         return "\"" + words + "\" does not read back: " + error;
-    if (!a.Clear && !(back == a.Fault)) return "\"" + words + "\" reads back as another fault";
+    if (!(back == a.Fault)) return "\"" + words + "\" reads back as another fault";
     return {};
 }
 
