@@ -1,4 +1,4 @@
-// The state's one table: every value in it, changed alone, is seen by
+// The state's one table: every value in it, changed, is seen by
 // equality and comes back whole through the state file and through the desk;
 // what the desk and the data file are tried with is what the desk then runs.
 
@@ -103,10 +103,12 @@ std::string Differing(const TDeskState& a, const TDeskState& b) {
     return names;
 }
 
-TEST_F(StateTableTest, EveryValueChangedAloneComesBackThroughTheFileAndTheDesk) {
+TEST_F(StateTableTest, EveryValueComesBackThroughTheFileAndTheDesk) {
     const TDeskState base = Busy(*desk, [this](int n) { Ticks(n); });
     std::set<std::string> names;
     int inFile = 0, throughDesk = 0;
+    // Every value of the file changed at once: one file, read (and tried) once.
+    TDeskState everyChanged = base;
     for (const TStateField& f : DeskStateFields()) {
         SCOPED_TRACE(f.InFile() ? f.Name : f.What);
         if (f.InFile()) EXPECT_TRUE(names.insert(f.Name).second) << "a name given twice";
@@ -117,11 +119,7 @@ TEST_F(StateTableTest, EveryValueChangedAloneComesBackThroughTheFileAndTheDesk) 
         EXPECT_TRUE(f.Equal(changed, changed));
         if (f.InFile()) {
             ++inFile;
-            const std::string text = WriteStateText(changed);
-            const TStateRead read = ReadStateText(text);
-            ASSERT_TRUE(read.Ok) << read.Error();
-            EXPECT_TRUE(read.State == WithoutRecord(changed)) << "the file does not give it back";
-            EXPECT_EQ(WriteStateText(read.State), text);
+            Change(f, everyChanged);
         }
         if (FollowsAnother(f)) continue;
         ++throughDesk;
@@ -131,6 +129,12 @@ TEST_F(StateTableTest, EveryValueChangedAloneComesBackThroughTheFileAndTheDesk) 
         desk->RestoreState(base);
         ASSERT_TRUE(desk->CaptureState() == base);
     }
+    const std::string text = WriteStateText(everyChanged);
+    const TStateRead read = ReadStateText(text);
+    ASSERT_TRUE(read.Ok) << read.Error();
+    EXPECT_EQ(Differing(read.State, WithoutRecord(everyChanged)), "") << "the file does not give them back";
+    EXPECT_TRUE(read.State == WithoutRecord(everyChanged));
+    EXPECT_EQ(WriteStateText(read.State), text);
     // Nearly every value goes both ways.
     EXPECT_GT(inFile, 100);
     EXPECT_GT(throughDesk, 100);
