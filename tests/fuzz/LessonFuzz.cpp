@@ -44,7 +44,10 @@ std::string Rewritten(const TFaultAction& a) {
 std::string FuzzLesson(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const TLessonParse parse = ParseLesson(text);
-    const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    // Lines as the parser counts them: LF, CR LF and a lone CR each end one.
+    int lines = 1;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
     if (!parse.Ok) {
         if (parse.Error.empty()) return "refused without a reason";
         if (parse.Line < 1 || parse.Line > lines) return "refused at a line the lesson does not have";
