@@ -3,6 +3,7 @@
 // for the operator's identifier when it first comes up.
 
 #include "desk/Main.h"
+#include "app/DeskOptions.h"
 #include "app/StartCheck.h"
 #include "class/DeskClassLink.h"
 #include "dialogs/Bejel.h"
@@ -42,41 +43,39 @@ int StartFailed(const QString& title, const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The desk reads no command line but for these two, which the tests and
-    // the package's check use, the class's options, a lesson to play and a
-    // state to start from; Qt's own options still reach QApplication.
-    const std::string first = argc > 1 ? argv[1] : "";
-    std::string lesson;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--lesson") lesson = argv[i + 1];
-    if (first == "--version") {
+    // The desk's own options and the class's; Qt's own options reach
+    // QApplication, which takes them off the command line. Anything else is
+    // refused by name before a window comes up.
+    const TDeskOptions options = ReadDeskOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.Help) {
+        std::fputs(DeskUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.Version) {
         std::printf("ReactorDesk (Reactor Desk) %s\n", ReactorVersion);
         return 0;
     }
+    if (!options.Error.empty()) {
+        std::fprintf(stderr, "ReactorDesk: %s\n%s", options.Error.c_str(), DeskUsage().c_str());
+        return 2;
+    }
     std::optional<TStartStage> check;
-    if (first == "--start-check") {
-        check = StartStageNamed(argc > 2 ? argv[2] : "");
+    if (options.StartCheck) {
+        check = StartStageNamed(options.StartStage);
         if (!check) {
-            std::fprintf(stderr,
-                         "usage: ReactorDesk [--version | --start-check [language|desk] | --lesson FILE]\n");
+            std::fprintf(stderr, "ReactorDesk: --start-check %s: the stages are language and desk\n%s",
+                         options.StartStage.c_str(), DeskUsage().c_str());
             return 2;
         }
     }
+    const std::string lesson = options.Lesson;
+    // --state FILE: the run starts from that state once the desk first shows.
+    const std::string statePath = options.State;
 
     QApplication app(argc, argv);
     // A class is joined only when asked: --class and --class-name, or a
     // class.ini beside the program or in the user's configuration folder.
-    std::vector<std::string> args;
-    for (const QString& a : QCoreApplication::arguments().mid(1)) args.push_back(a.toStdString());
-    // --state FILE: the run starts from that state once the desk first shows.
-    std::string statePath;
-    for (std::size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--state") {
-            statePath = args[i + 1];
-            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-            break;
-        }
+    std::vector<std::string> args = options.ClassArgs;
     std::string classWhy;
     const std::optional<TClassSettings> classSettings =
         ClassSettingsFor(TakeClassArgs(args), FindClassIni(ExecutableDir()), classWhy);

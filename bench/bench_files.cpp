@@ -13,6 +13,7 @@
 #include "platform/qt/RichText.h"
 #include "texts/LangText.h"
 #include "tools/DeskDriver.h"
+#include "tools/DeskNotes.h"
 #include "tools/DeskScript.h"
 #include "tools/DeskSession.h"
 #include "tools/SoakChecks.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -103,6 +106,70 @@ void BM_HelpWindowStall4MB(benchmark::State& state) {
 }
 BENCHMARK(BM_HelpWindowStall4MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The help window shown on one 4 MB paragraph of alternating bold and plain,
+// laid out at the window's width: "until_shown_ms" is the time from the
+// opening until the view has laid the whole text out (target 400 ms).
+void BM_HelpWindowOneParagraph4MB(benchmark::State& state) {
+    const std::string dir = ExecutableDir() + "bench-help-paragraph/";
+    std::filesystem::create_directories(dir + "Languages");
+    { std::ofstream(dir + "Languages/Big.rtf", std::ios::binary) << Repeated("{\\rtf1 ", "\\b a\\b0 b"); }
+    { std::ofstream(dir + "Languages/Big.ini", std::ios::binary) << "[General]\nS0000=Big\n"; }
+    LangFolder = dir + "Languages";
+    LangFileName = LangFolder + "/Big.ini";
+    DiscardLangIni();
+    double whole = 0.0;
+    for (auto _ : state) {
+        TSugoForm form;
+        QElapsedTimer all;
+        all.start();
+        form.show();
+        while (form.Reading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        // The whole text laid out, as scrolling to its end needs.
+        benchmark::DoNotOptimize(form.findChild<QTextEdit*>()->document()->size().height());
+        whole = static_cast<double>(all.nsecsElapsed()) / 1e6;
+        form.hide();
+    }
+    state.counters["until_shown_ms"] = whole;
+    std::filesystem::remove_all(dir);
+    LangFileName.clear();
+    DiscardLangIni();
+}
+BENCHMARK(BM_HelpWindowOneParagraph4MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// desk-run's own loop on a script, with its notes on clicks that did
+// nothing: "clicks" the actions run, "notes_bytes" what the notes wrote.
+void RunScript(benchmark::State& state, const std::string& text) {
+    const std::string results = ExecutableDir() + "bench-held-results.txt";
+    for (auto _ : state) {
+        const TScriptParse parse = ParseDeskScript(text);
+        if (!parse.Ok) state.SkipWithError(parse.Error.c_str());
+        InitReData(ExecutableDir(), "");
+        VirtualClock clock(parse.Script.StartOfDayMs);
+        std::unique_ptr<TForm1> desk = StartDesk(clock, {"English", parse.Script.IdentifierText});
+        TDeskDriver driver(*desk, clock, results);
+        std::int64_t clicks = 0;
+        std::ostringstream notesOut;
+        TIgnoredNotes notes(notesOut);
+        RunScriptActions(clock, driver, parse.Script, [&](const TScriptAction& a, TActionOutcome outcome) {
+            ++clicks;
+            if (outcome == TActionOutcome::Ignored) notes.Note(a, desk->DeskTime().Now());
+        });
+        notes.Finish();
+        state.counters["clicks"] = static_cast<double>(clicks);
+        state.counters["notes_bytes"] = static_cast<double>(notesOut.str().size());
+    }
+    std::remove(results.c_str());
+}
+
+// 1,000 lines holding one button 100,000 clicks each, 100 ms apart: the
+// run's length (10,000 s of desk time) is what it costs.
+void BM_ThousandHeldButtons(benchmark::State& state) {
+    std::string text = "0 language English\n0 identifier bench\n";
+    for (int i = 1; i <= 1000; ++i) text += std::to_string(i) + " rod BV1 up 100000\n";
+    RunScript(state, text);
+}
+BENCHMARK(BM_ThousandHeldButtons)->Unit(benchmark::kSecond)->Iterations(1);
+
 void BM_LanguageFolder20000(benchmark::State& state) {
     const std::string dir = ExecutableDir() + "bench-languages";
     std::filesystem::create_directories(dir);
@@ -138,5 +205,21 @@ void BM_MillionSilentActions(benchmark::State& state) {
     std::remove(results.c_str());
 }
 BENCHMARK(BM_MillionSilentActions)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+namespace {
+
+// A million lines of "reset" while nothing is tripped: a million clicks on a
+// disabled button, each one ignored.
+void BM_MillionIgnoredClicks(benchmark::State& state) {
+    std::string text = "0 language English\n0 identifier bench\n";
+    text.reserve(text.size() + 8 * 1'000'000);
+    for (int i = 0; i < 1'000'000; ++i) text += "1 reset\n";
+    text += "2 end\n";
+    RunScript(state, text);
+    state.counters["peak_MB"] = static_cast<double>(PeakMemoryKb()) / 1024.0;
+}
+BENCHMARK(BM_MillionIgnoredClicks)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

@@ -1,6 +1,6 @@
 // The lab's costs: the reactivity meter's sample (the desk feeds it once a
 // tick), and lab-report on a 24-hour results file with its lab file, to CSV
-// and to HTML with its plots.
+// and to HTML with its plots, and with 100,000 readings in the lab file.
 
 #include "bench/CountingNew.h"
 #include "lab/LabAnalysis.h"
@@ -48,8 +48,11 @@ std::string TimeText(int seconds) {
 }
 
 // A day of period measurements: every half hour the manual rod steps out by
-// 0.1 $ for ten minutes (a period of about 100 s from 0.01 W), then back in.
-void WriteDay(const std::filesystem::path& dir, std::string& results) {
+// 0.1 $ for ten minutes (a period of about 100 s from 0.01 W), then back in;
+// the source in for the first half of the day. With readings, so many
+// readings spread over the day: the manual rod's position stepping, the
+// regulating rod's too, every third with a fit.
+void WriteDay(const std::filesystem::path& dir, std::string& results, int readings = 0) {
     THistoryList history;
     TLabFile lab;
     for (int s = 0; s < 86400; ++s) {
@@ -57,13 +60,27 @@ void WriteDay(const std::filesystem::path& dir, std::string& results) {
         const bool out = inCycle >= 300 && inCycle < 900;
         THistoryRec r;
         r.TimeText = TimeText(s);
-        r.SourcePos = 100;
+        r.SourcePos = s < 43200 ? 0 : 100;
         r.WorthMan = out ? 0.9 : 1.0;
         r.Power = out ? 0.01 * std::exp((inCycle - 300) / 98.76) : 0.01;
         r.Period = 1010;
         r.TFuel = r.TClad = r.TCool = r.TInlet = 20;
         history.push_back(r);
-        lab.Rho.push_back({r.TimeText, out ? 0.1 : 0.0});
+        lab.Rho.push_back({r.TimeText, out ? 0.1 : -0.1, r.Power});
+    }
+    for (int k = 0; k < readings; ++k) {
+        TLabReading reading;
+        const int s = static_cast<int>(static_cast<long long>(k) * 86400 / readings);
+        reading.Time = TimeText(s);
+        reading.Positions = {600, 600, 100 + k % 400, k % 7};
+        reading.Power = history[static_cast<std::size_t>(s)].Power;
+        reading.AverageSeconds = 10;
+        if (k % 3 == 2) {
+            reading.Period = 98.76;
+            reading.Rho = 0.1;
+        }
+        reading.Note = "reading " + std::to_string(k);
+        lab.Readings.push_back(reading);
     }
     const TResultsHeadings headings{
         "Training reactor run of operator ",
@@ -76,11 +93,11 @@ void WriteDay(const std::filesystem::path& dir, std::string& results) {
     WriteLabFile(LabFilePath(results), lab);
 }
 
-void RunLabReport(benchmark::State& state, const char* extension) {
+void RunLabReport(benchmark::State& state, const char* extension, int readings = 0) {
     const auto dir = std::filesystem::temp_directory_path() / ("bench_lab_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string results;
-    WriteDay(dir, results);
+    WriteDay(dir, results, readings);
     const std::string command = std::string("'" LAB_REPORT "' '") + results + "' --out '" +
                                 (dir / "day").string() + extension + "' > /dev/null";
     // The tool's own processor time as well as the wall clock's: on a shared
@@ -115,7 +132,22 @@ void BM_LabReportDayToHtml(benchmark::State& state) {
 void BM_LabReportDayToPdf(benchmark::State& state) {
     RunLabReport(state, ".pdf");
 }
+// lab-report's time grows with its input, not with its square: a day's
+// results and 100,000 readings.
+void BM_LabReportReadingsToCsv(benchmark::State& state) {
+    RunLabReport(state, ".csv", static_cast<int>(state.range(0)));
+}
+void BM_LabReportReadingsToHtml(benchmark::State& state) {
+    RunLabReport(state, ".html", static_cast<int>(state.range(0)));
+}
 BENCHMARK(BM_LabReportDayToCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LabReportReadingsToCsv)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_LabReportReadingsToHtml)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LabReportDayToHtml)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LabReportDayToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -81,6 +81,8 @@ TClassArgs TakeClassArgs(std::vector<std::string>& args) {
             if (a == "--class") {
                 std::string why;
                 if (!ParseClassAddress(value, r.Host, r.Port, why)) r.Why = "--class " + value + ": " + why;
+                r.PortGiven =
+                    !r.Host.empty() && value.size() > r.Host.size() + (value.front() == '[' ? 2 : 0);
             } else {
                 if (!ValidClassName(value))
                     r.Why = "--class-name " + value + ": 1 to 64 of the letters A-Z a-z, digits, _ - .";
@@ -102,6 +104,10 @@ std::optional<TClassSettings> ReadClassIni(const std::string& path, std::string&
     }
     TProfile ini(path);
     TClassSettings s;
+    if (!ini.ReadError().empty()) {
+        why = path + ": " + ini.ReadError();
+        return std::nullopt;
+    }
     const std::string address = ini.ReadString("Class", "Host", "");
     if (address.empty()) {
         why = path + ": no Host in [Class]";
@@ -148,41 +154,62 @@ std::string FindClassIni(const std::string& exeDir, const TEnvLookup& env) {
     return FileExists(inConfig) ? inConfig : std::string();
 }
 
+namespace {
+
+std::string RoomText(const TClassSettings& s) {
+    const bool v6 = s.Host.find(':') != std::string::npos;
+    return (v6 ? "[" + s.Host + "]" : s.Host) + ":" + std::to_string(s.Port) + " class " + s.ClassName;
+}
+
+} // namespace
+
 std::optional<TClassSettings> ClassSettingsFor(const TClassArgs& args, const std::string& iniPath,
                                                std::string& why) {
+    why.clear();
     if (!args.Why.empty()) {
         why = args.Why;
         return std::nullopt;
     }
-    std::optional<TClassSettings> s = ReadClassIni(iniPath, why);
+    std::optional<TClassSettings> ini = ReadClassIni(iniPath, why);
     if (!why.empty()) return std::nullopt;
-    if (!args.Given && !s) return std::nullopt;
-    if (!s) s = TClassSettings{};
-    if (!args.Host.empty()) {
-        s->Host = args.Host;
-        s->Port = args.Port;
+    if (!args.Given) {
+        if (ini && ini->ClassName.empty()) {
+            why = iniPath + ": no Name in [Class]";
+            return std::nullopt;
+        }
+        return ini;
     }
-    if (!args.ClassName.empty()) s->ClassName = args.ClassName;
-    if (s->Host.empty()) {
-        why = "--class-name without --class HOST (and no class.ini)";
+    // The command line names a whole room: the broker and the class.
+    if (args.Host.empty()) {
+        why = "--class-name needs --class HOST[:PORT] as well";
         return std::nullopt;
     }
-    if (s->ClassName.empty()) {
-        why = "--class without --class-name (and no Name in class.ini)";
+    if (args.ClassName.empty()) {
+        why = "--class needs --class-name NAME as well";
         return std::nullopt;
     }
-    return s;
+    TClassSettings s;
+    s.Host = args.Host;
+    s.Port = args.Port;
+    s.ClassName = args.ClassName;
+    if (!ini) return s;
+    // A seat's password belongs to its own broker: a class.ini is used only
+    // for the very room the command line names, never mixed into another.
+    if (ini->Host == s.Host && ini->Port == s.Port && ini->ClassName == s.ClassName) return ini;
+    why = "the command line names the room " + RoomText(s) + " but " + iniPath + " names " + RoomText(*ini) +
+          "; give the options without that class.ini, or the class.ini alone";
+    return std::nullopt;
 }
 
 std::string ClassIniText(const TClassSettings& s) {
-    std::string t = "; The class this seat joins; made by class-station. Keep it private: it holds\r\n"
-                    "; the seat's broker password.\r\n[Class]\r\n";
-    t += "Host=" + s.Host + "\r\n";
-    t += "Port=" + std::to_string(s.Port) + "\r\n";
-    t += "Name=" + s.ClassName + "\r\n";
-    if (!s.User.empty()) t += "User=" + s.User + "\r\n";
-    if (!s.Password.empty()) t += "Password=" + s.Password + "\r\n";
-    if (!s.CaFile.empty()) t += "CaFile=" + s.CaFile + "\r\n";
+    std::string t = "; The class this seat joins; made by class-station. Keep it private: it holds\n"
+                    "; the seat's broker password.\n[Class]\n";
+    t += "Host=" + s.Host + "\n";
+    t += "Port=" + std::to_string(s.Port) + "\n";
+    t += "Name=" + s.ClassName + "\n";
+    if (!s.User.empty()) t += "User=" + s.User + "\n";
+    if (!s.Password.empty()) t += "Password=" + s.Password + "\n";
+    if (!s.CaFile.empty()) t += "CaFile=" + s.CaFile + "\n";
     return t;
 }
 

@@ -6,11 +6,12 @@
 //
 //   [Class]
 //   Host=192.168.1.10      ; or a name
-//   Port=1883              ; 8883 usual with TLS
+//   Port=8883              ; 8883 usual with TLS
 //   Name=physics-1         ; the class
 //   User=seat07            ; the broker user of this seat; none: an open room
 //   Password=...           ; the seat's broker password
-//   CaFile=ca.crt          ; TLS: the certificate authority (relative to the file)
+//   CaFile=ca.crt          ; TLS: the certificate authority (relative to the file);
+//                          ; none: plain TCP, which the desk says
 
 #include "platform/Locations.h"
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 inline constexpr int DefaultMqttPort = 1883;
+inline constexpr int DefaultMqttTlsPort = 8883;
 inline constexpr const char* ClassIniName = "class.ini";
 
 struct TClassSettings {
@@ -42,6 +44,7 @@ struct TClassArgs {
     bool Given = false;
     std::string Host;
     int Port = DefaultMqttPort;
+    bool PortGiven = false; // HOST:PORT, not HOST alone
     std::string ClassName;
     std::string Why; // non-empty: refused
 };
@@ -55,8 +58,11 @@ std::optional<TClassSettings> ReadClassIni(const std::string& path, std::string&
 // user's configuration folder; empty when neither is there.
 std::string FindClassIni(const std::string& exeDir, const TEnvLookup& env = SystemEnvironment);
 
-// The settings from the command line over the class.ini; nullopt when
-// neither asks to join (why empty) or when they are wrong (why set).
+// The settings of the room the command line names (--class and --class-name
+// both), else of the class.ini; nullopt when neither asks to join (why
+// empty) or when they are wrong (why set). The command line and a class.ini
+// that names another room (host, port or class) are refused together: a
+// seat's credentials go only to their own broker.
 std::optional<TClassSettings> ClassSettingsFor(const TClassArgs& args, const std::string& iniPath,
                                                std::string& why);
 

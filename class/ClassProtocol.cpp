@@ -24,8 +24,22 @@ bool RightVersion(const TJsonObject& o) {
     return v && *v == ClassProtocolVersion;
 }
 
-constexpr std::array<std::string_view, 9> ActionNames = {"freeze", "run",   "rate", "state",  "lesson",
-                                                         "fault",  "clear", "text", "hand-in"};
+constexpr std::array<std::string_view, 11> ActionNames = {
+    "freeze", "run", "rate", "state", "lesson", "fault", "clear", "text", "hand-in", "resend", "receipt"};
+
+constexpr std::array<std::string_view, SeqKinds> SeqNames = {"message", "answer", "results"};
+
+// A whole number from 0 below 2^53, or nullopt.
+std::optional<std::int64_t> Count(const TJsonObject& o, std::string_view key) {
+    const auto v = o.Number(key);
+    if (!v || *v < 0 || *v > 9e15 || std::floor(*v) != *v) return std::nullopt;
+    return static_cast<std::int64_t>(*v);
+}
+
+std::string StringOr(const TJsonObject& o, std::string_view key, std::size_t bound) {
+    const std::string* s = o.String(key);
+    return s ? CutText(*s, bound) : std::string();
+}
 
 // A name of a state file, lesson or malfunction: one topic-safe level, never a path.
 bool ValidItemName(std::string_view name) {
@@ -78,9 +92,33 @@ bool SplitDeskTopic(std::string_view topic, std::string_view className, std::str
     return false;
 }
 
+std::size_t MaxPayloadBytes(TDeskTopic kind) {
+    return kind == TDeskTopic::Results ? ChunkPayloadBound : SmallPayloadBound;
+}
+
+std::string_view SeqKindName(TSeqKind kind) {
+    return SeqNames[static_cast<std::size_t>(kind)];
+}
+
+std::optional<TSeqKind> SeqKindNamed(std::string_view name) {
+    for (std::size_t i = 0; i < SeqNames.size(); ++i)
+        if (SeqNames[i] == name) return static_cast<TSeqKind>(i);
+    return std::nullopt;
+}
+
+bool ValidFaultName(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (const char c : name) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        c == ' ' || c == '.' || c == '-' || c == '+' || c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 std::string EncodeState(const TDeskStatePayload& s) {
-    return TJsonWriter()
-        .Add("v", ClassProtocolVersion)
+    TJsonWriter w;
+    w.Add("v", ClassProtocolVersion)
         .Add("seq", s.Seq)
         .Add("time", s.Time)
         .Add("identifier", s.Identifier)
@@ -99,8 +137,16 @@ std::string EncodeState(const TDeskStatePayload& s) {
         .Add("tripped", s.Tripped)
         .Add("auto", s.AutoControl)
         .Add("rate", s.Rate)
-        .Add("frozen", s.Frozen)
-        .Text();
+        .Add("frozen", s.Frozen);
+    if (!s.Run.empty()) {
+        w.Add("run", s.Run)
+            .Add("series", s.Series)
+            .Add("lines", s.LastSent[0])
+            .Add("answers", s.LastSent[1])
+            .Add("chunks", s.LastSent[2])
+            .Add("faults", s.Faults);
+    }
+    return w.Text();
 }
 
 std::optional<TDeskStatePayload> DecodeState(std::string_view payload, std::string* why) {
@@ -121,7 +167,13 @@ std::optional<TDeskStatePayload> DecodeState(std::string_view payload, std::stri
     s.Power = *power;
     s.Period = *period;
     s.Tripped = *tripped;
-    if (const std::string* id = o.String("identifier")) s.Identifier = *id;
+    s.Identifier = StringOr(o, "identifier", ShownLineBound);
+    s.Run = StringOr(o, "run", ShownNameBound);
+    s.Series = Count(o, "series").value_or(0);
+    s.LastSent[0] = Count(o, "lines").value_or(0);
+    s.LastSent[1] = Count(o, "answers").value_or(0);
+    s.LastSent[2] = Count(o, "chunks").value_or(0);
+    s.Faults = StringOr(o, "faults", ShownLineBound * 2);
     const auto number = [&o](std::string_view key, double& field) {
         if (const auto v = o.Number(key)) field = *v;
     };
@@ -145,7 +197,10 @@ std::optional<TDeskStatePayload> DecodeState(std::string_view payload, std::stri
 }
 
 std::string EncodeMessage(const TDeskMessagePayload& m) {
-    return TJsonWriter().Add("v", ClassProtocolVersion).Add("seq", m.Seq).Add("line", m.Line).Text();
+    TJsonWriter w;
+    w.Add("v", ClassProtocolVersion).Add("seq", m.Seq).Add("line", m.Line);
+    if (!m.Run.empty()) w.Add("run", m.Run);
+    return w.Text();
 }
 
 std::optional<TDeskMessagePayload> DecodeMessage(std::string_view payload) {
@@ -155,34 +210,60 @@ std::optional<TDeskMessagePayload> DecodeMessage(std::string_view payload) {
     if (!line) return std::nullopt;
     TDeskMessagePayload m;
     m.Line = *line;
-    m.Seq = static_cast<std::int64_t>(r.Object.Number("seq").value_or(0));
+    m.Seq = Count(r.Object, "seq").value_or(0);
+    m.Run = StringOr(r.Object, "run", ShownNameBound);
     return m;
 }
 
-std::string EncodeStatus(TDeskPresence presence, std::string_view identifier) {
-    const char* word = presence == TDeskPresence::Online ? "online"
-                       : presence == TDeskPresence::Lost ? "lost"
-                                                         : "offline";
-    return TJsonWriter()
-        .Add("v", ClassProtocolVersion)
-        .Add("status", word)
-        .Add("identifier", identifier)
-        .Text();
+std::string EncodeStatus(const TDeskStatus& st) {
+    const char* word = st.Presence == TDeskPresence::Online ? "online"
+                       : st.Presence == TDeskPresence::Lost ? "lost"
+                                                            : "offline";
+    TJsonWriter w;
+    w.Add("v", ClassProtocolVersion).Add("status", word).Add("identifier", st.Identifier);
+    if (!st.Run.empty()) w.Add("run", st.Run);
+    if (!st.Faults.empty()) w.Add("faults", st.Faults);
+    if (!st.Lessons.empty()) w.Add("lessons", st.Lessons);
+    if (!st.States.empty()) w.Add("states", st.States);
+    if (!st.Rates.empty()) w.Add("rates", st.Rates);
+    return w.Text();
 }
 
-std::optional<TDeskPresence> DecodeStatus(std::string_view payload, std::string* identifier) {
+std::string EncodeStatus(TDeskPresence presence, std::string_view identifier) {
+    TDeskStatus st;
+    st.Presence = presence;
+    st.Identifier = std::string(identifier);
+    return EncodeStatus(st);
+}
+
+std::optional<TDeskStatus> DecodeFullStatus(std::string_view payload) {
     const TJsonRead r = ReadJsonObject(payload);
     if (!r.Ok || !RightVersion(r.Object)) return std::nullopt;
     const std::string* word = r.Object.String("status");
     if (!word) return std::nullopt;
-    if (identifier) {
-        const std::string* id = r.Object.String("identifier");
-        *identifier = id ? *id : std::string();
-    }
-    if (*word == "online") return TDeskPresence::Online;
-    if (*word == "lost") return TDeskPresence::Lost;
-    if (*word == "offline") return TDeskPresence::Offline;
-    return std::nullopt;
+    TDeskStatus st;
+    if (*word == "online")
+        st.Presence = TDeskPresence::Online;
+    else if (*word == "lost")
+        st.Presence = TDeskPresence::Lost;
+    else if (*word == "offline")
+        st.Presence = TDeskPresence::Offline;
+    else
+        return std::nullopt;
+    st.Identifier = StringOr(r.Object, "identifier", ShownLineBound);
+    st.Run = StringOr(r.Object, "run", ShownNameBound);
+    // The lists are read whole here; SplitList bounds their items.
+    for (auto [key, field] : {std::pair{"faults", &st.Faults}, std::pair{"lessons", &st.Lessons},
+                              std::pair{"states", &st.States}, std::pair{"rates", &st.Rates}})
+        if (const std::string* s = r.Object.String(key)) *field = *s;
+    return st;
+}
+
+std::optional<TDeskPresence> DecodeStatus(std::string_view payload, std::string* identifier) {
+    const auto st = DecodeFullStatus(payload);
+    if (!st) return std::nullopt;
+    if (identifier) *identifier = st->Identifier;
+    return st->Presence;
 }
 
 std::string EncodeResults(const TDeskResultsPayload& results) {
@@ -192,6 +273,10 @@ std::string EncodeResults(const TDeskResultsPayload& results) {
         .Add("identifier", results.Identifier)
         .Add("file", results.FileName)
         .Add("text", results.Text)
+        .Add("run", results.Run)
+        .Add("seq", results.Seq)
+        .Add("part", results.Part)
+        .Add("parts", results.Parts)
         .Text();
 }
 
@@ -208,8 +293,15 @@ std::optional<TDeskResultsPayload> DecodeResults(std::string_view payload, std::
     TDeskResultsPayload p;
     p.FileName = *file;
     p.Text = *text;
-    if (const std::string* id = r.Object.String("identifier")) p.Identifier = *id;
-    p.Command = static_cast<std::int64_t>(r.Object.Number("command").value_or(0));
+    p.Identifier = StringOr(r.Object, "identifier", ShownLineBound);
+    p.Command = Count(r.Object, "command").value_or(0);
+    p.Run = StringOr(r.Object, "run", ShownNameBound);
+    p.Seq = Count(r.Object, "seq").value_or(0);
+    // A payload without parts is a whole file, as older desks send it.
+    const auto part = Count(r.Object, "part").value_or(1), parts = Count(r.Object, "parts").value_or(1);
+    if (part < 1 || parts < 1 || part > parts || parts > MaxHandInParts) return fail("part out of range");
+    p.Part = static_cast<int>(part);
+    p.Parts = static_cast<int>(parts);
     return p;
 }
 
@@ -242,6 +334,12 @@ std::string EncodeCommand(std::string_view className, const TClassCommand& c) {
     case TClassAction::Text:
         w.Add("text", c.Text);
         break;
+    case TClassAction::Resend:
+        w.Add("kind", SeqKindName(c.Stream)).Add("from", c.From).Add("run", c.Run);
+        break;
+    case TClassAction::Receipt:
+        w.Add("of", c.Of).Add("run", c.Run);
+        break;
     default:
         break;
     }
@@ -249,7 +347,13 @@ std::string EncodeCommand(std::string_view className, const TClassCommand& c) {
 }
 
 std::optional<TClassCommand> CheckCommand(std::string_view payload, std::string_view className,
-                                          std::string& why) {
+                                          std::string& why, std::int64_t* answerId,
+                                          std::string* answerAction) {
+    if (answerId) *answerId = -1;
+    if (payload.size() > MaxPayloadBytes(TDeskTopic::Command)) {
+        why = "a payload of " + std::to_string(payload.size()) + " bytes";
+        return std::nullopt;
+    }
     const TJsonRead r = ReadJsonObject(payload);
     if (!r.Ok) {
         why = "not a JSON object: " + r.Error;
@@ -265,20 +369,24 @@ std::optional<TClassCommand> CheckCommand(std::string_view payload, std::string_
         why = "not for this class";
         return std::nullopt;
     }
+    const auto id = Count(o, "id");
+    if (!id) {
+        why = "no command id";
+        return std::nullopt;
+    }
     const std::string* actionName = o.String("action");
     const auto action = actionName ? ActionNamed(*actionName) : std::nullopt;
+    // From here on the refusal can be answered, except to what is never answered.
+    if (answerAction) *answerAction = actionName ? CutText(*actionName, ShownNameBound) : std::string();
+    if (answerId && !(action && (*action == TClassAction::Resend || *action == TClassAction::Receipt)))
+        *answerId = *id;
     if (!action) {
-        why = actionName ? "unknown action \"" + *actionName + "\"" : "no action";
+        why = actionName ? "unknown action \"" + CutText(*actionName, QuoteBound) + "\"" : "no action";
         return std::nullopt;
     }
     TClassCommand c;
     c.Action = *action;
-    const auto id = o.Number("id");
-    if (!id || *id < 0 || *id > 9e15 || std::floor(*id) != *id) {
-        why = "no command id";
-        return std::nullopt;
-    }
-    c.Id = static_cast<std::int64_t>(*id);
+    c.Id = *id;
     switch (c.Action) {
     case TClassAction::Rate: {
         const auto rate = o.Number("rate");
@@ -290,17 +398,50 @@ std::optional<TClassCommand> CheckCommand(std::string_view payload, std::string_
         break;
     }
     case TClassAction::State:
-    case TClassAction::Lesson:
+    case TClassAction::Lesson: {
+        const std::string* name = o.String("name");
+        if (!name || !ValidItemName(*name)) {
+            why = name ? "no valid file name \"" + CutText(*name, QuoteBound) + "\"" : "no name";
+            return std::nullopt;
+        }
+        c.Name = *name;
+        break;
+    }
     case TClassAction::Fault:
     case TClassAction::Clear: {
         const std::string* name = o.String("name");
         // Clear without a name clears every malfunction.
         if (c.Action == TClassAction::Clear && (!name || name->empty())) break;
-        if (!name || !ValidItemName(*name)) {
-            why = "no valid name";
+        if (!name || !ValidFaultName(*name)) {
+            why = name ? "no malfunction \"" + CutText(*name, QuoteBound) +
+                             "\": it is named as a lesson's fault line names it, as \"pump trip\""
+                       : "no name";
             return std::nullopt;
         }
         c.Name = *name;
+        break;
+    }
+    case TClassAction::Resend: {
+        const std::string* kind = o.String("kind");
+        const auto stream = kind ? SeqKindNamed(*kind) : std::nullopt;
+        const auto from = Count(o, "from");
+        if (!stream || !from || *from < 1) {
+            why = "no stream or number to send again";
+            return std::nullopt;
+        }
+        c.Stream = *stream;
+        c.From = *from;
+        c.Run = StringOr(o, "run", ShownNameBound);
+        break;
+    }
+    case TClassAction::Receipt: {
+        const auto of = Count(o, "of");
+        if (!of) {
+            why = "a receipt of no hand-in";
+            return std::nullopt;
+        }
+        c.Of = *of;
+        c.Run = StringOr(o, "run", ShownNameBound);
         break;
     }
     case TClassAction::Text: {
@@ -332,6 +473,8 @@ std::string EncodeAnswer(const TCommandAnswer& a) {
         .Add("done", a.Done)
         .Add("reason", a.Reason)
         .Add("time", a.Time)
+        .Add("run", a.Run)
+        .Add("seq", a.Seq)
         .Text();
 }
 
@@ -342,9 +485,11 @@ std::optional<TCommandAnswer> DecodeAnswer(std::string_view payload) {
     const auto done = r.Object.Bool("done");
     if (!done) return std::nullopt;
     a.Done = *done;
-    a.Id = static_cast<std::int64_t>(r.Object.Number("id").value_or(0));
-    if (const std::string* s = r.Object.String("action")) a.Action = *s;
-    if (const std::string* s = r.Object.String("reason")) a.Reason = *s;
-    if (const std::string* s = r.Object.String("time")) a.Time = *s;
+    a.Id = Count(r.Object, "id").value_or(0);
+    a.Action = StringOr(r.Object, "action", ShownNameBound);
+    if (const std::string* reason = r.Object.String("reason")) a.Reason = CutQuotes(*reason, ShownLineBound);
+    a.Time = StringOr(r.Object, "time", 16);
+    a.Run = StringOr(r.Object, "run", ShownNameBound);
+    a.Seq = Count(r.Object, "seq").value_or(0);
     return a;
 }

@@ -3,6 +3,7 @@
 // desks and the station exchange (docs/class-protocol.md), with the checks
 // that a desk makes before it acts on a command. Qt-free.
 
+#include "class/ClassBounds.h"
 #include "class/ClassJson.h"
 
 #include <cstdint>
@@ -27,11 +28,29 @@ std::string DeskTopic(std::string_view className, std::string_view desk, TDeskTo
 std::string EveryDeskTopic(std::string_view className, TDeskTopic kind);
 // Splits a topic of the class; false for any other.
 bool SplitDeskTopic(std::string_view topic, std::string_view className, std::string& desk, TDeskTopic& kind);
+// The largest payload of a kind that is read at all: anything bigger is
+// refused before it is parsed.
+std::size_t MaxPayloadBytes(TDeskTopic kind);
+
+// The three numbered streams of a desk's run: its message lines, its answers
+// and its hand-ins' chunks. Each counts from 1 for the run (one start of the
+// desk's link), whatever the joins in between; a station that misses some
+// asks for them again.
+enum class TSeqKind { Message, Answer, Chunk };
+inline constexpr int SeqKinds = 3;
+std::string_view SeqKindName(TSeqKind kind);
+std::optional<TSeqKind> SeqKindNamed(std::string_view name);
 
 // One desk second: the history record, the trip lamp, automatic control, the
 // rate or freeze, the identifier.
 struct TDeskStatePayload {
-    std::int64_t Seq = 0;   // counts the states of this join, from 1
+    std::int64_t Seq = 0;    // counts the states of this run, from 1
+    std::string Run;         // the run's own mark (a new one at each start of the link)
+    std::int64_t Series = 0; // grows at each new run of the desk (a lesson, a state)
+    // The last number sent in each stream (TSeqKind order), so that a
+    // station sees what it missed even when nothing more comes.
+    std::int64_t LastSent[SeqKinds] = {0, 0, 0};
+    std::string Faults;     // the malfunctions that hold, as a lesson names them, JoinList
     std::string Time;       // the desk's time of day, hh:mm:ss
     std::string Identifier; // as the operator typed it (shown, never a topic)
     double Source = 100.0;  // source position, 0 in .. 100 out
@@ -49,14 +68,28 @@ std::string EncodeState(const TDeskStatePayload& state);
 std::optional<TDeskStatePayload> DecodeState(std::string_view payload, std::string* why = nullptr);
 
 struct TDeskMessagePayload {
-    std::int64_t Seq = 0; // counts the lines of this join, from 1
+    std::int64_t Seq = 0; // counts the lines of this run, from 1
     std::string Line;     // "hh:mm:ss - text"
+    std::string Run;
 };
 std::string EncodeMessage(const TDeskMessagePayload& message);
 std::optional<TDeskMessagePayload> DecodeMessage(std::string_view payload);
 
 enum class TDeskPresence { Online, Lost, Offline };
+// The retained status: presence, and what the desk offers the station's
+// commands (lists in JoinList's form; empty: nothing said).
+struct TDeskStatus {
+    TDeskPresence Presence = TDeskPresence::Online;
+    std::string Identifier;
+    std::string Run;
+    std::string Faults;  // as a lesson writes them; a last word in capitals asks for a number there
+    std::string Lessons; // file names of the desk's lessons folder
+    std::string States;  // file names of its initial conditions
+    std::string Rates;   // "1|2|5|10|30"
+};
+std::string EncodeStatus(const TDeskStatus& status);
 std::string EncodeStatus(TDeskPresence presence, std::string_view identifier);
+std::optional<TDeskStatus> DecodeFullStatus(std::string_view payload);
 std::optional<TDeskPresence> DecodeStatus(std::string_view payload, std::string* identifier = nullptr);
 
 struct TDeskResultsPayload {
@@ -64,11 +97,14 @@ struct TDeskResultsPayload {
     std::string FileName;     // the name the desk saved it under, no folder
     std::string Text;         // the whole results file
     std::int64_t Command = 0; // the hand-in command's id
+    std::string Run;
+    std::int64_t Seq = 0;    // the chunk's number in the run's stream
+    int Part = 1, Parts = 1; // Text is this part of the file's text
 };
 std::string EncodeResults(const TDeskResultsPayload& results);
 std::optional<TDeskResultsPayload> DecodeResults(std::string_view payload, std::string* why = nullptr);
 
-enum class TClassAction { Freeze, Run, Rate, State, Lesson, Fault, Clear, Text, HandIn };
+enum class TClassAction { Freeze, Run, Rate, State, Lesson, Fault, Clear, Text, HandIn, Resend, Receipt };
 std::string_view ActionName(TClassAction action);
 std::optional<TClassAction> ActionNamed(std::string_view name);
 
@@ -83,13 +119,25 @@ struct TClassCommand {
     double Rate = 1.0; // Rate
     std::string Name;  // State, Lesson, Fault, Clear: a file or malfunction name
     std::string Text;  // Text
+    // Resend: the stream and the first number wanted again; Receipt: the
+    // hand-in command whose file the station has written.
+    TSeqKind Stream = TSeqKind::Message;
+    std::int64_t From = 1;
+    std::int64_t Of = 0;
+    std::string Run; // Resend, Receipt: the run they are about
 };
+// A malfunction's name as a lesson writes it: 1-64 of letters, digits,
+// spaces and . - + _ (what the desk then parses as a fault line).
+bool ValidFaultName(std::string_view name);
 std::string EncodeCommand(std::string_view className, const TClassCommand& command);
 
 // A command read and checked for the desk of className: version, class, known
-// action, values in range. nullopt with why when it fails any check.
+// action, values in range. nullopt with why when it fails any check; given
+// answerId, it gets the command's id when the command is of this class and
+// has one (so that the refusal can be answered), else -1.
 std::optional<TClassCommand> CheckCommand(std::string_view payload, std::string_view className,
-                                          std::string& why);
+                                          std::string& why, std::int64_t* answerId = nullptr,
+                                          std::string* answerAction = nullptr);
 
 // What a desk says to a command: done, or refused with the reason.
 struct TCommandAnswer {
@@ -98,6 +146,8 @@ struct TCommandAnswer {
     bool Done = false;
     std::string Reason;
     std::string Time; // the desk's time of day at the answer
+    std::string Run;
+    std::int64_t Seq = 0;
 };
 std::string EncodeAnswer(const TCommandAnswer& answer);
 std::optional<TCommandAnswer> DecodeAnswer(std::string_view payload);

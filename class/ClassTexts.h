@@ -56,7 +56,12 @@
     X(TextStationRefusedAnswer, 806)  /* the reason follows */                                    \
     X(TextStationValuePrompt, 807)                                                                \
     X(TextStationDesks, 808)          /* the count follows */                                     \
-    X(TextStationOfflineTile, 809)
+    X(TextStationOfflineTile, 809)                                                                \
+    X(TextStationFloodTile, 810)      /* a seat that floods the station */                        \
+    X(TextStationTripsTile, 811)      /* the count follows */                                     \
+    X(TextStationFaultsTile, 812)     /* the malfunctions that hold follow */                     \
+    X(TextStationSinceTile, 813)      /* the time since the desk's last line follows */           \
+    X(TextStationNoOffer, 814)
 // clang-format on
 
 REACTOR_CLASS_TEXTS(REACTOR_TEXT_NAME)

@@ -1,9 +1,12 @@
 #include "class/DeskClassLink.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <random>
 #include <string_view>
 #include <vector>
 
+#include "class/ClassLinkTexts.h"
 #include "class/ClassTexts.h"
 #include "controls/CntRod.h"
 #include "desk/Main.h"
@@ -54,32 +57,34 @@ TFormDeskControl::TFormDeskControl(TForm1& desk, std::string resultsFolder, bool
     , FFolder(std::move(resultsFolder))
     , FShowBoxes(showBoxes) {}
 
+double TFormDeskControl::Rate() const {
+    return RateNow ? RateNow() : FDesk.Rate();
+}
+
+bool TFormDeskControl::Frozen() const {
+    return FrozenNow ? FrozenNow() : FDesk.Frozen();
+}
+
 std::string TFormDeskControl::Freeze() {
+    const bool was = Frozen();
     std::string why = OnFreeze ? OnFreeze(true) : DeskFreeze(FDesk, true);
-    if (why.empty()) {
-        if (!FFrozen) FDesk.AddMessage(ClassText(TextClassFrozen), TTrendMarkKind::Other);
-        FFrozen = true;
-    }
+    if (why.empty() && !was) FDesk.AddMessage(ClassText(TextClassFrozen), TTrendMarkKind::Other);
     return why;
 }
 
 std::string TFormDeskControl::Run() {
+    const bool was = Frozen();
     std::string why = OnFreeze ? OnFreeze(false) : DeskFreeze(FDesk, false);
-    if (why.empty()) {
-        // Lines are stamped with desk time, which stood still: this one comes
-        // once time runs again.
-        if (FFrozen) FDesk.AddMessage(ClassText(TextClassRunning), TTrendMarkKind::Other);
-        FFrozen = false;
-    }
+    // Lines are stamped with desk time, which stood still: this one comes
+    // once time runs again.
+    if (why.empty() && was) FDesk.AddMessage(ClassText(TextClassRunning), TTrendMarkKind::Other);
     return why;
 }
 
 std::string TFormDeskControl::SetRate(double rate) {
     std::string why = OnRate ? OnRate(rate) : DeskRate(FDesk, rate);
-    if (why.empty()) {
-        FRate = rate;
+    if (why.empty())
         FDesk.AddMessage(ClassText(TextClassRate) + QString::number(rate, 'g', 4), TTrendMarkKind::Other);
-    }
     return why;
 }
 
@@ -146,15 +151,21 @@ namespace {
 
 // A malfunction named as a lesson writes it ("rod BV1 stuck", "pump trip"),
 // sprung or cleared on the desk; empty when done, else why not.
-std::string DeskFault(TForm1& desk, const std::string& name, bool clear) {
+// The words of a fault line.
+std::vector<std::string_view> Words(const std::string& text) {
     std::vector<std::string_view> words;
     std::size_t at = 0;
-    while (at < name.size()) {
-        while (at < name.size() && name[at] == ' ') ++at;
-        const std::size_t end = std::min(name.find(' ', at), name.size());
-        if (end > at) words.push_back(std::string_view(name).substr(at, end - at));
+    while (at < text.size()) {
+        while (at < text.size() && text[at] == ' ') ++at;
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at) words.push_back(std::string_view(text).substr(at, end - at));
         at = end;
     }
+    return words;
+}
+
+std::string DeskFault(TForm1& desk, const std::string& name, bool clear) {
+    const std::vector<std::string_view> words = Words(name);
     TFaultAction action;
     action.Clear = clear;
     if (std::string why = ParseFault(words, clear, action.Fault); !why.empty()) return why;
@@ -178,6 +189,68 @@ std::string TFormDeskControl::Clear(const std::string& name) {
     return std::string();
 }
 
+namespace {
+
+// The files of a folder with the extension whose names a command can carry,
+// sorted, at most a hundred.
+std::vector<std::string> FilesOf(const std::string& folder, std::string_view extension) {
+    std::vector<std::string> names;
+    if (folder.empty()) return names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (ShippedName(name, extension) && ValidClassName(name) && it->is_regular_file(ec))
+            names.push_back(name);
+        if (names.size() >= 100) break;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+const std::vector<std::string>& OfferedFaults() {
+    static const std::vector<std::string> faults = [] {
+        std::vector<std::string> f;
+        for (const char* how : {"stuck", "drop", "runon"})
+            for (const char* rod : {"BV1", "BV2", "MAN", "AUTO"})
+                f.push_back(std::string("rod ") + rod + " " + how);
+        for (const char* each :
+             {"pump trip", "inlet drift RATE", "source stuck", "reactivity STEP", "meter power stuck",
+              "meter power zero", "meter period stuck", "meter period zero", "flow loss"})
+            f.emplace_back(each);
+        return f;
+    }();
+    return faults;
+}
+
+std::vector<std::string> TFormDeskControl::Lessons() const {
+    return FilesOf(LessonsFolder, ".lesson");
+}
+
+std::vector<std::string> TFormDeskControl::States() const {
+    return FilesOf(LessonsFolder, ".state");
+}
+
+std::vector<std::string> TFormDeskControl::Rates() const {
+    std::vector<std::string> rates;
+    for (const int r : DeskClock::Rates) rates.push_back(std::to_string(r));
+    return rates;
+}
+
+std::vector<std::string> TFormDeskControl::Faults() const {
+    return OfferedFaults();
+}
+
+std::vector<std::string> TFormDeskControl::ActiveFaults() const {
+    std::vector<std::string> active;
+    for (const std::string& each : EveryClearWords()) {
+        TFault fault;
+        if (ParseFault(Words(each), true, fault).empty() && FDesk.FaultHolds(fault)) active.push_back(each);
+    }
+    return active;
+}
+
 std::string TFormDeskControl::ShowText(const std::string& text) {
     const QString shown = QString::fromStdString(text);
     FDesk.AddMessage(ClassText(TextClassTeacher) + shown, TTrendMarkKind::Other);
@@ -185,6 +258,8 @@ std::string TFormDeskControl::ShowText(const std::string& text) {
         // Not modal: the desk runs on while the student reads it.
         auto* box = new QMessageBox(QMessageBox::Information, ClassText(TextClassMessageCaption), shown,
                                     QMessageBox::Ok, &FDesk);
+        // The teacher's words as typed: never read as markup.
+        box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setModal(false);
         box->show();
@@ -223,12 +298,32 @@ std::string ClassDeskName(const TClassSettings& settings) {
     return OpenRoomDeskName(machine, user ? user : std::to_string(::getuid()));
 }
 
+namespace {
+
+// A mark that tells this start of the link from every other: twelve hex digits.
+std::string NewRunMark() {
+    std::random_device seed;
+    std::mt19937_64 bits((static_cast<std::uint64_t>(seed()) << 32) ^ seed() ^
+                         static_cast<std::uint64_t>(::getpid()));
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%012llx", static_cast<unsigned long long>(bits() & 0xFFFFFFFFFFFFull));
+    return buf;
+}
+
+// Commands logged one by one before the rest are only counted.
+constexpr std::int64_t LoggedIgnores = 10;
+// A line as the desk wrote it, within what a payload takes even escaped.
+constexpr std::size_t SentLineBound = 1600;
+
+} // namespace
+
 TDeskClassLink::TDeskClassLink(TForm1& desk, TClassDeskControl& control, TClassSettings settings,
                                std::string deskName)
     : FDesk(desk)
     , FControl(control)
     , FSettings(std::move(settings))
-    , FDeskName(std::move(deskName)) {
+    , FDeskName(std::move(deskName))
+    , FRun(NewRunMark()) {
     const std::string& c = FSettings.ClassName;
     FStateTopic = DeskTopic(c, FDeskName, TDeskTopic::State);
     FMessageTopic = DeskTopic(c, FDeskName, TDeskTopic::Message);
@@ -241,6 +336,20 @@ TDeskClassLink::~TDeskClassLink() {
     FDesk.OnMessageLine = nullptr;
 }
 
+std::string TDeskClassLink::StatusPayload(TDeskPresence presence) const {
+    TDeskStatus st;
+    st.Presence = presence;
+    st.Identifier = CutText(Identifier, ShownLineBound);
+    st.Run = FRun;
+    if (presence == TDeskPresence::Online) {
+        st.Faults = JoinList(FControl.Faults());
+        st.Lessons = JoinList(FControl.Lessons());
+        st.States = JoinList(FControl.States());
+        st.Rates = JoinList(FControl.Rates());
+    }
+    return EncodeStatus(st);
+}
+
 bool TDeskClassLink::Start(std::string& why) {
     if (!ValidClassName(FSettings.ClassName) || !ValidDeskName(FDeskName)) {
         why = "the class or desk name is not a topic name";
@@ -248,9 +357,15 @@ bool TDeskClassLink::Start(std::string& why) {
     }
     TMqttOptions o = ClassMqttOptions(FSettings, "reactor-desk-" + FSettings.ClassName + "-" + FDeskName);
     o.WillTopic = FStatusTopic;
-    o.WillPayload = EncodeStatus(TDeskPresence::Lost, Identifier);
+    o.WillPayload = StatusPayload(TDeskPresence::Lost);
+    ClaimSeat(o, FSettings, FDeskName);
+    FLink.OnSeatTaken = [this] {
+        Log("seat " + FDeskName + " is taken by another desk; not joined");
+        FDesk.AddMessage(ClassText(TextClassSeatTaken) + QString::fromStdString(FDeskName),
+                         TTrendMarkKind::Other);
+    };
     FLink.OnConnected = [this] {
-        FLink.Publish(FStatusTopic, EncodeStatus(TDeskPresence::Online, Identifier), 1, true);
+        FLink.Publish(FStatusTopic, StatusPayload(TDeskPresence::Online), 1, true);
         if (!FWasConnected)
             FDesk.AddMessage(ClassText(TextClassJoined) + QString::fromStdString(FSettings.ClassName),
                              TTrendMarkKind::Other);
@@ -281,44 +396,61 @@ bool TDeskClassLink::Start(std::string& why) {
     FLink.Subscribe(DeskTopic(FSettings.ClassName, AllDesks, TDeskTopic::Command), 1);
     if (!FLink.Start(o, why)) return false;
     FDesk.OnMessageLine = [this](const QString& line) {
-        FLink.Publish(FMessageTopic, EncodeMessage({++FMessageSeq, line.toStdString()}), 1, false);
+        TDeskMessagePayload m;
+        m.Seq = FSent.Next(TSeqKind::Message);
+        m.Line = CutText(line.toStdString(), SentLineBound);
+        m.Run = FRun;
+        SendNumbered(TSeqKind::Message, FMessageTopic, EncodeMessage(m));
     };
     if (FSettings.OpenRoom()) FDesk.AddMessage(ClassText(TextClassOpenRoom), TTrendMarkKind::Other);
+    if (FSettings.CaFile.empty()) FDesk.AddMessage(ClassText(TextClassPlainTcp), TTrendMarkKind::Other);
     // Once a desk second, on the desk's own clock: a frozen desk stands still.
     FSecond = StartTimer(FDesk.Clock(), 1000, [this] { PublishState(); });
     return true;
 }
 
+void TDeskClassLink::SendNumbered(TSeqKind kind, const std::string& topic, std::string payload) {
+    FLink.Publish(topic, payload, 1, false);
+    FSent.Keep(kind, topic, std::move(payload));
+}
+
 void TDeskClassLink::Leave() {
     FDesk.OnMessageLine = nullptr;
     FSecond.reset();
-    FLink.Publish(FStatusTopic, EncodeStatus(TDeskPresence::Offline, Identifier), 1, true);
+    FLink.Publish(FStatusTopic, StatusPayload(TDeskPresence::Offline), 1, true);
     FLink.FlushAndStop(2000);
 }
 
 void TDeskClassLink::PublishState() {
-    if (!FLink.Connected()) return;
+    // Nothing before the desk's first tick: a state of zeros is no reading.
+    if (!FLink.Connected() || HistoryList.empty()) return;
+    // A history that got shorter or starts elsewhere is a new run (a lesson,
+    // an initial condition, a step back): the station starts a new series.
+    const THistoryRec& first = HistoryList.front();
+    if (HistoryList.size() < FHistorySeen || (FHistorySeen != 0 && first.TimeText != FFirstRecord)) ++FSeries;
+    FHistorySeen = HistoryList.size();
+    FFirstRecord = first.TimeText;
     TDeskStatePayload s;
     s.Seq = ++FStateSeq;
-    s.Identifier = Identifier;
-    if (!HistoryList.empty()) {
-        const THistoryRec& r = HistoryList.back();
-        s.Time = r.TimeText;
-        s.Source = r.SourcePos;
-        s.WorthBV1 = r.WorthBV1;
-        s.WorthBV2 = r.WorthBV2;
-        s.WorthMan = r.WorthMan;
-        s.WorthAuto = r.WorthAuto;
-        s.Pump = r.Pump;
-        s.Power = r.Power;
-        s.Period = r.Period;
-        s.TFuel = r.TFuel;
-        s.TClad = r.TClad;
-        s.TCool = r.TCool;
-        s.TInlet = r.TInlet;
-    } else {
-        s.Time = FDesk.Clock().TimeOfDay();
-    }
+    s.Run = FRun;
+    s.Series = FSeries;
+    for (int k = 0; k < SeqKinds; ++k) s.LastSent[k] = FSent.Last(static_cast<TSeqKind>(k));
+    s.Faults = JoinList(FControl.ActiveFaults());
+    s.Identifier = CutText(Identifier, ShownLineBound);
+    const THistoryRec& r = HistoryList.back();
+    s.Time = r.TimeText;
+    s.Source = r.SourcePos;
+    s.WorthBV1 = r.WorthBV1;
+    s.WorthBV2 = r.WorthBV2;
+    s.WorthMan = r.WorthMan;
+    s.WorthAuto = r.WorthAuto;
+    s.Pump = r.Pump;
+    s.Power = r.Power;
+    s.Period = r.Period;
+    s.TFuel = r.TFuel;
+    s.TClad = r.TClad;
+    s.TCool = r.TCool;
+    s.TInlet = r.TInlet;
     s.Tripped = FDesk.Tripped();
     s.AutoControl = FDesk.AutoRod->Auto();
     s.Rate = FControl.Rate();
@@ -327,10 +459,17 @@ void TDeskClassLink::PublishState() {
 }
 
 void TDeskClassLink::Log(const std::string& line) {
+    const std::string plain = PlainLine(line);
     if (OnLog)
-        OnLog(line);
+        OnLog(plain);
     else
-        std::fprintf(stderr, "class: %s\n", line.c_str());
+        std::fprintf(stderr, "class: %s\n", plain.c_str());
+}
+
+void TDeskClassLink::Ignore(const std::string& why) {
+    ++FIgnored;
+    if (FIgnored <= LoggedIgnores) Log("command ignored: " + why);
+    if (FIgnored == LoggedIgnores) Log("further commands that are not acted on are counted, not logged");
 }
 
 void TDeskClassLink::Answer(std::int64_t id, std::string_view action, const std::string& refused) {
@@ -338,21 +477,81 @@ void TDeskClassLink::Answer(std::int64_t id, std::string_view action, const std:
     a.Id = id;
     a.Action = std::string(action);
     a.Done = refused.empty();
-    a.Reason = refused;
+    // What the reason quotes (a line of a file, a name) is cut short.
+    a.Reason = CutQuotes(refused, ShownLineBound);
     a.Time = FDesk.Clock().TimeOfDay();
-    FLink.Publish(FAnswerTopic, EncodeAnswer(a), 1, false);
+    a.Run = FRun;
+    a.Seq = FSent.Next(TSeqKind::Answer);
+    SendNumbered(TSeqKind::Answer, FAnswerTopic, EncodeAnswer(a));
+}
+
+void TDeskClassLink::HandIn(std::int64_t id) {
+    TDeskResultsPayload results;
+    results.Identifier = CutText(Identifier, ShownLineBound);
+    results.Command = id;
+    results.Run = FRun;
+    std::string text;
+    std::string refused = FControl.HandIn(results.FileName, text);
+    std::vector<std::string> parts;
+    if (refused.empty()) {
+        parts = ChunkText(text);
+        if (text.size() > HandInBound || parts.size() > static_cast<std::size_t>(MaxHandInParts))
+            refused = "the results file is saved as " + results.FileName + " but is too big to hand in";
+    }
+    if (refused.empty()) {
+        // In chunks within the broker's packet bound; the file is saved on
+        // the desk, and each chunk is kept to be sent again when the station
+        // asks, so nothing handed in is lost.
+        results.Parts = static_cast<int>(parts.size());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            results.Part = static_cast<int>(i) + 1;
+            results.Text = std::move(parts[i]);
+            results.Seq = FSent.Next(TSeqKind::Chunk);
+            SendNumbered(TSeqKind::Chunk, FResultsTopic, EncodeResults(results));
+        }
+        FHandIns[id] = results.FileName;
+    } else {
+        Log("command hand-in refused: " + refused);
+    }
+    Answer(id, ActionName(TClassAction::HandIn), refused);
 }
 
 void TDeskClassLink::Command(const std::string& topic, std::string_view payload) {
-    std::string why;
-    const std::optional<TClassCommand> c = CheckCommand(payload, FSettings.ClassName, why);
+    // A retained command would act on every desk that joins later.
+    if (FLink.MessageRetained()) {
+        Ignore("a retained command on " + topic);
+        return;
+    }
+    std::string why, action;
+    std::int64_t answerId = -1;
+    const std::optional<TClassCommand> c =
+        CheckCommand(payload, FSettings.ClassName, why, &answerId, &action);
     if (!c) {
-        // Not acted on: logged (the payload is not shown; it may be anything).
-        Log("command on " + topic + " ignored: " + why);
+        // Not acted on: logged (the payload is not shown; it may be anything),
+        // and answered with the reason when it is of this class and numbered.
+        Ignore("on " + topic + ": " + why);
+        if (answerId >= 0) Answer(answerId, action, why);
         return;
     }
     std::string refused;
     switch (c->Action) {
+    case TClassAction::Resend:
+        // The station missed some: they go again, in order, under their
+        // own numbers. No answer.
+        if (c->Run.empty() || c->Run == FRun)
+            for (const TSentStreams::TSent* sent : FSent.From(c->Stream, c->From))
+                FLink.Publish(sent->Topic, sent->Payload, 1, false);
+        return;
+    case TClassAction::Receipt:
+        if (c->Run.empty() || c->Run == FRun) {
+            const auto it = FHandIns.find(c->Of);
+            if (it != FHandIns.end()) {
+                ++FDelivered;
+                Log("the station has the hand-in " + it->second);
+                FHandIns.erase(it);
+            }
+        }
+        return;
     case TClassAction::Freeze:
         refused = FControl.Freeze();
         break;
@@ -377,16 +576,10 @@ void TDeskClassLink::Command(const std::string& topic, std::string_view payload)
     case TClassAction::Text:
         refused = FControl.ShowText(c->Text);
         break;
-    case TClassAction::HandIn: {
-        TDeskResultsPayload results;
-        results.Identifier = Identifier;
-        results.Command = c->Id;
-        refused = FControl.HandIn(results.FileName, results.Text);
-        // The file is saved on the desk; the copy waits in the outbox while
-        // the broker is away, so nothing handed in is lost.
-        if (refused.empty()) FLink.Publish(FResultsTopic, EncodeResults(results), 1, false);
-        break;
-    }
+    case TClassAction::HandIn:
+        HandIn(c->Id);
+        PublishState();
+        return;
     }
     if (!refused.empty())
         Log(std::string("command ") + std::string(ActionName(c->Action)) + " refused: " + refused);

@@ -7,14 +7,17 @@
 
 #include "class/ClassConfig.h"
 #include "class/ClassProtocol.h"
+#include "class/ClassSequence.h"
 #include "class/MqttLink.h"
 
 #include <QObject>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TForm1;
 class TTimer;
@@ -39,10 +42,23 @@ public:
     virtual std::string HandIn(std::string& fileName, std::string& text) = 0;
     virtual double Rate() const = 0;
     virtual bool Frozen() const = 0;
+    // What the desk offers the station: the lessons' and initial conditions'
+    // file names, the rates, the malfunctions as a lesson writes them.
+    virtual std::vector<std::string> Lessons() const { return {}; }
+    virtual std::vector<std::string> States() const { return {}; }
+    virtual std::vector<std::string> Rates() const { return {}; }
+    virtual std::vector<std::string> Faults() const { return {}; }
+    // The malfunctions that hold now, as a lesson writes their clear.
+    virtual std::vector<std::string> ActiveFaults() const { return {}; }
 };
 
+// The malfunctions a lesson's fault line names, in the order a station offers
+// them; a last word in capitals stands for a number.
+const std::vector<std::string>& OfferedFaults();
+
 // The desk window's side of the commands. Freeze, run and the rate go to the
-// functions given (desk-run paces its clock), else to the desk's own clock;
+// functions given (desk-run paces its clock), else to the desk's own clock,
+// and are read from where they went: the link keeps no copy of its own;
 // a lesson to the function given, else to a shipped lesson of that name;
 // malfunctions to the desk's faults; initial conditions to the function given.
 class TFormDeskControl : public TClassDeskControl {
@@ -53,6 +69,10 @@ public:
 
     std::function<std::string(bool frozen)> OnFreeze;
     std::function<std::string(double rate)> OnRate;
+    // Where the rate and the freeze are read when OnRate and OnFreeze pace
+    // another clock than the desk's.
+    std::function<double()> RateNow;
+    std::function<bool()> FrozenNow;
     std::function<std::string(const std::string&name)> OnLoadState, OnStartLesson, OnFault, OnClear;
     // Where the shipped lessons are (ends with the separator); empty: none.
     std::string LessonsFolder;
@@ -69,10 +89,13 @@ public:
     std::string Clear(const std::string& name) override;
     std::string ShowText(const std::string& text) override;
     std::string HandIn(std::string& fileName, std::string& text) override;
-    double Rate() const override { return FRate; }
-    bool Frozen() const override { return FFrozen; }
-    // The rate the desk starts at (desk-run's --rate).
-    void SetStartRate(double rate) { FRate = rate; }
+    double Rate() const override;
+    bool Frozen() const override;
+    std::vector<std::string> Lessons() const override;
+    std::vector<std::string> States() const override;
+    std::vector<std::string> Rates() const override;
+    std::vector<std::string> Faults() const override;
+    std::vector<std::string> ActiveFaults() const override;
 
 private:
     // The results file of the run as a close with Yes writes it, under a
@@ -82,8 +105,6 @@ private:
     TForm1& FDesk;
     std::string FFolder;
     bool FShowBoxes;
-    double FRate = 1.0;
-    bool FFrozen = false;
 };
 
 class TDeskClassLink : public QObject {
@@ -105,11 +126,25 @@ public:
     void PublishState();
     // What the desk did with commands: the log of the desk side.
     std::function<void(const std::string& line)> OnLog;
+    // The run's mark, sent with every numbered payload.
+    const std::string& Run() const { return FRun; }
+    const TSentStreams& Sent() const { return FSent; }
+    // Hand-ins the station has confirmed, and those it has not yet.
+    int HandInsDelivered() const { return FDelivered; }
+    std::size_t HandInsWaiting() const { return FHandIns.size(); }
+    // Commands not acted on (malformed, foreign, retained, too big).
+    std::int64_t Ignored() const { return FIgnored; }
 
 private:
     void Command(const std::string& topic, std::string_view payload);
     void Answer(std::int64_t id, std::string_view action, const std::string& refused);
     void Log(const std::string& line);
+    // Not acted on: logged the first times, then only counted.
+    void Ignore(const std::string& why);
+    // Numbers, keeps and publishes a payload of a stream.
+    void SendNumbered(TSeqKind kind, const std::string& topic, std::string payload);
+    std::string StatusPayload(TDeskPresence presence) const;
+    void HandIn(std::int64_t id);
 
     TForm1& FDesk;
     TClassDeskControl& FControl;
@@ -117,7 +152,15 @@ private:
     std::string FDeskName;
     TMqttLink FLink;
     std::unique_ptr<TTimer> FSecond;
-    std::int64_t FStateSeq = 0, FMessageSeq = 0;
+    std::int64_t FStateSeq = 0;
+    std::string FRun;
+    TSentStreams FSent;
+    std::int64_t FSeries = 1;
+    std::size_t FHistorySeen = 0;
+    std::string FFirstRecord;
+    std::map<std::int64_t, std::string> FHandIns; // command id: the file handed in
+    int FDelivered = 0;
+    std::int64_t FIgnored = 0;
     bool FWasConnected = false, FToldLost = false;
     std::string FStateTopic, FMessageTopic, FStatusTopic, FResultsTopic, FAnswerTopic;
 };

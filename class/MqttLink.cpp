@@ -1,5 +1,8 @@
 #include "class/MqttLink.h"
 
+#include "class/ClassProtocol.h"
+#include "class/ClassRoster.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -65,6 +68,8 @@ bool TMqttLink::Start(const TMqttOptions& options, std::string& why) {
     }
     FOptions = options;
     FRunning = true;
+    FProbing = !options.SeatTopic.empty() && options.SeatTaken;
+    FSeatTaken = false;
     FRetryMs = options.RetryMs;
     TryConnect();
     return true;
@@ -133,7 +138,12 @@ void TMqttLink::ConnectTo(const std::string& address) {
     Drop("");
     ++FAttempts;
     // A fresh client per try: a try given up closes its socket with it.
-    FMosq = mosquitto_new(FOptions.ClientId.empty() ? nullptr : FOptions.ClientId.c_str(), true, this);
+    // The look at the seat goes under a client id and user of its own, so
+    // that it never takes the seat's connection over.
+    const std::string clientId =
+        FProbing && !FOptions.ClientId.empty() ? FOptions.ClientId + ".probe" : FOptions.ClientId;
+    const std::string& user = FProbing && !FOptions.ProbeUser.empty() ? FOptions.ProbeUser : FOptions.User;
+    FMosq = mosquitto_new(clientId.empty() ? nullptr : clientId.c_str(), true, this);
     if (!FMosq) {
         RetryLater();
         return;
@@ -142,10 +152,11 @@ void TMqttLink::ConnectTo(const std::string& address) {
     mosquitto_connect_callback_set(FMosq, &TMqttLink::ConnectCallback);
     mosquitto_disconnect_callback_set(FMosq, &TMqttLink::DisconnectCallback);
     mosquitto_message_callback_set(FMosq, &TMqttLink::MessageCallback);
-    if (!FOptions.User.empty())
-        mosquitto_username_pw_set(FMosq, FOptions.User.c_str(),
+    mosquitto_subscribe_callback_set(FMosq, &TMqttLink::SubscribeCallback);
+    if (!user.empty())
+        mosquitto_username_pw_set(FMosq, user.c_str(),
                                   FOptions.Password.empty() ? nullptr : FOptions.Password.c_str());
-    if (!FOptions.WillTopic.empty())
+    if (!FOptions.WillTopic.empty() && !FProbing)
         mosquitto_will_set(FMosq, FOptions.WillTopic.c_str(), static_cast<int>(FOptions.WillPayload.size()),
                            FOptions.WillPayload.data(), 1, true);
     if (!FOptions.CaFile.empty()) {
@@ -249,6 +260,24 @@ void TMqttLink::Lost(int rc) {
 }
 
 void TMqttLink::Connack(int rc) {
+    if (FProbing) {
+        if (rc != 0) {
+            // No probe user on this broker: the seat is joined without a look.
+            QTimer::singleShot(0, this, [this] {
+                Drop("");
+                FProbing = false;
+                TryConnect();
+            });
+            return;
+        }
+        // The retained status comes before the answer to the subscription
+        // after it: when that answer is in, all there is has been seen.
+        FProbeSawTaken = false;
+        mosquitto_subscribe(FMosq, nullptr, FOptions.SeatTopic.c_str(), 0);
+        mosquitto_subscribe(FMosq, &FProbeEndMid, FOptions.SeatTopic.c_str(), 0);
+        AfterIo();
+        return;
+    }
     if (rc != 0) {
         const std::string why = mosquitto_connack_string(rc);
         // Called from inside the library's read: the handle goes afterwards.
@@ -270,7 +299,16 @@ void TMqttLink::Connack(int rc) {
 }
 
 void TMqttLink::Message(const mosquitto_message* m) {
+    if (FProbing) {
+        if (m->topic && m->topic == FOptions.SeatTopic &&
+            FOptions.SeatTaken(
+                std::string_view(static_cast<const char*>(m->payload),
+                                 static_cast<std::size_t>(m->payloadlen < 0 ? 0 : m->payloadlen))))
+            FProbeSawTaken = true;
+        return;
+    }
     if (!OnMessage || !m->topic) return;
+    FRetained = m->retain;
     OnMessage(m->topic, std::string_view(static_cast<const char*>(m->payload),
                                          static_cast<std::size_t>(m->payloadlen < 0 ? 0 : m->payloadlen)));
 }
@@ -308,6 +346,28 @@ void TMqttLink::Subscribe(const std::string& pattern, int qos) {
     if (FConnected && FMosq) mosquitto_subscribe(FMosq, nullptr, pattern.c_str(), qos);
 }
 
+void TMqttLink::ProbeAnswered(int mid) {
+    if (!FProbing || mid != FProbeEndMid) return;
+    // Called from inside the library's read: the handle goes on the next turn.
+    QTimer::singleShot(0, this, [this] {
+        if (!FProbing || !FMosq) return;
+        mosquitto_disconnect(FMosq);
+        for (int i = 0; i < 50 && mosquitto_want_write(FMosq); ++i)
+            if (mosquitto_loop_write(FMosq, 1) != MOSQ_ERR_SUCCESS) break;
+        Drop("");
+        if (FProbeSawTaken) {
+            const bool told = FSeatTaken;
+            FSeatTaken = true;
+            if (!told && OnSeatTaken) OnSeatTaken();
+            if (FRunning) FRetry->start(FOptions.ProbeRetryMs);
+            return;
+        }
+        FSeatTaken = false;
+        FProbing = false;
+        TryConnect();
+    });
+}
+
 void TMqttLink::ConnectCallback(mosquitto*, void* self, int rc) {
     static_cast<TMqttLink*>(self)->Connack(rc);
 }
@@ -325,6 +385,10 @@ void TMqttLink::MessageCallback(mosquitto*, void* self, const mosquitto_message*
     static_cast<TMqttLink*>(self)->Message(message);
 }
 
+void TMqttLink::SubscribeCallback(mosquitto*, void* self, int mid, int, const int*) {
+    static_cast<TMqttLink*>(self)->ProbeAnswered(mid);
+}
+
 TMqttOptions ClassMqttOptions(const TClassSettings& settings, std::string clientId) {
     TMqttOptions o;
     o.Host = settings.Host;
@@ -334,4 +398,10 @@ TMqttOptions ClassMqttOptions(const TClassSettings& settings, std::string client
     o.CaFile = settings.CaFile;
     o.ClientId = std::move(clientId);
     return o;
+}
+
+void ClaimSeat(TMqttOptions& o, const TClassSettings& settings, const std::string& deskName) {
+    o.SeatTopic = DeskTopic(settings.ClassName, deskName, TDeskTopic::Status);
+    o.ProbeUser = settings.User.empty() ? std::string() : settings.User + SeatProbeSuffix;
+    o.SeatTaken = [](std::string_view payload) { return DecodeStatus(payload) == TDeskPresence::Online; };
 }

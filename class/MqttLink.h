@@ -41,10 +41,23 @@ struct TMqttOptions {
     // The wait before a new try after a loss; doubles up to RetryMaxMs.
     int RetryMs = 500;
     int RetryMaxMs = 5000;
+    // One connection per seat. Before its first join the link looks, as
+    // ProbeUser (with the same password) and under a client id of its own, at
+    // the retained payload of SeatTopic; while SeatTaken says another holds
+    // the seat it does not join (which would throw that one off), calls
+    // OnSeatTaken and looks again after ProbeRetryMs. A broker that refuses
+    // the probe (a roster without probe users) lets the link join at once.
+    std::string SeatTopic; // empty: no look first
+    std::string ProbeUser;
+    std::function<bool(std::string_view payload)> SeatTaken;
+    int ProbeRetryMs = 15000;
 };
 
 // The broker, login and TLS of a class's settings, under the client id given.
 TMqttOptions ClassMqttOptions(const TClassSettings& settings, std::string clientId);
+// The look at the seat before a desk joins: the desk's status topic, the
+// seat's probe user, taken while that status says online.
+void ClaimSeat(TMqttOptions& options, const TClassSettings& settings, const std::string& deskName);
 
 class TMqttLink : public QObject {
     Q_OBJECT
@@ -70,6 +83,8 @@ public:
     // loop at most limitMs (wall clock) for it.
     void FlushAndStop(int limitMs);
     std::size_t Queued() const { return FOutbox.size(); }
+    // Whether the message OnMessage is handed now was a retained one.
+    bool MessageRetained() const { return FRetained; }
 
     // Called on the owner's thread, from the event loop.
     std::function<void(const std::string& topic, std::string_view payload)> OnMessage;
@@ -78,6 +93,9 @@ public:
     std::function<void(const std::string& why)> OnDisconnected;
     // The broker refused the login (bad user or password, not authorised).
     std::function<void(const std::string& why)> OnRefused;
+    // Another desk holds the seat (see TMqttOptions::SeatTopic): not joined.
+    std::function<void()> OnSeatTaken;
+    bool SeatTaken() const { return FSeatTaken; }
 
     // How many connects have completed since Start (tests and the log).
     int Connects() const { return FConnects; }
@@ -97,10 +115,12 @@ private:
     void Message(const mosquitto_message* message);
     void Lost(int rc);
     void FlushOutbox();
+    void ProbeAnswered(int mid);
 
     static void ConnectCallback(mosquitto*, void* self, int rc);
     static void DisconnectCallback(mosquitto*, void* self, int rc);
     static void MessageCallback(mosquitto*, void* self, const mosquitto_message* message);
+    static void SubscribeCallback(mosquitto*, void* self, int mid, int count, const int* granted);
 
     struct TQueued {
         std::string Topic, Payload;
@@ -116,9 +136,12 @@ private:
     QTimer* FConnectTimeout = nullptr;
     bool FRunning = false;
     bool FConnected = false;
+    bool FRetained = false;
     int FRetryMs = 0;
     int FConnects = 0;
     int FAttempts = 0;
+    bool FProbing = false, FProbeSawTaken = false, FSeatTaken = false;
+    int FProbeEndMid = -1;
     std::uint64_t FLookup = 0; // a lookup answered after a Stop or a newer try is ignored
     std::vector<std::pair<std::string, int>> FSubscriptions;
     std::deque<TQueued> FOutbox;

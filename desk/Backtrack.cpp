@@ -11,9 +11,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
 #include <QVBoxLayout>
 
 void TForm1::KeepMoment() {
@@ -38,16 +36,16 @@ std::optional<std::size_t> TForm1::MomentAtOrBefore(std::int64_t timeOfDayMs) co
 QString TForm1::MomentLabel(std::size_t index) const {
     if (index >= FMoments.size()) return QString();
     const TDeskState& m = FMoments[index];
-    const QTextDocument* document = Memo1->document();
+    const std::vector<std::string>& lines = FRecords.Messages();
     const auto line = [&](std::size_t n) {
-        const QTextBlock block = document->findBlockByNumber(static_cast<int>(n));
-        return block.isValid() ? block.text() : QString();
+        return n < lines.size() ? QString::fromStdString(lines[n]) : QString();
     };
     // The lines are "hh:mm:ss - text": the one before the moment, then the
     // one after it, if any.
     QString label = QString::fromStdString(m.TimeOfDay);
-    const QString before = m.MessageLines >= 2 ? line(m.MessageLines - 1) : QString();
-    const QString after = line(m.MessageLines);
+    const std::size_t at = m.Records.MessageLines;
+    const QString before = at >= 2 ? line(at - 1) : QString();
+    const QString after = line(at);
     label += QStringLiteral("    ") + (before.isEmpty() ? QStringLiteral("-") : before);
     if (!after.isEmpty()) label += QStringLiteral("   |   ") + after;
     return label;

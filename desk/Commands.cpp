@@ -7,6 +7,7 @@
 #include "controls/UpDown.h"
 #include "desk/DeskTexts.h"
 #include "desk/Main.h"
+#include "desk/SetPointText.h"
 #include "dialogs/Language.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
@@ -24,19 +25,6 @@ namespace {
 // A full travel of the source takes 100 steps of 30 ms; a wait gives up far
 // later, so that only a clock that has stopped can end it this way.
 constexpr std::int64_t SourceWaitLimitMs = 60'000;
-
-// The set-point in five significant digits, the exponent without padding:
-// every 0.1 % step of the arrows shows, from 1E-6 W to 1E6 W, in the
-// read-out's width ("0.07007", "120.12", "1.0049E-6").
-QString SetPointText(double value) {
-    std::string text = FormatGeneral(value, 1, 5);
-    const auto e = text.find('E');
-    if (e != std::string::npos && e + 2 < text.size()) {
-        std::size_t digits = e + 2;
-        while (digits + 1 < text.size() && text[digits] == '0') text.erase(digits, 1);
-    }
-    return QString::fromStdString(text);
-}
 
 } // namespace
 
@@ -176,9 +164,38 @@ void TForm1::ShowAutoControl() {
 
 void TForm1::Edit2Change() {
     SetPoint = ((UpDown1->Position() - 50) / 1000.0 + 1) * SetPointBase;
-    Edit3->setText(SetPointText(SetPoint));
+    Edit3->setText(QString::fromStdString(SetPointText(SetPoint)));
 }
 
 void TForm1::Edit8Change() {
     Edit7->setText(QString::fromStdString(FormatReal(UpDown2->Position() / 10.0)));
+}
+
+bool TForm1::AddNote(const QString& text) {
+    // One line of printable text: control characters (line breaks, tabs,
+    // escapes, directional marks' kin in the C1 range) become nothing, runs of
+    // blanks one blank.
+    QString note;
+    note.reserve(text.size());
+    for (const QChar c : text) {
+        const QChar::Category cat = c.category();
+        if (cat == QChar::Other_Control || cat == QChar::Other_Format || cat == QChar::Separator_Line ||
+            cat == QChar::Separator_Paragraph)
+            continue;
+        note += c;
+    }
+    note = note.simplified();
+    if (note.isEmpty()) return false;
+    // Whole characters only: a surrogate pair is not split at the bound.
+    if (note.size() > NoteMaxLength) {
+        qsizetype end = NoteMaxLength;
+        if (note.at(end - 1).isHighSurrogate()) --end;
+        note.truncate(end);
+    }
+    AddMessage(DeskText(TextNoteMark) + QLatin1Char(' ') + note, TTrendMarkKind::Other);
+    return true;
+}
+
+void TForm1::NoteEntered() {
+    if (AddNote(NoteEdit->text())) NoteEdit->clear();
 }

@@ -3,6 +3,7 @@
 
 #include "controls/CntRod.h"
 #include "controls/UMuszr.h"
+#include "desk/DeskAccessible.h"
 #include "desk/DeskTexts.h"
 #include "desk/Main.h"
 #include "model/Futas.h"
@@ -77,7 +78,8 @@ void TForm1::Timer1Timer() {
     FLab.Tick(LastState[1], RhoTotal, HistoryList);
     if (FLesson) LessonTick();
     // The trends take what this tick shows; they never hold the desk up.
-    FTrends.AddSample(TrendSampleOfModel(FTrendTime.TickTime(FClock.TimeOfDay()), FLab.MeterReading()));
+    FRecords.Trends().AddSample(
+        TrendSampleOfModel(FRecords.TrendTime().TickTime(FClock.TimeOfDay()), FLab.MeterReading()));
     LabTick();
     KeepMoment();
 }
@@ -250,18 +252,44 @@ void TForm1::ModelFaultLine() {
 
 void TForm1::AddMessage(const QString& text, TTrendMarkKind kind) {
     const std::string time = FClock.TimeOfDay();
-    QTextCursor cursor(Memo1->document());
-    cursor.movePosition(QTextCursor::End);
-    // A new block after the last one, so an empty first line stays empty.
-    cursor.insertBlock();
     const QString line = QString::fromStdString(time) + QStringLiteral(" - ") + text;
-    cursor.insertText(line);
-    Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
-    // On the trends' time axis at the last tick's time (the line's own time
-    // of day has whole seconds only).
-    const double at = FTrends.Empty() ? TimeOfDaySeconds(time) : FTrends.LastTime();
-    FTrends.AddMark(at, kind, text.toStdString());
+    // A line break in a text (a teacher's) begins a line of its own, as the
+    // list has always shown it; a no-break space is written as a space.
+    QString plain = line;
+    for (const QChar c : {QChar(QChar::ParagraphSeparator), QChar(QChar::LineSeparator)})
+        plain.replace(c, QLatin1Char('\n'));
+    plain.replace(QChar::Nbsp, QLatin1Char(' '));
+    for (const QString& part : plain.split(QLatin1Char('\n'))) FRecords.AddMessage(part.toStdString());
+    ShowMessages();
+    FRecords.AddMark(time, kind, text.toStdString());
     if (OnMessageLine) OnMessageLine(line);
+    AnnounceToReader(*this, line);
+}
+
+void TForm1::ShowMessages() {
+    const std::vector<std::string>& lines = FRecords.Messages();
+    QTextDocument* document = Memo1->document();
+    if (FShownCuts != FRecords.Cuts()) {
+        // Cut back (or a new run): the lines past the cut go from the view.
+        FShownCuts = FRecords.Cuts();
+        if (lines.size() < FShownLines) {
+            QTextCursor cursor(document->findBlockByNumber(static_cast<int>(lines.size()) - 1));
+            cursor.movePosition(QTextCursor::EndOfBlock);
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            FShownLines = lines.size();
+        }
+    }
+    if (FShownLines < lines.size()) {
+        QTextCursor cursor(document);
+        cursor.movePosition(QTextCursor::End);
+        for (; FShownLines < lines.size(); ++FShownLines) {
+            // A new block after the last one, so an empty first line stays empty.
+            cursor.insertBlock();
+            cursor.insertText(QString::fromStdString(lines[FShownLines]));
+        }
+    }
+    Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
 }
 
 void TForm1::AddMessage(const std::string& text, TTrendMarkKind kind) {
@@ -270,7 +298,7 @@ void TForm1::AddMessage(const std::string& text, TTrendMarkKind kind) {
 
 QStringList TForm1::MessageLines() const {
     QStringList lines;
-    for (QTextBlock b = Memo1->document()->begin(); b.isValid(); b = b.next()) lines.append(b.text());
+    for (const std::string& line : FRecords.Messages()) lines.append(QString::fromStdString(line));
     return lines;
 }
 

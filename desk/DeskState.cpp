@@ -9,8 +9,11 @@
 #include "controls/UMuszr.h"
 #include "controls/UpDown.h"
 #include "desk/DeskTexts.h"
+#include "desk/InstructorForm.h"
 #include "desk/Main.h"
 #include "desk/StateFields.h"
+#include "lab/qt/LabForm.h"
+#include "lab/qt/MeterForm.h"
 #include "model/Futas.h"
 #include "model/Outputfv.h"
 #include "model/Period.h"
@@ -85,12 +88,22 @@ TDeskState TForm1::CaptureState() const {
               [](const auto* a, const auto* b) { return a->Order < b->Order; });
     for (std::size_t i = 0; i < running.size(); ++i) running[i]->Order = i;
 
-    s.MessageLines = static_cast<std::size_t>(Memo1->document()->blockCount());
-    s.HistoryRecords = HistoryList.size();
-    s.TrendMarks = FTrends.Marks().size();
-    s.TrendsEmpty = FTrends.Empty();
-    s.TrendTime = FTrends.LastTime();
-    s.TrendTimeline = FTrendTime;
+    // The malfunctions, the lesson's progress and what awaits the student.
+    s.Faults = FaultParts;
+    for (int i = 0; i < DeskRodCount; ++i) {
+        s.RodStuck[i] = rods[i]->Stuck();
+        s.RodRunOn[i] = rods[i]->RunOn();
+    }
+    s.InletSetting = FInletSetting;
+    s.LessonPlays = FLesson != nullptr;
+    if (FLesson) {
+        s.LessonStartMs = FLessonStartMs;
+        s.Lesson = FLesson->Progress();
+    }
+    s.Awaiting = FAwaiting;
+    s.Warnings = FWarnings;
+
+    s.Records = FRecords.Mark();
 
     // ---- Every other value, each where the desk keeps it ----
     for (const TStateField& f : DeskStateFields())
@@ -99,21 +112,12 @@ TDeskState TForm1::CaptureState() const {
 }
 
 void TForm1::RestoreState(const TDeskState& s) {
-    // ---- The record of the run, back to where it stood ----
-    QTextDocument* document = Memo1->document();
-    if (s.MessageLines >= 1 && static_cast<int>(s.MessageLines) < document->blockCount()) {
-        QTextCursor cursor(document->findBlockByNumber(static_cast<int>(s.MessageLines) - 1));
-        cursor.movePosition(QTextCursor::EndOfBlock);
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-        Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
-    }
-    if (s.HistoryRecords < HistoryList.size()) HistoryList.resize(s.HistoryRecords);
-    if (s.TrendsEmpty)
-        FTrends.Clear();
-    else
-        FTrends.DropAfter(s.TrendTime, s.TrendMarks);
-    FTrendTime = s.TrendTimeline;
+    // ---- The record of the run, every kind back to where it stood ----
+    // The controls set below are no answer of the student's to a fault: none
+    // awaits one until the state's own are back.
+    FAwaiting.clear();
+    FRecords.CutAt(s.Records);
+    ShowMessages();
 
     const auto restore = [&](int stage) {
         for (const TStateField& f : DeskStateFields())
@@ -130,7 +134,8 @@ void TForm1::RestoreState(const TDeskState& s) {
     SetMeterState(Muszer2, s.PowerMeter);
     ShowRangeMode();
     SetMeterState(Muszer1, s.PeriodMeter);
-    if (IsNoPeriod(Period)) Muszer1->SetNoValue(0);
+    // The dash for no period, unless a failed meter showed something else.
+    if (IsNoPeriod(Period) && !s.Faults.PeriodMeter) Muszer1->SetNoValue(0);
     restore(1);
     restore(2);
 
@@ -153,4 +158,37 @@ void TForm1::RestoreState(const TDeskState& s) {
                                                                  {Timer2.get(), s.SourceDrive}};
     for (int i = 0; i < DeskRodCount; ++i) phases.emplace_back(&rods[i]->StepTimer(), s.RodTimers[i]);
     FDeskClock->Restore(s.DeskMs, phases);
+
+    RestoreProgress(s);
+    // The status line shows the restored desk, not the one left.
+    FResetWaiting = false;
+    FWarnings = s.Warnings;
+    ShowStatusLine();
+}
+
+void TForm1::RestoreProgress(const TDeskState& s) {
+    FaultParts = s.Faults;
+    TCntrlRod* rods[] = {BV1, BV2, ManRod, AutoRod};
+    for (int i = 0; i < DeskRodCount; ++i) {
+        rods[i]->SetStuck(s.RodStuck[i]);
+        rods[i]->SetRunOn(s.RodRunOn[i]);
+    }
+    FInletSetting = s.InletSetting;
+    // The lesson plays on from where it stood then; a moment from before it
+    // began (or from another lesson) finds it at its beginning, which comes
+    // again when desk time reaches it.
+    if (FLesson)
+        FLesson->SetProgress(s.LessonPlays && s.LessonStartMs == FLessonStartMs ? s.Lesson
+                                                                                : TLessonProgress());
+    FAwaiting = s.Awaiting;
+    // The windows that show the run repaint from it: no line or reading of
+    // the part taken back stays in sight.
+    if (InstructorForm != nullptr) {
+        InstructorForm->ShowFaults();
+        InstructorForm->Lines->clear();
+        for (const std::string& line : FRecords.InstructorLines())
+            InstructorForm->AddLine(QString::fromStdString(line));
+    }
+    if (LabForm != nullptr) LabForm->ShowReadings();
+    if (MeterForm != nullptr && MeterForm->isVisible()) MeterForm->ShowReading();
 }

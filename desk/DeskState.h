@@ -3,30 +3,35 @@
 // reactor model, the rods, the source drive, the pump, the meters' ranges,
 // automatic control and its set-point, the trip lamp and latch, the period's
 // memory, desk time with the phases of the desk's timers, the history
-// recorder's last second, and where the message list, the history and the
-// trends stood. A plain value, Qt-free: copy it, keep it, compare it.
+// recorder's last second, the malfunctions and the lesson's progress, and
+// where every record of the run stood. A plain value, Qt-free: copy it,
+// keep it, compare it.
 //
 // TForm1::CaptureState() takes one (only while WaitsRunning() == 0) and
 // TForm1::RestoreState() puts the desk back into it; nothing else reads or
-// sets this state in the desk's widgets. The record of the run (message
-// lines, history records, trend samples and marks) is held by count, not
-// copied: a restore drops what came after the moment, and a state can only
-// be restored into the run it was taken from while that run still holds the
-// counts it names (a restore never adds records).
+// sets this state in the desk's widgets. The record of the run (TRunRecords)
+// is held by where it stood, not copied: a restore drops what came after the
+// moment, and a state can only be restored into the run it was taken from
+// while that run still holds the records it names (a restore never adds any).
 //
 // Every value here is a row of the one table in desk/StateFields.h, which
 // capture, restore, equality and the state file all go through: a value
 // added here takes its place in that table.
 
 #include "controls/RodState.h"
+#include "desk/Guidance.h"
+#include "desk/RunRecords.h"
+#include "lessons/Lesson.h"
 #include "model/Futas.h"
 #include "platform/DeskClock.h"
-#include "trends/TrendStore.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A meter: its range mode, the exponent of its manual range and its value.
 struct TMeterState {
@@ -34,6 +39,22 @@ struct TMeterState {
     int XExp = 0;
     double Value = 0.0;
     bool operator==(const TMeterState&) const = default;
+};
+
+// The malfunctions of the desk's parts other than the rods' drives (each rod
+// keeps its own, TCntrlRod::Stuck and RunOn). The desk's parts behave by
+// them; nothing in the desk asks which lesson set them.
+struct TFaultParts {
+    bool PumpTripped = false;      // the pump stops and does not start
+    bool SourceStuck = false;      // the source drive stops at position 50
+    bool InletDrifting = false;    // the inlet temperature drifts ...
+    double InletDriftPerMin = 0.0; // ... at this rate, degC per minute
+    double InletOffset = 0.0;      // the drift so far, degC
+    double Reactivity = 0.0;       // the samples' reactivity, $
+    // The meters: how each has failed; none while it is sound.
+    std::optional<TMeterFailure> PowerMeter, PeriodMeter;
+    bool FlowLost = false; // the coolant flows as with the pump stopped
+    bool operator==(const TFaultParts&) const = default;
 };
 
 // The rods in the desk's order.
@@ -92,13 +113,21 @@ struct TDeskState {
     DeskClock::TPhase Tick;  // the desk cycle's timer
     std::string LastRecTime; // the history recorder's last second
 
+    // ---- Malfunctions, the lesson's progress, what awaits the student ----
+    TFaultParts Faults;
+    std::array<bool, DeskRodCount> RodStuck{}, RodRunOn{};
+    double InletSetting = 0.0; // the setting a drift runs from
+    // The lesson that plays: when it began and how far it has come.
+    bool LessonPlays = false;
+    std::int64_t LessonStartMs = 0;
+    TLessonProgress Lesson;
+    // Faults begun that the student has not answered yet: when, and the name.
+    std::vector<std::pair<std::int64_t, std::string>> Awaiting;
+    // The warnings before a trip that are on.
+    TTripWarnings Warnings;
+
     // ---- Where the record of the run stood ----
-    std::size_t MessageLines = 0; // lines of the message list, the empty first one included
-    std::size_t HistoryRecords = 0;
-    std::size_t TrendMarks = 0;
-    bool TrendsEmpty = true;
-    double TrendTime = 0.0; // the latest trend sample's time
-    TTrendTimeline TrendTimeline;
+    TRecordMark Records;
 
     // Every value of the state's table (desk/StateFields.h) alike.
     bool operator==(const TDeskState& other) const;

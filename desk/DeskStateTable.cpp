@@ -35,10 +35,12 @@ struct TSpec {
     int Stage = 0;
     bool Clock = false;    // a text that is a time of day
     bool OptClock = false; // ... or empty
+    bool Kept = false;     // compared only, whatever its type
 };
 
 template <class T> constexpr TStateKind KindOf(const TSpec& spec) {
     using U = std::remove_cvref_t<T>;
+    if (spec.Kept) return TStateKind::Kept;
     if constexpr (std::is_same_v<U, bool>)
         return TStateKind::Bool;
     else if constexpr (std::is_same_v<U, double>)
@@ -360,14 +362,33 @@ std::vector<TStateField> TForm1::MakeStateFields() {
         [](S& s) -> std::string& { return s.LastRecTime; }, [](D&) -> std::string& { return LastRecTime; },
         {.OptClock = true});
 
+    // ---- The malfunctions, the lesson's progress, what awaits (not in the file) ----
+    const auto progress = TStatePart::Progress;
+    t.Part("", "the malfunctions of the desk's parts", progress,
+           [](S& s) -> TFaultParts& { return s.Faults; });
+    for (int i = 0; i < DeskRodCount; ++i) {
+        t.Part("", "rod " + std::to_string(i) + " stuck", progress,
+               [i](S& s) -> bool& { return s.RodStuck[i]; });
+        t.Part("", "rod " + std::to_string(i) + " runs on", progress,
+               [i](S& s) -> bool& { return s.RodRunOn[i]; });
+    }
+    t.Part("", "the inlet setting a drift runs from", progress,
+           [](S& s) -> double& { return s.InletSetting; });
+    // The lesson's three go with the lesson that plays, not alone.
+    const TSpec withLesson{.Kept = true};
+    t.Part(
+        "", "a lesson plays", progress, [](S& s) -> bool& { return s.LessonPlays; }, withLesson);
+    t.Part(
+        "", "when the lesson began", progress, [](S& s) -> std::int64_t& { return s.LessonStartMs; },
+        withLesson);
+    t.Part("", "how far the lesson has come", progress, [](S& s) -> TLessonProgress& { return s.Lesson; });
+    t.Part("", "the faults the student has not answered", progress,
+           [](S& s) -> std::vector<std::pair<std::int64_t, std::string>>& { return s.Awaiting; });
+    t.Part("", "the warnings before a trip", progress, [](S& s) -> TTripWarnings& { return s.Warnings; });
+
     // ---- Where the record of the run stood (not in the file) ----
-    const auto record = TStatePart::Record;
-    t.Part("", "message lines", record, [](S& s) -> std::size_t& { return s.MessageLines; });
-    t.Part("", "history records", record, [](S& s) -> std::size_t& { return s.HistoryRecords; });
-    t.Part("", "trend marks", record, [](S& s) -> std::size_t& { return s.TrendMarks; });
-    t.Part("", "no trend sample yet", record, [](S& s) -> bool& { return s.TrendsEmpty; });
-    t.Part("", "the latest trend sample's time", record, [](S& s) -> double& { return s.TrendTime; });
-    t.Part("", "the trends' timeline", record, [](S& s) -> TTrendTimeline& { return s.TrendTimeline; });
+    t.Part("", "where the record of the run stood", TStatePart::Record,
+           [](S& s) -> TRecordMark& { return s.Records; });
     return std::move(t.Fields);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Text numbers of the desk window's captions, menu and closing question. Its
+// Text numbers of the desk window's captions, menu and closing question, and
+// the mark of the student's note. Its
 // operator messages are in results/ResultsTexts.h (a results file copies them
 // and the plot tool reads them back); the help item's in dialogs/DialogTexts.h,
 // the trends item's in trends/TrendTexts.h.
@@ -38,7 +39,9 @@
     X(TextCladdingLabel, 161)                                                                     \
     X(TextCoolantLabel, 162)                                                                      \
     X(TextPumpLabelTop, 163)       /* "Coolant" over "pump" above the lamp */                     \
-    X(TextPumpLabelBottom, 164)
+    X(TextPumpLabelBottom, 164)                                                                   \
+    X(TextNoteMark, 575)           /* before the student's note in the message list */            \
+    X(TextNotePlaceholder, 576)    /* the empty note field under the message list */
 // clang-format on
 
 REACTOR_DESK_TEXTS(REACTOR_TEXT_NAME)

@@ -9,6 +9,8 @@
 #include "desk/LessonTexts.h"
 #include "desk/Main.h"
 #include "desk/StateFile.h"
+#include "desk/WindowPlaces.h"
+#include "dialogs/FileChooser.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
@@ -90,7 +92,7 @@ bool TForm1::ApplyFault(const TFaultAction& action) {
         named.Meter = *(f.Kind == TFaultKind::PowerMeter ? FaultParts.PowerMeter : FaultParts.PeriodMeter);
     const QString name = FaultName(named);
     AddInstructorLine(DeskText(on ? TextFaultBegins : TextFaultEnds) + QStringLiteral(": ") + name);
-    if (on) FAwaiting.push_back({FDeskClock->Now(), name});
+    if (on) FAwaiting.emplace_back(FDeskClock->Now(), name.toStdString());
     if (on && action.Tell) AddMessage(name, TTrendMarkKind::Other);
 
     switch (f.Kind) {
@@ -220,44 +222,22 @@ std::string TForm1::ShippedLessonsFolder() const {
 }
 
 void TForm1::OpenLesson1Click() {
-    const QString path = QFileDialog::getOpenFileName(
-        this, DeskText(TextLessonDialog), QString::fromStdString(ShippedLessonsFolder()),
-        DeskText(TextLessonFiles) + QStringLiteral(" (*.lesson)"));
+    TFileChoice choice;
+    choice.Caption = DeskText(TextLessonDialog);
+    choice.Folder = QString::fromStdString(ShippedLessonsFolder());
+    choice.Filter = DeskText(TextLessonFiles) + QStringLiteral(" (*.lesson)");
+    const QString path = ChooseFile(this, choice);
     if (!path.isEmpty()) OpenLessonFile(path.toStdString());
 }
 
 void TForm1::AddInstructorLine(const QString& text) {
     const QString line = QString::fromStdString(FClock.TimeOfDay()) + QStringLiteral(" - ") +
                          DeskText(TextInstructorPrefix) + QLatin1Char(' ') + text;
-    FInstructorLines.push_back(
-        {line.toStdString(), static_cast<std::size_t>(Memo1->document()->blockCount())});
-    FTrends.AddMark(FTrends.Empty() ? TimeOfDaySeconds(FClock.TimeOfDay()) : FTrends.LastTime(),
-                    TTrendMarkKind::Other,
-                    (DeskText(TextInstructorPrefix) + QLatin1Char(' ') + text).toStdString());
+    FRecords.AddInstructorLine(line.toStdString());
+    FRecords.AddMark(FClock.TimeOfDay(), TTrendMarkKind::Other,
+                     (DeskText(TextInstructorPrefix) + QLatin1Char(' ') + text).toStdString());
     if (OnInstructorLine) OnInstructorLine(line);
     if (InstructorForm != nullptr) InstructorForm->AddLine(line);
-}
-
-std::vector<std::string> TForm1::InstructorLines() const {
-    std::vector<std::string> lines;
-    lines.reserve(FInstructorLines.size());
-    for (const TInstructorLine& l : FInstructorLines) lines.push_back(l.Line);
-    return lines;
-}
-
-std::vector<std::string> TForm1::ResultsMessageLines() const {
-    std::vector<std::string> lines = MessageListLines(Memo1->toPlainText());
-    if (FInstructorLines.empty()) return lines;
-    std::vector<std::string> merged;
-    merged.reserve(lines.size() + FInstructorLines.size());
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        while (next < FInstructorLines.size() && FInstructorLines[next].BeforeLine <= i)
-            merged.push_back(FInstructorLines[next++].Line);
-        merged.push_back(lines[i]);
-    }
-    while (next < FInstructorLines.size()) merged.push_back(FInstructorLines[next++].Line);
-    return merged;
 }
 
 void TForm1::WatchOperator() {
@@ -275,18 +255,26 @@ void TForm1::WatchOperator() {
 
 void TForm1::OperatorActed() {
     if (FAwaiting.empty()) return;
-    for (const TAwaiting& a : FAwaiting) {
+    for (const auto& [since, name] : FAwaiting) {
         // Desk time from the fault to the action, to a tenth of a second.
-        const std::int64_t tenths = (FDeskClock->Now() - a.DeskMs + 50) / 100;
+        const std::int64_t tenths = (FDeskClock->Now() - since + 50) / 100;
         const std::string seconds = FormatReal(static_cast<double>(tenths) / 10.0);
         AddInstructorLine(DeskText(TextFirstAction) + QLatin1Char(' ') + QString::fromStdString(seconds) +
-                          QLatin1Char(' ') + DeskText(TextFaultSeconds) + QStringLiteral(": ") + a.Name);
+                          QLatin1Char(' ') + DeskText(TextFaultSeconds) + QStringLiteral(": ") +
+                          QString::fromStdString(name));
     }
     FAwaiting.clear();
 }
 
 void TForm1::InstructorClick() {
     if (InstructorForm == nullptr) InstructorForm = new TInstructorForm(*this);
+    if (!InstructorForm->isVisible()) {
+        // The teacher's own window, where it covers the least of the desk.
+        const QRect place = TrendPlace(frameGeometry(), InstructorForm->sizeHint(),
+                                       InstructorForm->minimumSizeHint(), AvailableArea());
+        InstructorForm->resize(place.size());
+        InstructorForm->move(place.topLeft());
+    }
     InstructorForm->show();
     InstructorForm->raise();
 }

@@ -44,6 +44,7 @@ public:
     std::array<bool, WarningCount> Update(const TWarningInputs& in);
     bool Active(TWarning w) const { return FActive[static_cast<std::size_t>(w)]; }
     bool Any() const { return FActive[0] || FActive[1] || FActive[2]; }
+    bool operator==(const TTripWarnings&) const = default;
 
 private:
     std::array<bool, WarningCount> FActive{};

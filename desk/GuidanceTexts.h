@@ -42,6 +42,7 @@
     X(TipSetPoint, 487)                                                                           \
     X(TipSetPointArrows, 488)                                                                     \
     X(TipMessages, 489)                                                                           \
+    X(TipNote, 577)                                                                               \
     X(TipFuel, 490)                                                                               \
     X(TipCoolant, 491)                                                                            \
     X(TipInlet, 492)                                                                              \

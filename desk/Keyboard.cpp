@@ -28,11 +28,8 @@ QString MenuText(const QString& text) {
 } // namespace
 
 void TForm1::SetUpKeyboard() {
-    // SCRAM from anywhere in the window. A key no one types into the message
-    // list; the button's own rule applies (nothing while tripped).
-    auto* scram = new QShortcut(QKeySequence(Qt::Key_F12), this);
-    scram->setContext(Qt::WindowShortcut);
-    connect(scram, &QShortcut::activated, BitBtn1, &QPushButton::click);
+    // SCRAM on F12 is the application's (desk/OperatorHands.h): it works in
+    // every window and box of the desk, not only in this one.
     Help1->setShortcut(QKeySequence(Qt::Key_F1));
     Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // The instructor's window: no menu item, the teachers' help names the keys.
@@ -47,11 +44,11 @@ void TForm1::SetUpKeyboard() {
     Memo1->setTabChangesFocus(true);
 
     // The panels in turn: safety rods, source, the meters' range controls,
-    // SCRAM and reset, the messages, the inlet, the pump, the control rods,
+    // SCRAM and reset, the messages and the note, the inlet, the pump, the control rods,
     // AUTO and the set-point.
-    const QWidget* order[] = {BV1->SpinButt,    BV2->SpinButt,     BitBtn6, BitBtn7, BitBtn3, BitBtn4,
-                              BitBtn5,          BitBtn1,           BitBtn8, Memo1,   UpDown2, Button1,
-                              ManRod->SpinButt, AutoRod->SpinButt, BitBtn2, UpDown1};
+    const QWidget* order[] = {BV1->SpinButt, BV2->SpinButt,    BitBtn6,           BitBtn7, BitBtn3,  BitBtn4,
+                              BitBtn5,       BitBtn1,          BitBtn8,           Memo1,   NoteEdit, UpDown2,
+                              Button1,       ManRod->SpinButt, AutoRod->SpinButt, BitBtn2, UpDown1};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
 

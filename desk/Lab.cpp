@@ -3,11 +3,15 @@
 // results file.
 
 #include "controls/CntRod.h"
+#include "desk/DeskDocks.h"
 #include "desk/Main.h"
 #include "lab/LabTexts.h"
 #include "lab/qt/LabForm.h"
 #include "lab/qt/LabText.h"
 #include "lab/qt/MeterForm.h"
+#include "model/Fkthfunc.h"
+#include "model/Futas.h"
+#include "model/Outputfv.h"
 #include "model/ReData.h"
 #include "platform/qt/DeskLook.h"
 #include "trends/TrendForm.h"
@@ -18,31 +22,36 @@
 
 namespace {
 
-// A window of the lab beside the desk: to its right below the trends' top, or
-// as far right as the screen allows.
-void ShowBesideDesk(QWidget* window, const QWidget* desk, int down) {
-    const QRect deskFrame = desk->frameGeometry();
-    const QRect area = desk->screen() != nullptr ? desk->screen()->availableGeometry() : QRect();
-    int x = deskFrame.right() + 1;
-    int y = deskFrame.top() + down;
-    const QSize outer = window->frameGeometry().size();
-    if (area.isValid()) {
-        if (x + outer.width() - 1 > area.right()) x = std::max(area.left(), area.right() + 1 - outer.width());
-        if (y + outer.height() - 1 > area.bottom())
-            y = std::max(area.top(), area.bottom() + 1 - outer.height());
-    }
-    window->move(x, y);
-    window->show();
-    window->raise();
+// The lab bench of the desk whose step output is installed.
+TLabBench* StepBench = nullptr;
+
+// The step's output routine at the desk: the history recorder, then the lab
+// with the same point (the meter's feed, and the reactivity of a record's
+// moment for its rho line).
+void DeskStepOutput(double& X, TVector Y, TVector DERY, int IHLF, int NDIM, TVector PRMT) {
+    const std::size_t before = HistoryList.size();
+    Outp(X, Y, DERY, IHLF, NDIM, PRMT);
+    if (StepBench != nullptr)
+        StepBench->Point(X, Y[1], DERY[1], ReactivityAt(X, Y), HistoryList, HistoryList.size() > before);
 }
 
 } // namespace
 
+void TForm1::InstallStepOutput() {
+    StepBench = &FLab;
+    SetStepOutput(DeskStepOutput);
+}
+
+void TForm1::RemoveStepOutput() {
+    if (StepBench != &FLab) return;
+    StepBench = nullptr;
+    SetStepOutput(nullptr);
+}
+
 void TForm1::Meter1Click() {
     FLab.SetUsed();
     if (MeterForm == nullptr) MeterForm = new TMeterForm(FLab, this);
-    if (!MeterForm->isVisible()) ShowBesideDesk(MeterForm, this, 0);
-    MeterForm->raise();
+    DeskDocksOf(*this).Show(MeterForm, QStringLiteral("labMeter"), MeterForm->windowTitle());
 }
 
 void TForm1::Readings1Click() {
@@ -53,13 +62,12 @@ void TForm1::Readings1Click() {
             TakeLabReading(note, seconds);
         };
     }
-    if (!LabForm->isVisible()) ShowBesideDesk(LabForm, this, 120);
+    DeskDocksOf(*this).Show(LabForm, QStringLiteral("labReadings"), LabForm->windowTitle());
     LabForm->ShowReadings();
-    LabForm->raise();
 }
 
 QString TForm1::MarkLabFit(double from, double to) {
-    const QString line = MarkedFitText(FLab.MarkFit(FTrends, from, to));
+    const QString line = MarkedFitText(FLab.MarkFit(FRecords.Trends(), from, to));
     if (LabForm != nullptr) LabForm->ShowReadings();
     return line;
 }
@@ -87,6 +95,8 @@ void TForm1::SaveLabFile(const std::string& resultsPath) {
     FSavedPath = resultsPath;
     if (!FLab.Used()) return;
     const std::string path = LabFilePath(resultsPath);
+    FLab.SetRodCurves({TLabRodCurve{BV1->MaxErt()}, TLabRodCurve{BV2->MaxErt()},
+                       TLabRodCurve{ManRod->MaxErt()}, TLabRodCurve{AutoRod->MaxErt()}});
     const TWriteTextResult written = WriteLabFile(path, FLab.File());
     // The results are saved; the operator hears that the lab file is not.
     if (!written.Ok && SaveUi.ShowError) SaveUi.ShowError(this, path, written);

@@ -23,6 +23,7 @@
 //   Backtrack.cpp      the kept moments and going back to one
 //   Faults.cpp         malfunctions of the parts, lessons, the instructor's lines
 //   InstructorForm.cpp the instructor's window (Ctrl+Shift+I)
+//   RunRecords.h       the record of the run, Qt-free: cut by a backtrack, cleared by a new run
 // The desk's look (colours, faces, texts) is platform/qt/DeskLook.h; the
 // up-down spin boxes are controls/UpDown.h.
 
@@ -34,8 +35,10 @@
 #include "lab/LabBench.h"
 #include "lessons/Lesson.h"
 #include "model/Outputfv.h"
+#include "model/ReData.h"
 #include "platform/Clock.h"
 #include "platform/DeskClock.h"
+#include "platform/OutputFile.h"
 #include "trends/TrendStore.h"
 
 #include <QMainWindow>
@@ -78,21 +81,6 @@ extern double PrevPower;
 
 class TFocusRing;
 class TInstructorForm;
-
-// The malfunctions of the desk's parts other than the rods' drives (each rod
-// keeps its own, TCntrlRod::Stuck and RunOn). The desk's parts behave by
-// them; nothing in the desk asks which lesson set them.
-struct TFaultParts {
-    bool PumpTripped = false;      // the pump stops and does not start
-    bool SourceStuck = false;      // the source drive stops at position 50
-    bool InletDrifting = false;    // the inlet temperature drifts ...
-    double InletDriftPerMin = 0.0; // ... at this rate, degC per minute
-    double InletOffset = 0.0;      // the drift so far, degC
-    double Reactivity = 0.0;       // the samples' reactivity, $
-    // The meters: how each has failed; none while it is sound.
-    std::optional<TMeterFailure> PowerMeter, PeriodMeter;
-    bool FlowLost = false; // the coolant flows as with the pump stopped
-};
 
 class TForm1 : public QMainWindow, public TDeskReadings {
     Q_OBJECT
@@ -150,6 +138,8 @@ public:
 
     // ---- Guidance: the status line, the warnings, the tooltips ----
     void BuildStatusLine();
+    // The status line as the desk stands (after a restore: no stale part).
+    void ShowStatusLine();
     // After every tick: what blocks the next step, the warnings before a
     // trip (with their trend marks) and the desk time, and the lock reasons
     // of the controls' tooltips. Writes no message line.
@@ -218,6 +208,9 @@ public:
     // Whether a file already at ResultsPath may be replaced (never when it
     // is read-only).
     bool ReplaceResults = true;
+    // The files the run reads (a script, a state, a data file): never
+    // written over by the results file at ResultsPath.
+    std::vector<TOutputInput> ResultsInputs;
     // The error box and the chooser of a failed save; tests put in their own.
     TResultsSaveUi SaveUi = StandardResultsSaveUi();
     // Writes the results file of the run; false when it could not be written
@@ -254,15 +247,17 @@ public:
     // What the desk is now; only while no command waits (WaitsRunning() == 0).
     TDeskState CaptureState() const;
     // Puts the desk back into a state taken from this run: every part of it,
-    // with desk time and the phases of the desk's timers; the message lines,
-    // history records and trend samples and marks after it are dropped.
-    // Writes no line and leaves freeze and rate as they are. Only while no
-    // command waits.
+    // with desk time and the phases of the desk's timers, the malfunctions
+    // and the lesson's progress; every record of the run is cut back to it
+    // (Records().CutAt) and the views show it. Writes no line and leaves
+    // freeze and rate as they are. Only while no command waits.
     void RestoreState(const TDeskState& state);
-    // Starts a new run from a state (one read from a state file): the
-    // message list, history, trends and kept moments start empty, desk time
-    // runs on from now with the state's time of day and the phases of its
-    // timers. Writes no line. False (nothing changed) while a command waits.
+    // Starts a new run from a state (one read from a state file): every
+    // record of the run and the kept moments start empty (Records().Clear),
+    // desk time runs on from now with the state's time of day and the phases
+    // of its timers; a lesson that plays plays on. Writes no line but the
+    // rate's when desk time runs fast. False
+    // (nothing changed) while a command waits.
     bool StartFromState(const TDeskState& state);
     static std::vector<TStateField> MakeStateFields(); // the rows of DeskStateFields()
 
@@ -308,19 +303,27 @@ public:
     void Backtrack1Click();
 
     // ---- Messages ----
-    // Appends "hh:mm:ss - text" as a new last line of Memo1 and shows it,
-    // and marks it on the trends' time axis as the kind of line it is.
+    // Appends "hh:mm:ss - text" as a new last message line and shows it in
+    // Memo1 (which only shows the lines: it is read-only), and marks it on
+    // the trends' time axis as the kind of line it is.
     void AddMessage(const QString& text, TTrendMarkKind kind = TTrendMarkKind::Command);
     void AddMessage(const std::string& text, TTrendMarkKind kind = TTrendMarkKind::Command);
     // Called with each message line as it is written (the class link's); empty: none.
     std::function<void(const QString& line)> OnMessageLine;
+    // The student's note: a message line of its own, marked as the student's, without
+    // control characters, at most NoteMaxLength long; false (no line) when empty.
+    static constexpr int NoteMaxLength = 200;
+    bool AddNote(const QString& text);
+    // The note field under the message list: Enter writes its text as a note.
+    QLineEdit* NoteEdit = nullptr;
 
-    // ---- Trends ----
+    // ---- The record of the run ----
+    const TRunRecords& Records() const { return FRecords; }
     // One sample per tick and a mark per message line, for the trend window.
-    const TTrendStore& Trends() const { return FTrends; }
+    const TTrendStore& Trends() const { return FRecords.Trends(); }
     // The trend window once it has been opened; null before.
     TTrendForm* TrendForm = nullptr;
-    // Every line of Memo1, the first (empty at start) included.
+    // Every message line, the first (empty at start) included.
     QStringList MessageLines() const;
 
     // ---- The lab ----
@@ -331,6 +334,10 @@ public:
     void Meter1Click();
     // Opens the Lab window beside the desk (not modal).
     void Readings1Click();
+    // The model's step output: the history recorder and the lab's points
+    // (installed at the start; removed when the desk goes).
+    void InstallStepOutput();
+    void RemoveStepOutput();
     // Marks the fit over [from, to] of the trends' times; returns its line.
     QString MarkLabFit(double from, double to);
     // A reading now: the rods, the power over the last seconds, the marked fit.
@@ -377,12 +384,11 @@ public:
     TInstructorForm* InstructorForm = nullptr;
     // The instructor's lines, "hh:mm:ss - Instructor: ...", in time order;
     // never in the operator's message list.
-    std::vector<std::string> InstructorLines() const;
+    std::vector<std::string> InstructorLines() const { return FRecords.InstructorLines(); }
     // Hears each new instructor line.
     std::function<void(const QString&)> OnInstructorLine;
-    // The message list with the instructor's lines merged in by time: what
-    // the results file holds.
-    std::vector<std::string> ResultsMessageLines() const;
+    // The message lines with the instructor's merged in: what the results file holds.
+    std::vector<std::string> ResultsMessageLines() const { return FRecords.ResultsLines(); }
     TFaultParts FaultParts;
     QAction* OpenLesson1 = nullptr;
 
@@ -571,9 +577,9 @@ private:
     int FFaultsSeen = 0;
     bool FFaulting = false;
     bool FEnding = false;
-    TTrendStore FTrends;
-    TTrendTimeline FTrendTime;
     TLabBench FLab;
+    // Declared after FLab, which it refers to.
+    TRunRecords FRecords{HistoryList, FLab};
     std::string FSavedPath;
     // Writes the lab file beside the results file at path when the lab was used.
     void SaveLabFile(const std::string& resultsPath);
@@ -596,15 +602,12 @@ private:
     // The lesson that plays, with the desk time it began at.
     std::unique_ptr<TLessonRunner> FLesson;
     std::int64_t FLessonStartMs = 0; // desk time when the lesson began
-    struct TInstructorLine {
-        std::string Line;       // "hh:mm:ss - Instructor: ..."
-        std::size_t BeforeLine; // the message list's line it comes before
-    };
-    std::vector<TInstructorLine> FInstructorLines;
-    // Faults begun that the student has not answered yet.
-    struct TAwaiting {
-        std::int64_t DeskMs; // when the fault began
-        QString Name;
-    };
-    std::vector<TAwaiting> FAwaiting;
+    // Faults begun that the student has not answered yet: when, and the name.
+    std::vector<std::pair<std::int64_t, std::string>> FAwaiting;
+    std::size_t FShownLines = 1; // message lines Memo1 shows, and the records' cuts seen
+    std::uint64_t FShownCuts = 0;
+    // Memo1 shows the records' message lines (rebuilt after a cut).
+    void ShowMessages();
+    void RestoreProgress(const TDeskState& state); // faults, the lesson, the awaited responses
+    void NoteEntered();
 };

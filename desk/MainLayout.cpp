@@ -6,9 +6,13 @@
 #include "controls/FocusRing.h"
 #include "controls/UMuszr.h"
 #include "controls/UpDown.h"
+#include "desk/DeskAccessible.h"
+#include "desk/DeskDocks.h"
 #include "desk/DeskTexts.h"
 #include "desk/InstructorForm.h"
 #include "desk/Main.h"
+#include "desk/OperatorHands.h"
+#include "desk/SetPointText.h"
 #include "dialogs/DialogTexts.h"
 #include "dialogs/Language.h"
 #include "dialogs/Mymsg.h"
@@ -24,6 +28,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -97,6 +102,32 @@ TCntrlRod* MakeRod(TClock& clock, QWidget* parent, int left, int top, bool bv, d
     return rod;
 }
 
+// The menu bar lays its corner out again only when the corner widget itself
+// shows or hides: the marks' corner shows while a mark in it does, and goes
+// round once more as a mark comes or goes.
+class TCornerMarks : public QObject {
+public:
+    explicit TCornerMarks(QWidget* corner)
+        : QObject(corner)
+        , FCorner(corner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+            bool any = false;
+            for (const QWidget* mark : FCorner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                any = any || !mark->isHidden();
+            FCorner->hide();
+            FCorner->adjustSize();
+            FCorner->setVisible(any);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* FCorner;
+};
+
 } // namespace
 
 // The window's central area: the desk's background, around the desk that
@@ -126,6 +157,11 @@ TForm1::TForm1(TClock& clock, QWidget* parent)
     BuildControls();
     FormCreate();
     WatchOperator();
+    SetUpOperatorHands(*this);
+    // The lamps tell their state by a shape and in words too, not by colour alone.
+    for (TShape* lamp : {Shape1, Shape2, Shape4}) lamp->SetLamp(DeskColour::Lime);
+    ScramLight->SetLamp(DeskColour::Red);
+    MakeDeskDocks(*this, QSize(ClientWidth, ClientHeight));
     // The design as it stands now is what every scale is made from.
     FScaler = std::make_unique<TDeskScaler>(DeskCanvas);
     // The design size, not one that the toolkit picks for a small screen
@@ -169,6 +205,7 @@ double TForm1::ScaleToFit(const QRect& available) const {
 TForm1::~TForm1() {
     // The history must not read a desk that is gone.
     SetHistorySources(nullptr, nullptr);
+    RemoveStepOutput();
 }
 
 void TForm1::BuildControls() {
@@ -207,11 +244,23 @@ void TForm1::BuildControls() {
                                  .arg(QColor(DeskColour::Red).name(), QColor(DeskColour::White).name()));
     FaultLamp->setFont(DeskFont(TDeskFace::Arial, 13, QFont::Bold));
     FaultLamp->setContentsMargins(8, 0, 8, 0);
-    menu->setCornerWidget(FaultLamp, Qt::TopRightCorner);
+    // The menu bar's right end holds the marks of the desk's state (the
+    // frozen mark joins the model's fault there): they cover no read-out.
+    auto* corner = new QWidget(menu);
+    corner->setObjectName(QStringLiteral("DeskMarks"));
+    auto* marks = new QHBoxLayout(corner);
+    marks->setContentsMargins(0, 0, 0, 0);
+    marks->setSpacing(4);
+    FaultLamp->setParent(corner);
+    marks->addWidget(FaultLamp);
+    menu->setCornerWidget(corner, Qt::TopRightCorner);
     FaultLamp->hide();
+    auto* cornerWatch = new TCornerMarks(corner);
+    FaultLamp->installEventFilter(cornerWatch);
     // Time comes before Help on the menu bar.
     menu->removeAction(Help1);
     BuildTimeControls();
+    FrozenBanner->installEventFilter(cornerWatch);
     menu->addAction(Help1);
     connect(OpenLesson1, &QAction::triggered, this, &TForm1::OpenLesson1Click);
 
@@ -255,7 +304,8 @@ void TForm1::BuildControls() {
     Label5 = MakeLabel(Panel2, 41, 477, 135, 19, f16, DeskColour::White);
     Edit2 = MakeEdit(Panel2, 41, 498, 121, 32, sans19, DeskColour::White, QStringLiteral("50"));
     Edit2->hide();
-    Edit3 = MakeEdit(Panel2, 39, 498, 121, 30, f19, DeskColour::Grey, QStringLiteral("0"));
+    Edit3 =
+        MakeEdit(Panel2, 39, 498, 121, 30, f19, DeskColour::Grey, QString::fromStdString(SetPointText(0.0)));
     UpDown1 = new TUpDown(0, 100, 50, Panel2);
     UpDown1->setGeometry(162, 498, 27, 32);
     UpDown1->SetAssociate(Edit2);
@@ -294,7 +344,17 @@ void TForm1::BuildControls() {
     Panel6->setGeometry(275, 426, 595, 147);
     Label8 = MakeLabel(Panel6, 76, 5, 173, 19, f16, DeskColour::White);
     Memo1 = new QPlainTextEdit(Panel6);
-    Memo1->setGeometry(9, 28, 288, 110);
+    Memo1->setGeometry(9, 28, 288, 84);
+    // The list shows the desk's lines only: it is read and scrolled, never
+    // typed into; the student's own words go into the note field under it.
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    NoteEdit = new QLineEdit(Panel6);
+    NoteEdit->setObjectName(QStringLiteral("NoteEdit"));
+    NoteEdit->setGeometry(9, 115, 288, 23);
+    NoteEdit->setFont(f13);
+    NoteEdit->setMaxLength(NoteMaxLength);
+    connect(NoteEdit, &QLineEdit::returnPressed, this, &TForm1::NoteEntered);
     Memo1->setFont(f13);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A long message wraps on screen and stays one line of the list.
@@ -399,7 +459,7 @@ void TForm1::FormCreate() {
 
     // The history reads the source and the rods from this desk.
     SetHistorySources(&FClock, this);
-    SetStepOutput(Outp);
+    InstallStepOutput();
 
     FTitle.clear();
     setWindowTitle(QString());
@@ -427,6 +487,7 @@ void TForm1::SetTexts() {
                                               {Label20, TextPumpLabelTop},
                                               {Label21, TextPumpLabelBottom}};
     for (const auto& [label, n] : labels) label->setText(DeskText(n));
+    NoteEdit->setPlaceholderText(DeskText(TextNotePlaceholder));
     PlaceCaptions();
 
     BV1->SetCaption(DeskText(TextSafetyRod) + QStringLiteral("1"));
@@ -446,6 +507,7 @@ void TForm1::SetTexts() {
     if (TrendForm != nullptr) TrendForm->SetTexts();
     SetLabTexts();
     SetToolTips();
+    SetAccessibleTexts(*this);
     if (InstructorForm != nullptr) InstructorForm->SetTexts();
 }
 

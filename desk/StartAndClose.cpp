@@ -2,6 +2,7 @@
 // windows, the close request and saving the results file.
 
 #include "controls/ControlParts.h"
+#include "desk/DeskDocks.h"
 #include "desk/DeskTexts.h"
 #include "desk/Main.h"
 #include "desk/StateTexts.h"
@@ -11,6 +12,7 @@
 #include "dialogs/ResultsSave.h"
 #include "model/ReData.h"
 #include "platform/Locations.h"
+#include "platform/OutputFile.h"
 #include "results/ResultsFile.h"
 #include "texts/LangText.h"
 #include "trends/TrendForm.h"
@@ -73,13 +75,8 @@ void TForm1::Help1Click() {
     if (SugoForm == nullptr) return;
     // The help stands beside the desk and leaves it in reach: SCRAM and every
     // control go on working while it is open. A second Help brings it forward.
-    if (!SugoForm->isVisible()) {
-        SugoForm->setWindowModality(Qt::NonModal);
-        SugoForm->setGeometry(HelpPlaceBeside(frameGeometry(), SugoForm->size(), AvailableArea()));
-        SugoForm->show();
-    }
-    SugoForm->raise();
-    SugoForm->activateWindow();
+    SugoForm->setWindowModality(Qt::NonModal);
+    DeskDocksOf(*this).Show(SugoForm, QStringLiteral("help"), SugoForm->windowTitle());
 }
 
 QRect TForm1::AvailableArea() const {
@@ -91,18 +88,12 @@ void TForm1::Trend1Click() {
     if (TrendForm == nullptr) {
         // Its repaint runs on the wall clock: at a fast rate it would
         // otherwise repaint once per desk tick.
-        TrendForm = new TTrendForm(FDeskClock->Wall(), FTrends, this);
+        TrendForm = new TTrendForm(FDeskClock->Wall(), FRecords.Trends(), this);
         TrendForm->OnFitMarked = [this](double from, double to) { return MarkLabFit(from, to); };
         TrendForm->SetTexts();
     }
-    if (TrendForm->isVisible()) {
-        TrendForm->raise();
-        TrendForm->activateWindow();
-        return;
-    }
-    // Where it covers the least of the desk, sized to the free space.
-    TrendForm->ShowAt(TrendPlace(frameGeometry(), TrendForm->frameGeometry().size(),
-                                 TrendForm->MinimumFrame(), AvailableArea()));
+    // A dock beside or below the desk, never over it.
+    DeskDocksOf(*this).Show(TrendForm, QStringLiteral("trends"), TrendForm->windowTitle());
 }
 
 void TForm1::Exit1Click() {
@@ -168,13 +159,17 @@ bool TForm1::SaveResults() {
         return saved;
     }
     // A path of the caller's own (a script's results): written there or not at
-    // all; a file there is replaced only when the caller allows it, and a
-    // read-only one never.
-    if (WouldReplaceFile(ResultsPath) && (!ReplaceResults || FileReadOnly(ResultsPath))) {
+    // all, never over one of the run's inputs or a read-only file, and over an
+    // earlier file only when the caller allows it. A run without a record
+    // writes nothing, as the chooser's way does.
+    if (HistoryList.empty()) return true;
+    if (const TOutputCheck check = CheckOutput(ResultsPath, {ResultsInputs, ReplaceResults}); !check.Ok()) {
         TWriteTextResult refused;
-        refused.Errno = EEXIST;
-        refused.Error = FileReadOnly(ResultsPath) ? IoErrorText(EACCES) + " (the file is read-only)"
-                                                  : "a file of that name exists and is kept";
+        refused.Errno = check.Refusal == TOutputRefusal::ReadOnly ? EACCES : EEXIST;
+        refused.Error = check.Refusal == TOutputRefusal::ReadOnly
+                            ? IoErrorText(EACCES) + " (the file is read-only)"
+                        : check.Refusal == TOutputRefusal::Exists ? "a file of that name exists and is kept"
+                                                                  : check.Why;
         if (SaveUi.ShowError) SaveUi.ShowError(this, ResultsPath, refused);
         return false;
     }

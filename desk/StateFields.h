@@ -24,7 +24,7 @@ enum class TStateKind {
     Text,     // any text, in double quotes in the file
     Clock,    // "hh:mm:ss"
     OptClock, // "hh:mm:ss" or empty
-    Kept,     // kept and compared, never written (the record's own values)
+    Kept,     // kept and compared, never written (the record's own values, the lesson's)
 };
 
 // How the desk takes and gives back a value.
@@ -34,6 +34,9 @@ enum class TStatePart {
     Rods,   // with its rod drive's whole state
     Meters, // with its meter's whole state
     Clock,  // with desk time and the timers' phases
+    // With the malfunctions, the lesson's progress and what awaits the
+    // student, given back together after the rest.
+    Progress,
 };
 
 struct TStateField {

@@ -185,12 +185,7 @@ std::string ValueText(const TField& f, TDeskState& s) {
 } // namespace
 
 TDeskState WithoutRecord(TDeskState s) {
-    s.MessageLines = 0;
-    s.HistoryRecords = 0;
-    s.TrendMarks = 0;
-    s.TrendsEmpty = true;
-    s.TrendTime = 0.0;
-    s.TrendTimeline = TTrendTimeline();
+    s.Records = TRecordMark();
     return s;
 }
 

@@ -84,23 +84,24 @@ void TForm1::FitStatusTime() {
 }
 
 void TForm1::ShowGuidance() {
+    const auto on =
+        FWarnings.Update({Period, !IsNoPeriod(Period), !Muszer2->Auto(), Muszer2->Mant(), LastState[10]});
+    for (std::size_t w = 0; w < WarningCount; ++w)
+        // A mark on the trends only: a warning writes no message line.
+        if (on[w])
+            FRecords.AddMark(FClock.TimeOfDay(), TTrendMarkKind::Warning,
+                             DeskText(WarningText[w]).toStdString());
+    ShowStatusLine();
+}
+
+void TForm1::ShowStatusLine() {
     const double p = LastState[1];
     FBlock = NextStepBlock({p, SourcePos, Tripped(), BV1->Status(), BV2->Status(), FResetWaiting});
     const int block = BlockText(FBlock);
     SetTextIfChanged(StatusBlock, block < 0 ? QString() : DeskText(block));
-
-    const auto on =
-        FWarnings.Update({Period, !IsNoPeriod(Period), !Muszer2->Auto(), Muszer2->Mant(), LastState[10]});
     QStringList shown;
-    for (std::size_t w = 0; w < WarningCount; ++w) {
-        const QString text = DeskText(WarningText[w]);
-        // A mark on the trends only: a warning writes no message line.
-        if (on[w]) {
-            const double at = FTrends.Empty() ? TimeOfDaySeconds(FClock.TimeOfDay()) : FTrends.LastTime();
-            FTrends.AddMark(at, TTrendMarkKind::Warning, text.toStdString());
-        }
-        if (FWarnings.Active(static_cast<TWarning>(w))) shown.append(text);
-    }
+    for (std::size_t w = 0; w < WarningCount; ++w)
+        if (FWarnings.Active(static_cast<TWarning>(w))) shown.append(DeskText(WarningText[w]));
     SetTextIfChanged(StatusWarning, shown.join(QStringLiteral("  ·  ")));
     if (StatusWarning->isVisibleTo(statusBar()) == shown.isEmpty())
         StatusWarning->setVisible(!shown.isEmpty());
@@ -142,12 +143,12 @@ void TForm1::SetToolTips() {
                                              {BitBtn3, TipRangeDown},    {BitBtn4, TipRangeUp},
                                              {Edit1, TipRangeMode},      {BitBtn5, TipRangeModeButton},
                                              {ScramLight, TipScramLamp}, {Edit3, TipSetPoint},
-                                             {Memo1, TipMessages},       {Edit4, TipFuel},
-                                             {Label12, TipFuel},         {Edit6, TipCoolant},
-                                             {Label14, TipCoolant},      {Edit7, TipInlet},
-                                             {Label6, TipInlet},         {UpDown2, TipInlet},
-                                             {Button1, TipPump},         {Shape4, TipPumpLamp},
-                                             {Label19, TipPumpLamp}};
+                                             {Memo1, TipMessages},       {NoteEdit, TipNote},
+                                             {Edit4, TipFuel},           {Label12, TipFuel},
+                                             {Edit6, TipCoolant},        {Label14, TipCoolant},
+                                             {Edit7, TipInlet},          {Label6, TipInlet},
+                                             {UpDown2, TipInlet},        {Button1, TipPump},
+                                             {Shape4, TipPumpLamp},      {Label19, TipPumpLamp}};
     for (const auto& [widget, n] : tips) SetTip(widget, n, 0);
     StatusTime->setToolTip(DeskText(TextStatusDeskTime));
     // The lockable controls with their reasons of this moment.

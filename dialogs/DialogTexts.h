@@ -34,7 +34,8 @@
     X(TextKeepBothButton, 405)                                                                 \
     X(TextHelpTooLarge, 420)         /* the help file's path and its bound follow */           \
     X(TextHelpNotAFile, 421)         /* the help file's path and what stands there follow */   \
-    X(TextHelpReading, 422)          /* while a large help file is read */
+    X(TextHelpReading, 422)          /* while a large help file is read */                     \
+    X(TextHelpMissing, 423)          /* the help file's path follows */
 // clang-format on
 
 REACTOR_DIALOG_TEXTS(REACTOR_TEXT_NAME)

@@ -101,9 +101,9 @@ bool TLanguageDlg::BitBtn1Click() {
     const QByteArray file = ComboBox1->currentData().toByteArray();
     if (ComboBox1->currentIndex() < 0 || file.isEmpty()) return true;
     const std::string path = LanguageFileOf(LangFolder, file.toStdString());
-    if (!LanguageHoldsTexts(path)) {
-        Label2->setText(QStringLiteral("\u201c%1\u201d holds no texts. Please select another language.")
-                            .arg(ComboBox1->currentText()));
+    if (const std::string why = LanguageFileProblem(path, ReferenceLanguageFile(LangFolder)); !why.empty()) {
+        Label2->setText(QStringLiteral("\u201c%1\u201d %2. Please select another language.")
+                            .arg(ComboBox1->currentText(), QString::fromStdString(why)));
         return false;
     }
     Label2->clear();

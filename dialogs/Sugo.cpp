@@ -93,7 +93,13 @@ void TSugoForm::FormActivate() {
     SetTexts();
     RichEdit1->clear();
     const std::string path = HelpFilePath();
-    if (path.empty() || FileKindAt(path) == "missing") return;
+    if (path.empty()) return;
+    if (FileKindAt(path) == "missing") {
+        // Said in the window: an empty one would look like a help with nothing to say.
+        RichEdit1->setPlainText(
+            QString::fromStdString(LangText(TextHelpMissing) + "\n" + path + ": " + WhyNoFile(path)));
+        return;
+    }
     TReadTextResult file = ReadTextFile(path, HelpFileBound);
     if (file.Refusal == TReadRefusal::TooLarge || file.Refusal == TReadRefusal::NotAFile) {
         // Said in the window rather than read: a file too large would hold the

@@ -12,6 +12,7 @@ struct TDelayedData {
     double BetaSum = 0.0;           // sum of beta_i, summed in group order as the model does
     double Generation = 0.0;        // prompt neutron generation time, s (pnet)
     int DataSet = 0;                // 1..3; 0 when the data came from elsewhere
+    bool operator==(const TDelayedData&) const = default;
 };
 
 // The model's data set dataSet (1..3) with the generation time generation (s).

@@ -18,21 +18,27 @@ TCriticalExtrapolation ExtrapolateCritical(std::span<const TMultiplicationReadin
     const std::size_t used = count <= 0 || static_cast<std::size_t>(count) > readings.size()
                                  ? readings.size()
                                  : static_cast<std::size_t>(count);
-    const std::vector<double> inverse = InverseMultiplication(readings);
     const std::size_t first = readings.size() - used;
     if (used < 2) return result;
+    // 1/M of the readings used, relative to the very first reading: the
+    // work is the count's, not the whole series'.
+    const double reference = readings.front().Power;
+    std::vector<double> inverse(used);
+    for (std::size_t k = first; k < readings.size(); ++k)
+        inverse[k - first] =
+            reference > 0 && readings[k].Power > 0 ? reference / readings[k].Power : std::nan("");
     double sx = 0, sy = 0;
     for (std::size_t k = first; k < readings.size(); ++k) {
-        if (!std::isfinite(inverse[k]) || !std::isfinite(readings[k].Position)) return result;
+        if (!std::isfinite(inverse[k - first]) || !std::isfinite(readings[k].Position)) return result;
         sx += readings[k].Position;
-        sy += inverse[k];
+        sy += inverse[k - first];
     }
     const double mx = sx / used, my = sy / used;
     double sxx = 0, sxy = 0;
     for (std::size_t k = first; k < readings.size(); ++k) {
         const double dx = readings[k].Position - mx;
         sxx += dx * dx;
-        sxy += dx * (inverse[k] - my);
+        sxy += dx * (inverse[k - first] - my);
     }
     if (!(sxx > 0)) return result;
     const double slope = sxy / sxx;

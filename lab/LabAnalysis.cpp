@@ -1,5 +1,6 @@
 #include "lab/LabAnalysis.h"
 
+#include "lab/FitWait.h"
 #include "lab/Inhour.h"
 
 #include <algorithm>
@@ -12,7 +13,13 @@ namespace {
 
 bool RodsStill(const THistoryRec& a, const THistoryRec& b) {
     return a.WorthBV1 == b.WorthBV1 && a.WorthBV2 == b.WorthBV2 && a.WorthMan == b.WorthMan &&
-           a.WorthAuto == b.WorthAuto;
+           a.WorthAuto == b.WorthAuto && a.SourcePos == b.SourcePos;
+}
+
+// The source fully out: with it in, the power holds a source term and does not
+// rise or fall on one exponential.
+bool SourceOut(const THistoryRec& rec) {
+    return rec.SourcePos >= 100;
 }
 
 // The rod whose position changed most from one reading to another; -1 when none did.
@@ -26,6 +33,43 @@ int MovedRod(const TLabReading& from, const TLabReading& to) {
         }
     }
     return rod;
+}
+
+// The records' times as seconds counted on from the first record's midnight
+// (a run past midnight goes on counting).
+std::vector<double> RecordTimes(const THistoryList& records) {
+    std::vector<double> times(records.size());
+    double dayOffset = 0;
+    int previous = -1;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        int seconds = SecondsOfDay(records[k].TimeText);
+        if (seconds < 0) seconds = previous < 0 ? 0 : previous;
+        if (previous >= 0 && seconds < previous) dayOffset += 86400;
+        previous = seconds;
+        times[k] = dayOffset + seconds;
+    }
+    return times;
+}
+
+// The index of the record of each reading's second (records.size() for a
+// reading without one), the readings taken in time order.
+std::vector<std::size_t> ReadingRecords(const std::vector<double>& times,
+                                        const std::vector<TLabReading>& readings) {
+    std::vector<std::size_t> at(readings.size(), times.size());
+    if (times.empty()) return at;
+    double dayOffset = std::floor(times.front() / 86400) * 86400;
+    int previous = -1;
+    for (std::size_t r = 0; r < readings.size(); ++r) {
+        const int seconds = SecondsOfDay(readings[r].Time);
+        if (seconds < 0) continue;
+        if (previous < 0 && dayOffset + seconds < times.front()) dayOffset += 86400;
+        if (previous >= 0 && seconds < previous) dayOffset += 86400;
+        previous = seconds;
+        const double t = dayOffset + seconds;
+        const auto found = std::lower_bound(times.begin(), times.end(), t);
+        if (found != times.end() && *found == t) at[r] = static_cast<std::size_t>(found - times.begin());
+    }
+    return at;
 }
 
 } // namespace
@@ -42,7 +86,8 @@ int SecondsOfDay(const std::string& time) {
     return parts[0] * 3600 + parts[1] * 60 + parts[2];
 }
 
-void AnalyseReadings(const std::vector<TLabReading>& readings, TLabAnalysis& analysis) {
+void AnalyseReadings(const std::vector<TLabReading>& readings, TLabAnalysis& analysis,
+                     const std::vector<bool>* approach) {
     analysis.ApproachRod = -1;
     analysis.Approach.clear();
     analysis.ApproachByTwo.clear();
@@ -53,12 +98,15 @@ void AnalyseReadings(const std::vector<TLabReading>& readings, TLabAnalysis& ana
     if (readings.empty()) return;
     std::size_t firstFit = 0;
     while (firstFit < readings.size() && !readings[firstFit].Rho) ++firstFit;
-    if (firstFit >= 2) {
-        analysis.ApproachRod = MovedRod(readings.front(), readings[firstFit - 1]);
+    std::vector<const TLabReading*> before;
+    for (std::size_t r = 0; r < firstFit; ++r)
+        if (approach == nullptr || (r < approach->size() && (*approach)[r])) before.push_back(&readings[r]);
+    if (before.size() >= 2) {
+        analysis.ApproachRod = MovedRod(*before.front(), *before.back());
         if (analysis.ApproachRod >= 0) {
-            for (std::size_t r = 0; r < firstFit; ++r)
+            for (const TLabReading* reading : before)
                 analysis.Approach.push_back(
-                    {static_cast<double>(readings[r].Positions[analysis.ApproachRod]), readings[r].Power});
+                    {static_cast<double>(reading->Positions[analysis.ApproachRod]), reading->Power});
             analysis.ApproachByTwo = ExtrapolationsAfterEachReading(analysis.Approach, 2);
             analysis.ApproachByThree = ExtrapolationsAfterEachReading(analysis.Approach, 3);
         }
@@ -77,92 +125,97 @@ void AnalyseReadings(const std::vector<TLabReading>& readings, TLabAnalysis& ana
 
 namespace {
 
-// The calibrated rod's inserted worth at each reading's position, as the
-// model had it at that reading's second; the true integral worth from the
-// lowest of them, and the differential between neighbours.
-void TrueWorth(const TResultsFile& results, const std::vector<TLabReading>& readings,
-               TLabAnalysis& analysis) {
+// The calibrated rod's inserted worth at each reading's position by its worth
+// curve; the true integral worth from the lowest of them, and the
+// differential between neighbours.
+void TrueWorth(const TLabFile& lab, TLabAnalysis& analysis) {
     const int rod = analysis.CalibratedRod;
-    std::vector<std::pair<double, double>> worthAt; // position, inserted worth
-    std::size_t k = 0;
-    for (const TLabReading& reading : readings) {
-        const int t = SecondsOfDay(reading.Time);
-        // Readings come in time order; the records too.
-        while (k < results.Records.size() && SecondsOfDay(results.Records[k].TimeText) < t) ++k;
-        if (k >= results.Records.size() || SecondsOfDay(results.Records[k].TimeText) != t) continue;
-        const THistoryRec& rec = results.Records[k];
-        const double worths[4] = {rec.WorthBV1, rec.WorthBV2, rec.WorthMan, rec.WorthAuto};
-        worthAt.emplace_back(reading.Positions[rod], worths[rod]);
-    }
-    if (worthAt.size() < 2) return;
-    std::sort(worthAt.begin(), worthAt.end());
-    worthAt.erase(std::unique(worthAt.begin(), worthAt.end(),
-                              [](const auto& a, const auto& b) { return a.first == b.first; }),
-                  worthAt.end());
-    const double low = worthAt.front().second;
-    for (std::size_t j = 0; j < worthAt.size(); ++j) {
-        analysis.TrueIntegral.push_back({worthAt[j].first, low - worthAt[j].second});
+    const TLabRodCurve& curve = lab.Rods[static_cast<std::size_t>(rod)];
+    std::vector<double> positions;
+    positions.reserve(lab.Readings.size());
+    for (const TLabReading& reading : lab.Readings) positions.push_back(reading.Positions[rod]);
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    if (positions.size() < 2) return;
+    const double low = curve.InsertedWorth(positions.front());
+    for (std::size_t j = 0; j < positions.size(); ++j) {
+        const double worth = curve.InsertedWorth(positions[j]);
+        analysis.TrueIntegral.push_back({positions[j], low - worth});
         if (j == 0) continue;
-        const double travel = worthAt[j].first - worthAt[j - 1].first;
-        analysis.TrueDifferential.push_back({(worthAt[j].first + worthAt[j - 1].first) / 2,
-                                             (worthAt[j - 1].second - worthAt[j].second) / travel});
+        const double travel = positions[j] - positions[j - 1];
+        analysis.TrueDifferential.push_back({(positions[j] + positions[j - 1]) / 2,
+                                             (curve.InsertedWorth(positions[j - 1]) - worth) / travel});
     }
 }
+
+// Running sums over the records, for the means over any window in constant time.
+struct TRecordSums {
+    std::vector<double> Inlet{0.0}, Fuel{0.0}, Coolant{0.0}, Auto{0.0};
+    explicit TRecordSums(const THistoryList& records) {
+        for (const THistoryRec& rec : records) {
+            Inlet.push_back(Inlet.back() + rec.TInlet);
+            Fuel.push_back(Fuel.back() + rec.TFuel);
+            Coolant.push_back(Coolant.back() + rec.TCool);
+            Auto.push_back(Auto.back() + rec.WorthAuto);
+        }
+    }
+};
 
 } // namespace
 
 TTemperatureCoefficient TemperatureCoefficient(const TResultsFile& results,
                                                const std::vector<TLabReading>& readings) {
     TTemperatureCoefficient c;
+    const std::vector<double> times = RecordTimes(results.Records);
+    const std::vector<std::size_t> at = ReadingRecords(times, readings);
+    const TRecordSums sums(results.Records);
     struct TMeans {
         bool Ok = false;
         double Inlet = 0, Fuel = 0, Coolant = 0, Auto = 0;
     };
     // The means over the records of the reading's window: the seconds up to
     // and including the reading's.
-    const auto means = [&](const TLabReading& reading) {
+    const auto means = [&](std::size_t r) {
         TMeans m;
-        const int end = SecondsOfDay(reading.Time);
-        const int start = end - std::max(1, reading.AverageSeconds) + 1;
-        int count = 0;
-        for (const THistoryRec& rec : results.Records) {
-            const int t = SecondsOfDay(rec.TimeText);
-            if (t < start || t > end) continue;
-            m.Inlet += rec.TInlet;
-            m.Fuel += rec.TFuel;
-            m.Coolant += rec.TCool;
-            m.Auto += rec.WorthAuto;
-            ++count;
-        }
-        if (count == 0) return m;
+        const std::size_t last = at[r];
+        if (last >= times.size()) return m;
+        const double start = times[last] - std::max(1, readings[r].AverageSeconds) + 1;
+        const std::size_t first = static_cast<std::size_t>(
+            std::lower_bound(times.begin(), times.begin() + last, start) - times.begin());
+        const double count = static_cast<double>(last - first + 1);
         m.Ok = true;
-        m.Inlet /= count;
-        m.Fuel /= count;
-        m.Coolant /= count;
-        m.Auto /= count;
+        m.Inlet = (sums.Inlet[last + 1] - sums.Inlet[first]) / count;
+        m.Fuel = (sums.Fuel[last + 1] - sums.Fuel[first]) / count;
+        m.Coolant = (sums.Coolant[last + 1] - sums.Coolant[first]) / count;
+        m.Auto = (sums.Auto[last + 1] - sums.Auto[first]) / count;
         return m;
     };
-    for (std::size_t a = 0; a < readings.size(); ++a) {
-        const TMeans before = means(readings[a]);
-        if (!before.Ok) continue;
-        for (std::size_t b = a + 1; b < readings.size(); ++b) {
-            const TMeans after = means(readings[b]);
-            if (!after.Ok || std::abs(after.Inlet - before.Inlet) < 1.0) continue;
-            c.Ok = true;
-            c.Before = a;
-            c.After = b;
-            c.InletBefore = before.Inlet;
-            c.InletAfter = after.Inlet;
-            c.FuelBefore = before.Fuel;
-            c.FuelAfter = after.Fuel;
-            c.CoolantBefore = before.Coolant;
-            c.CoolantAfter = after.Coolant;
-            c.AutoBefore = before.Auto;
-            c.AutoAfter = after.Auto;
-            // Less inserted worth makes up for the feedback's loss.
-            c.Coefficient = (after.Auto - before.Auto) / (after.Inlet - before.Inlet);
-            return c;
-        }
+    for (std::size_t a = 0; a + 1 < readings.size(); ++a) {
+        const std::size_t b = a + 1;
+        const TLabReading& ra = readings[a];
+        const TLabReading& rb = readings[b];
+        // Under automatic control: only the regulating rod moved, the power held.
+        if (ra.Positions[0] != rb.Positions[0] || ra.Positions[1] != rb.Positions[1] ||
+            ra.Positions[2] != rb.Positions[2] || ra.Positions[3] == rb.Positions[3])
+            continue;
+        if (!(ra.Power > 0) || !(std::abs(rb.Power / ra.Power - 1.0) <= 0.05)) continue;
+        const TMeans before = means(a);
+        const TMeans after = means(b);
+        if (!before.Ok || !after.Ok || std::abs(after.Inlet - before.Inlet) < 1.0) continue;
+        c.Ok = true;
+        c.Before = a;
+        c.After = b;
+        c.InletBefore = before.Inlet;
+        c.InletAfter = after.Inlet;
+        c.FuelBefore = before.Fuel;
+        c.FuelAfter = after.Fuel;
+        c.CoolantBefore = before.Coolant;
+        c.CoolantAfter = after.Coolant;
+        c.AutoBefore = before.Auto;
+        c.AutoAfter = after.Auto;
+        // Less inserted worth makes up for the feedback's loss.
+        c.Coefficient = (after.Auto - before.Auto) / (after.Inlet - before.Inlet);
+        return c;
     }
     return c;
 }
@@ -172,28 +225,33 @@ TLabAnalysis AnalyseRun(const TResultsFile& results, const TLabFile* lab, const 
     analysis.HasLabFile = lab != nullptr;
     analysis.Data = DelayedDataOf(lab ? lab->DataSet : 1, lab ? lab->Generation : 7.5e-05);
 
-    // The records' times, counted on past midnight.
     const THistoryList& records = results.Records;
     const std::size_t count = records.size();
-    std::vector<double> times(count), powers(count);
-    double dayOffset = 0;
-    int previous = -1;
-    for (std::size_t k = 0; k < count; ++k) {
-        int seconds = SecondsOfDay(records[k].TimeText);
-        if (seconds < 0) seconds = previous < 0 ? 0 : previous;
-        if (previous >= 0 && seconds < previous) dayOffset += 86400;
-        previous = seconds;
-        times[k] = dayOffset + seconds;
-        powers[k] = records[k].Power;
-    }
+    const std::vector<double> times = RecordTimes(records);
 
-    // The lab file's true reactivity by the second of the day.
-    std::vector<double> trueRho;
+    // The lab file's true reactivity and power by the second of the day.
+    std::vector<double> trueRho, labPower;
     if (lab && !lab->Rho.empty()) {
         trueRho.assign(86400, std::nan(""));
+        labPower.assign(86400, std::nan(""));
         for (const TLabRho& rho : lab->Rho) {
             const int s = SecondsOfDay(rho.Time);
-            if (s >= 0) trueRho[s] = rho.Rho;
+            if (s < 0) continue;
+            trueRho[static_cast<std::size_t>(s)] = rho.Rho;
+            if (rho.Power) labPower[static_cast<std::size_t>(s)] = *rho.Power;
+        }
+    }
+    // The power each record's second: the lab file's, to the last bit, where
+    // it has one; the results file's three digits otherwise.
+    std::vector<double> powers(count);
+    std::vector<bool> exact(count, false);
+    for (std::size_t k = 0; k < count; ++k) {
+        powers[k] = records[k].Power;
+        if (labPower.empty()) continue;
+        const int s = SecondsOfDay(records[k].TimeText);
+        if (s >= 0 && std::isfinite(labPower[static_cast<std::size_t>(s)])) {
+            powers[k] = labPower[static_cast<std::size_t>(s)];
+            exact[k] = true;
         }
     }
 
@@ -203,23 +261,41 @@ TLabAnalysis AnalyseRun(const TResultsFile& results, const TLabFile* lab, const 
         std::size_t end = k;
         while (end + 1 < count && RodsStill(records[end], records[end + 1])) ++end;
         // Records k..end: rods still. The power's stretch ends before the feedback.
+        if (!SourceOut(records[k])) {
+            k = end + 1;
+            continue;
+        }
         std::size_t last = k;
         while (last < end && powers[last + 1] < rules.FeedbackPower) ++last;
-        for (double wait : {rules.ShortWait, rules.LongWait}) {
-            std::size_t first = k;
-            while (first <= last && times[first] - times[k] < wait) ++first;
-            if (first > last || times[last] - times[first] < rules.MinimumWindow) continue;
+        // From the first wait on, each fit's reactivity says how long the
+        // wait must be; a longer one refits, until the wait suffices.
+        double wait = rules.FirstWait;
+        for (int round = 0; round < 8 && times[last] - times[k] >= wait + rules.MinimumWindow; ++round) {
+            const std::size_t first = static_cast<std::size_t>(
+                std::lower_bound(times.begin() + static_cast<std::ptrdiff_t>(k),
+                                 times.begin() + static_cast<std::ptrdiff_t>(last) + 1, times[k] + wait) -
+                times.begin());
+            if (first > last || times[last] - times[first] < rules.MinimumWindow) break;
             const std::size_t n = last - first + 1;
             const TPeriodFit fit = FitStablePeriod(std::span(times).subspan(first, n),
                                                    std::span(powers).subspan(first, n), true);
-            if (!fit.Stable() || std::abs(fit.Period) > rules.LongestPeriod) continue;
+            if (!fit.Ok || !std::isfinite(fit.Period) || std::abs(fit.Period) > rules.LongestPeriod) break;
             const double rho = InhourRhoOfPeriod(analysis.Data, fit.Period);
-            if (wait < rules.LongWait && rho < rules.ShortWaitRho) continue;
+            const double needed = FitWait(analysis.Data, rho);
+            if (needed > wait) {
+                wait = needed;
+                continue;
+            }
+            if (!fit.Stable() || times[last] - times[first] < FitMinimumWindow(fit.Period)) break;
             TStableStretch stretch;
             stretch.First = first;
             stretch.Last = last;
             stretch.Start = records[first].TimeText;
             stretch.End = records[last].TimeText;
+            stretch.Wait = times[first] - times[k];
+            stretch.LabPower =
+                std::all_of(exact.begin() + static_cast<std::ptrdiff_t>(first),
+                            exact.begin() + static_cast<std::ptrdiff_t>(last) + 1, [](bool e) { return e; });
             stretch.Fit = fit;
             stretch.RhoInhour = rho;
             if (!trueRho.empty()) {
@@ -227,8 +303,8 @@ TLabAnalysis AnalyseRun(const TResultsFile& results, const TLabFile* lab, const 
                 int seen = 0;
                 for (std::size_t r = first; r <= last; ++r) {
                     const int s = SecondsOfDay(records[r].TimeText);
-                    if (s >= 0 && std::isfinite(trueRho[s])) {
-                        sum += trueRho[s];
+                    if (s >= 0 && std::isfinite(trueRho[static_cast<std::size_t>(s)])) {
+                        sum += trueRho[static_cast<std::size_t>(s)];
                         ++seen;
                     }
                 }
@@ -241,9 +317,23 @@ TLabAnalysis AnalyseRun(const TResultsFile& results, const TLabFile* lab, const 
     }
 
     if (lab && !lab->Readings.empty()) {
-        AnalyseReadings(lab->Readings, analysis);
+        // A reading belongs to an approach to critical when it was taken
+        // with the source in and, as far as the lab file knows, subcritical.
+        const std::vector<std::size_t> at = ReadingRecords(times, lab->Readings);
+        // A reading the results file has no record of is not refused.
+        std::vector<bool> approach(lab->Readings.size(), true);
+        for (std::size_t r = 0; r < lab->Readings.size(); ++r) {
+            if (at[r] >= count) continue;
+            const THistoryRec& rec = records[at[r]];
+            const int s = SecondsOfDay(rec.TimeText);
+            const bool subcritical = trueRho.empty() || s < 0 ||
+                                     !std::isfinite(trueRho[static_cast<std::size_t>(s)]) ||
+                                     trueRho[static_cast<std::size_t>(s)] < 0;
+            approach[r] = rec.SourcePos < 100 && subcritical;
+        }
+        AnalyseReadings(lab->Readings, analysis, &approach);
         analysis.Temperature = TemperatureCoefficient(results, lab->Readings);
-        if (analysis.CalibratedRod >= 0) TrueWorth(results, lab->Readings, analysis);
+        if (analysis.CalibratedRod >= 0) TrueWorth(*lab, analysis);
     }
     return analysis;
 }

@@ -1,20 +1,50 @@
 #include "lab/LabBench.h"
 
+#include "lab/FitWait.h"
 #include "lab/Inhour.h"
 
 #include <algorithm>
 #include <cmath>
+
+void TLabBench::Point(double x, double power, double slope, double rho, const THistoryList& history,
+                      bool recorded) {
+    if (!FMeter) {
+        FData = LoadedDelayedData();
+        FMeter.emplace(FData);
+    }
+    // The step's first point is the moment the last one ended.
+    if (!FPointsSeen || x <= FPointX)
+        FMeter->Advance(0.0, power);
+    else
+        FMeter->Advance(x - FPointX, power);
+    FPointsSeen = true;
+    FPointX = x;
+    FPointPower = power;
+    FPointSlope = slope;
+    if (recorded && !history.empty()) {
+        // Records this bench has not seen at their moment (none, as a rule)
+        // take this point's reactivity.
+        if (history.size() - 1 < FRecorded) FRecorded = 0;
+        for (; FRecorded < history.size(); ++FRecorded)
+            FRho.push_back(TLabRho{history[FRecorded].TimeText, rho, history[FRecorded].Power});
+    }
+}
 
 void TLabBench::Tick(double power, double rhoTotal, const THistoryList& history) {
     if (!FMeter) {
         FData = LoadedDelayedData();
         FMeter.emplace(FData);
     }
-    FMeter->Sample(power);
+    if (FPointsSeen)
+        FMeter->ReadAt(FPointPower, FPointSlope);
+    else
+        FMeter->Sample(power);
+    FPointsSeen = false;
+    FPointX = 0.0;
     // A history started afresh: its records are counted from its start.
     if (history.size() < FRecorded) FRecorded = 0;
     for (; FRecorded < history.size(); ++FRecorded)
-        FRho.push_back(TLabRho{history[FRecorded].TimeText, rhoTotal});
+        FRho.push_back(TLabRho{history[FRecorded].TimeText, rhoTotal, history[FRecorded].Power});
 }
 
 const TMarkedFit& TLabBench::MarkFit(const TTrendStore& trends, double from, double to) {
@@ -42,6 +72,21 @@ const TMarkedFit& TLabBench::MarkFit(const TTrendStore& trends, double from, dou
     fit.To = to;
     fit.Fit = FitStablePeriod(times, powers, rodsStill);
     fit.Rho = fit.Fit.Ok && std::isfinite(fit.Fit.Period) ? InhourRhoOfPeriod(FData, fit.Fit.Period) : 0.0;
+    // When the rods last moved before the stretch: the external reactivity's
+    // last change at or before its start.
+    fit.SinceRods = std::numeric_limits<double>::infinity();
+    const std::size_t at = trends.LowerBound(TTrendChannel::Rbes, from);
+    if (at < end) {
+        const double held = trends.Point(TTrendChannel::Rbes, at).Value;
+        for (std::size_t k = at; k-- > 0;) {
+            const TTrendPoint p = trends.Point(TTrendChannel::Rbes, k);
+            if (std::abs(p.Value - held) > 1e-9) {
+                fit.SinceRods = from - p.Time;
+                break;
+            }
+        }
+    }
+    fit.Wait = fit.Rho != 0.0 ? FitWait(FData, fit.Rho) : 0.0;
     FFit = fit;
     FUsed = true;
     return *FFit;
@@ -82,7 +127,43 @@ TLabFile TLabBench::File() const {
     const TDelayedData data = FMeter ? FData : LoadedDelayedData();
     file.DataSet = data.DataSet >= 1 && data.DataSet <= 3 ? data.DataSet : 1;
     file.Generation = data.Generation;
+    file.Rods = FRods;
     file.Rho.assign(FRho.begin(), FRho.end());
     file.Readings = FReadings;
     return file;
+}
+
+TLabMoment TLabBench::Moment() const {
+    return {FMeter, FFit, FRecorded, FReadings.size()};
+}
+
+void TLabBench::BackTo(const TLabMoment& moment) {
+    FMeter = moment.Meter;
+    FFit = moment.Fit;
+    // One rho line per history record: the lines of the records dropped go too.
+    if (moment.Recorded < FRecorded) {
+        const std::size_t dropped = std::min(FRecorded - moment.Recorded, FRho.size());
+        FRho.resize(FRho.size() - dropped);
+        FRecorded = moment.Recorded;
+    }
+    if (moment.Readings < FReadings.size()) FReadings.resize(moment.Readings);
+}
+
+bool TMarkedFit::operator==(const TMarkedFit& o) const {
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    const TPeriodFit &a = Fit, &b = o.Fit;
+    return same(From, o.From) && same(To, o.To) && same(Rho, o.Rho) && same(SinceRods, o.SinceRods) &&
+           same(Wait, o.Wait) && a.Ok == b.Ok && a.Samples == b.Samples && same(a.Slope, b.Slope) &&
+           same(a.SlopeUncertainty, b.SlopeUncertainty) && same(a.Period, b.Period) &&
+           same(a.PeriodUncertainty, b.PeriodUncertainty) && same(a.Doubling, b.Doubling) &&
+           same(a.DoublingUncertainty, b.DoublingUncertainty) && same(a.SlopeChange, b.SlopeChange) &&
+           a.LogLinear == b.LogLinear && a.RodsStill == b.RodsStill;
+}
+
+void TLabBench::ClearRun() {
+    FMeter.reset();
+    FFit.reset();
+    FRho.clear();
+    FRecorded = 0;
+    FReadings.clear();
 }

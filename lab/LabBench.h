@@ -26,6 +26,24 @@ struct TMarkedFit {
     double From = 0.0, To = 0.0; // trend times, s
     TPeriodFit Fit;
     double Rho = 0.0; // $, by the inhour equation of the fitted period (0 when not Ok)
+    // How long before From the rods last moved (s; infinite when they did not
+    // within the trends), and the wait a fit at Rho needs after them
+    // (FitWait): a stretch that starts sooner gives too short a period.
+    double SinceRods = 0.0;
+    double Wait = 0.0;
+    bool StartsTooEarly() const { return Fit.Ok && SinceRods < Wait; }
+    // The same fit, a figure of NaN equal to NaN.
+    bool operator==(const TMarkedFit& other) const;
+};
+
+// Where the lab stood at a moment of the run: the meter's memory, the marked
+// fit, and how far its rho series and its readings had come.
+struct TLabMoment {
+    std::optional<TReactivityMeter> Meter;
+    std::optional<TMarkedFit> Fit;
+    std::size_t Recorded = 0; // history records that had their rho line
+    std::size_t Readings = 0;
+    bool operator==(const TLabMoment&) const = default;
 };
 
 class TLabBench {
@@ -36,6 +54,14 @@ public:
     // total reactivity ($). Allocates only when a deque block fills (a rho
     // line a second).
     void Tick(double power, double rhoTotal, const THistoryList& history);
+    // One point of the model's step, as its output routine sees it, before
+    // the tick's Tick: x the time since the step's start (s), the power (W)
+    // and its derivative (W/s), the total reactivity there ($), the history
+    // and whether its last record was made at this point. The meter is fed these
+    // points, and a record's rho line takes the reactivity and the power of
+    // its own moment. A tick without points (a step that failed at its start)
+    // falls back on Tick's power and reactivity.
+    void Point(double x, double power, double slope, double rho, const THistoryList& history, bool recorded);
     // The meter's latest reading, $ (NaN before the first tick or at no power).
     double MeterReading() const { return FMeter ? FMeter->Reactivity() : FNaN; }
     // Null before the first tick.
@@ -64,9 +90,20 @@ public:
     // The approach to critical and the worth steps of the readings so far.
     TLabAnalysis ReadingsAnalysis() const;
 
-    // What the lab file holds: the data set, a rho line per history record
-    // seen, the readings.
+    // What the lab file holds: the data set, the rods' worth curves, a rho
+    // line per history record seen, the readings.
     TLabFile File() const;
+    // The rods' worth curves the lab file names (the desk's by default).
+    void SetRodCurves(const std::array<TLabRodCurve, 4>& rods) { FRods = rods; }
+
+    // The lab as it stands, and back to where it stood at an earlier moment
+    // of this run: the rho lines and readings after it are dropped, the
+    // meter and the marked fit are as they were.
+    TLabMoment Moment() const;
+    void BackTo(const TLabMoment& moment);
+    // A new run: no rho line, no reading, no fit, and the meter starts over
+    // at its next sample. Whether the lab was used stays.
+    void ClearRun();
 
 private:
     static constexpr double FNaN = std::numeric_limits<double>::quiet_NaN();
@@ -76,7 +113,11 @@ private:
     std::deque<TLabRho> FRho;
     std::optional<TMarkedFit> FFit;
     std::vector<TLabReading> FReadings;
+    std::array<TLabRodCurve, 4> FRods = DeskRodCurves;
     bool FUsed = false;
+    // The step's points of the tick under way.
+    bool FPointsSeen = false;
+    double FPointX = 0.0, FPointPower = 0.0, FPointSlope = 0.0;
 };
 
 // The default seconds a reading's power is averaged over.

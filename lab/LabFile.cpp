@@ -36,6 +36,22 @@ void AppendNote(std::string& out, std::string_view note) {
     out += '"';
 }
 
+// At most 80 characters of the file's text, quoted, for a message: a long
+// token is cut (at a character's start) and marked.
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t Most = 80;
+    std::string out = "\"";
+    if (text.size() <= Most) {
+        out += text;
+    } else {
+        std::size_t cut = Most;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        out += text.substr(0, cut);
+        out += "...";
+    }
+    return out + '"';
+}
+
 bool IsTime(std::string_view text) {
     if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
     for (int k : {0, 1, 3, 4, 6, 7})
@@ -102,18 +118,33 @@ std::string LabFilePath(const std::string& resultsPath) {
 std::string LabFileText(const TLabFile& file) {
     std::string out;
     out.reserve(64 + file.Rho.size() * 32 + file.Readings.size() * 96);
-    out += "lab file,1";
+    out += "lab file,";
+    out += std::to_string(LabFileVersion);
     out += Crlf;
     out += "delayed neutrons,";
     out += std::to_string(file.DataSet);
     out += ',';
     AppendReal(out, file.Generation);
     out += Crlf;
+    for (int k = 0; k < 4; ++k) {
+        const TLabRodCurve& rod = file.Rods[static_cast<std::size_t>(k)];
+        out += "rod,";
+        out += LabRodNames[k];
+        out += ',';
+        AppendReal(out, rod.Full);
+        out += ',';
+        out += std::to_string(rod.From);
+        out += ',';
+        out += std::to_string(rod.To);
+        out += Crlf;
+    }
     for (const TLabRho& rho : file.Rho) {
         out += "rho,";
         out += rho.Time;
         out += ',';
         AppendReal(out, rho.Rho);
+        out += ',';
+        if (rho.Power) AppendReal(out, *rho.Power);
         out += Crlf;
     }
     for (const TLabReading& r : file.Readings) {
@@ -152,6 +183,11 @@ TLabParse ParseLabText(std::string_view text) {
         return parse;
     };
     if (text.empty()) return refuse(1, "the file is empty");
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
+        text.substr(0, 64).find('\0') != std::string_view::npos)
+        return refuse(1, "the file is in UTF-16 (a lab file is UTF-8 text)");
+    if (text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos)
+        return refuse(1, "the lines end in CR alone (a lab file's lines end in CR LF or LF)");
     if (text.back() != '\n') {
         int lines = 1;
         for (char c : text) lines += c == '\n';
@@ -159,6 +195,7 @@ TLabParse ParseLabText(std::string_view text) {
     }
     std::vector<std::string> fields;
     bool haveData = false;
+    std::array<bool, 4> haveRod{};
     int number = 0;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -168,12 +205,14 @@ TLabParse ParseLabText(std::string_view text) {
         ++number;
         if (line.ends_with('\r')) line.remove_suffix(1);
         std::string why;
+        if (line.find('\r') != std::string_view::npos)
+            return refuse(number, "a CR inside the line (a lab file's lines end in CR LF or LF)");
         if (!SplitFields(line, fields, why)) return refuse(number, why);
         const std::string& kind = fields.front();
         auto real = [&](std::size_t k, const char* what, double& value) {
             const std::optional<double> v = TextToReal(fields[k]);
             if (!v) {
-                why = std::string(what) + " \"" + fields[k] + "\" is not a number";
+                why = std::string(what) + " " + Quoted(fields[k]) + " is not a number";
                 return false;
             }
             value = *v;
@@ -182,7 +221,7 @@ TLabParse ParseLabText(std::string_view text) {
         auto integer = [&](std::size_t k, const char* what, int& value) {
             const std::optional<std::int32_t> v = TextToInt(fields[k]);
             if (!v) {
-                why = std::string(what) + " \"" + fields[k] + "\" is not a whole number";
+                why = std::string(what) + " " + Quoted(fields[k]) + " is not a whole number";
                 return false;
             }
             value = *v;
@@ -196,12 +235,18 @@ TLabParse ParseLabText(std::string_view text) {
         };
         auto time = [&](std::size_t k) {
             if (IsTime(fields[k])) return true;
-            why = "the time \"" + fields[k] + "\" is not hh:mm:ss";
+            why = "the time " + Quoted(fields[k]) + " is not hh:mm:ss";
             return false;
         };
         if (number == 1) {
-            if (line != "lab file,1")
-                return refuse(1, "expected \"lab file,1\" (not a lab file of this version)");
+            if (line == "lab file,1") {
+                parse.File.Version = 1;
+            } else if (line == "lab file,2") {
+                parse.File.Version = 2;
+            } else {
+                return refuse(1, "expected \"lab file,1\" or \"lab file,2\", not " + Quoted(line) +
+                                     " (not a lab file of these versions)");
+            }
             continue;
         }
         if (kind == "delayed neutrons") {
@@ -210,14 +255,38 @@ TLabParse ParseLabText(std::string_view text) {
             double generation = 0;
             if (!count(3) || !integer(1, "the data set", set) || !real(2, "the generation time", generation))
                 return refuse(number, why);
-            if (set < 1 || set > 3) return refuse(number, "the data set " + fields[1] + " is not 1, 2 or 3");
+            if (set < 1 || set > 3)
+                return refuse(number, "the data set " + Quoted(fields[1]) + " is not 1, 2 or 3");
             if (!(generation > 0)) return refuse(number, "the generation time must be positive");
             parse.File.DataSet = set;
             parse.File.Generation = generation;
             haveData = true;
+        } else if (kind == "rod" && parse.File.Version >= 2) {
+            int rod = 0;
+            while (rod < 4 && fields.size() > 1 && fields[1] != LabRodNames[rod]) ++rod;
+            if (!count(5)) return refuse(number, why);
+            if (rod == 4)
+                return refuse(number, "the rod " + Quoted(fields[1]) + " is not SR1, SR2, MAN or AUTO");
+            if (haveRod[static_cast<std::size_t>(rod)])
+                return refuse(number, "a second rod line of " + fields[1]);
+            TLabRodCurve curve;
+            if (!real(2, "the full worth", curve.Full) || !integer(3, "the curve's start", curve.From) ||
+                !integer(4, "the curve's end", curve.To))
+                return refuse(number, why);
+            if (!(curve.Full >= 0)) return refuse(number, "the full worth must not be negative");
+            if (curve.From >= curve.To) return refuse(number, "the curve must start below its end");
+            parse.File.Rods[static_cast<std::size_t>(rod)] = curve;
+            haveRod[static_cast<std::size_t>(rod)] = true;
         } else if (kind == "rho") {
             TLabRho rho;
-            if (!count(3) || !time(1) || !real(2, "the reactivity", rho.Rho)) return refuse(number, why);
+            if (!count(parse.File.Version >= 2 ? 4 : 3) || !time(1) || !real(2, "the reactivity", rho.Rho))
+                return refuse(number, why);
+            if (parse.File.Version >= 2 && !fields[3].empty()) {
+                double power = 0;
+                if (!real(3, "the power", power)) return refuse(number, why);
+                if (power < 0) return refuse(number, "the power must not be negative");
+                rho.Power = power;
+            }
             rho.Time = fields[1];
             parse.File.Rho.push_back(std::move(rho));
         } else if (kind == "reading") {
@@ -243,7 +312,7 @@ TLabParse ParseLabText(std::string_view text) {
             r.Note = fields[10];
             parse.File.Readings.push_back(std::move(r));
         } else {
-            return refuse(number, "unknown kind of line \"" + kind + "\"");
+            return refuse(number, "unknown kind of line " + Quoted(kind));
         }
     }
     parse.Ok = true;

@@ -4,9 +4,12 @@
 // (docs/lab-file.md). Qt-free; UTF-8, CR LF line ends. Every line is a record
 // whose first field names its kind:
 //
-//   lab file,1                                  the format and its version (first line)
+//   lab file,2                                  the format and its version (first line)
 //   delayed neutrons,SET,PNET                   the data set (1..3) and the generation time, s
-//   rho,hh:mm:ss,RHO                            the model's total reactivity at that second, $
+//   rod,NAME,FULL,FROM,TO                       a rod's worth curve: inserted worth FULL ($)
+//                                               below position FROM, 0 above TO, linear between
+//   rho,hh:mm:ss,RHO,POWER                      at the moment of that second's history record:
+//                                               the model's total reactivity ($) and the power (W)
 //   reading,hh:mm:ss,SR1,SR2,MAN,AUTO,POWER,SECONDS,PERIOD,RHO,NOTE
 //                                               a reading: the four rods' positions (steps),
 //                                               the power averaged over the last SECONDS s (W),
@@ -17,7 +20,8 @@
 // Fields are separated by commas; a note that holds a comma, a quote or a line
 // break, or begins or ends with a blank, is quoted, its quotes doubled, and a
 // line break in it is written as a blank. Reals are written with enough
-// digits to read back to the same double.
+// digits to read back to the same double. Version 1 (no rod lines, rho lines
+// without the power) is read as well.
 
 #include "platform/Files.h"
 
@@ -27,10 +31,35 @@
 #include <string_view>
 #include <vector>
 
+inline constexpr int LabFileVersion = 2;
+
 struct TLabRho {
     std::string Time; // hh:mm:ss
     double Rho = 0.0; // $
+    // W, to the last bit (the results file keeps three digits); none in a
+    // version 1 file.
+    std::optional<double> Power;
 };
+
+// The rods in the order of a reading's positions.
+inline constexpr const char* LabRodNames[4] = {"SR1", "SR2", "MAN", "AUTO"};
+
+// A rod's worth curve: its inserted worth is Full ($) at positions below
+// From, 0 above To and linear between (the desk's rods: 100 to 500).
+struct TLabRodCurve {
+    double Full = 0.0;
+    int From = 100, To = 500;
+    double InsertedWorth(double position) const {
+        if (position < From) return Full;
+        if (position > To) return 0.0;
+        return (To - position) * Full / (To - From);
+    }
+};
+
+// The desk's rods (SR1, SR2, MAN, AUTO), which a version 1 file implies.
+inline constexpr std::array<TLabRodCurve, 4> DeskRodCurves = {
+    TLabRodCurve{2.3, 100, 500}, TLabRodCurve{2.5, 100, 500}, TLabRodCurve{1.9, 100, 500},
+    TLabRodCurve{0.8, 100, 500}};
 
 struct TLabReading {
     std::string Time;               // hh:mm:ss
@@ -43,8 +72,11 @@ struct TLabReading {
 };
 
 struct TLabFile {
+    int Version = LabFileVersion; // as read; the writer writes LabFileVersion
     int DataSet = 1;
     double Generation = 7.5e-05;
+    // The rods' worth curves; a file without rod lines has the desk's.
+    std::array<TLabRodCurve, 4> Rods = DeskRodCurves;
     std::vector<TLabRho> Rho;
     std::vector<TLabReading> Readings;
 };
@@ -68,11 +100,13 @@ struct TLabParse {
 };
 
 // Parses a lab file's text; LF or CR LF line ends, a UTF-8 byte order mark
-// is dropped. Refuses, with the line and the reason, a first line that is not
-// "lab file,1", an unknown kind of record, a wrong number of fields, a time
-// that is not hh:mm:ss, a number that does not read, a data set outside 1..3,
-// a second "delayed neutrons" line, and a text cut short (no line end at the
-// end).
+// is dropped. Refuses, with the line and the reason, a text in UTF-16 or with
+// CR line ends, a first line that is not "lab file,1" or "lab file,2", an
+// unknown kind of record, a wrong number of fields, a time that is not
+// hh:mm:ss, a number that does not read, a data set outside 1..3, a second
+// "delayed neutrons" line, a rod line of an unknown rod or twice, and a text
+// cut short (no line end at the end). What it quotes of the file is at most
+// 80 characters.
 TLabParse ParseLabText(std::string_view text);
 // Reads a regular file of at most MaxLabFileBytes and parses it.
 TLabParse ReadLabFile(const std::string& path);

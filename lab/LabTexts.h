@@ -39,7 +39,8 @@
     X(TextLabFitHint, 680)          /* the trend window's hint while marking */                  \
     X(TextLabNoFit, 681)                                                                         \
     X(TextLabNoCritical, 682)       /* no extrapolation yet */                                   \
-    X(TextLabEstimateFailed, 683)
+    X(TextLabEstimateFailed, 683)                                                                \
+    X(TextLabTooEarly, 880)         /* the seconds since the rods moved, the wait needed */
 // clang-format on
 
 REACTOR_LAB_TEXTS(REACTOR_TEXT_NAME)

@@ -73,12 +73,16 @@ TPeriodFit FitStablePeriod(std::span<const double> times, std::span<const double
 
     const TLine early = FitLine(times, powers, 0, size / 2);
     const TLine late = FitLine(times, powers, size / 2, size);
-    if (early.Ok && late.Ok && whole.Slope != 0) {
+    fit.SlopeChangeBound = StableSlopeChange;
+    if (early.Ok && late.Ok && early.Count > 2 && late.Count > 2 && whole.Slope != 0) {
         fit.SlopeChange = std::max(std::abs(early.Slope - whole.Slope), std::abs(late.Slope - whole.Slope)) /
                           std::abs(whole.Slope);
+        const double scatter = std::max(std::sqrt(early.Residual / (early.Count - 2) / early.Sxx),
+                                        std::sqrt(late.Residual / (late.Count - 2) / late.Sxx));
+        fit.SlopeChangeBound = std::max(StableSlopeChange, 3.0 * scatter / std::abs(whole.Slope));
     } else {
         fit.SlopeChange = inf;
     }
-    fit.LogLinear = fit.SlopeChange <= StableSlopeChange;
+    fit.LogLinear = fit.SlopeChange <= fit.SlopeChangeBound;
     return fit;
 }

@@ -5,8 +5,11 @@
 // uncertainties follow from the slope's, s_a = sqrt(sum r^2 / (N - 2) / Sxx).
 //
 // The stretch is stable when the rods stand still over it and the slope of
-// ln P holds within 1 %: the lines through the window's first and second
-// halves each have a slope within 1 % of the whole window's.
+// ln P holds within 0.2 %: the lines through the window's first and second
+// halves each have a slope within 0.2 % of the whole window's. Where the
+// power is read coarsely (the results file's three digits) the halves'
+// slopes scatter by their own uncertainty; the bound is then three of those
+// uncertainties if that is more.
 
 #include <cstddef>
 #include <span>
@@ -23,12 +26,15 @@ struct TPeriodFit {
     // The largest relative difference of a half-window's slope from the
     // whole window's.
     double SlopeChange = 0.0;
-    bool LogLinear = false; // SlopeChange within StableSlopeChange
+    // What SlopeChange was held to: StableSlopeChange, or three standard
+    // uncertainties of a half's slope (relative) when that is more.
+    double SlopeChangeBound = 0.0;
+    bool LogLinear = false; // SlopeChange within SlopeChangeBound
     bool RodsStill = true;  // as the caller says
     bool Stable() const { return Ok && LogLinear && RodsStill; }
 };
 
-inline constexpr double StableSlopeChange = 0.01;
+inline constexpr double StableSlopeChange = 0.002;
 
 // times (s) and powers (W), of equal length; samples whose power is not
 // positive are left out. rodsStill: whether the rods stood still over the

@@ -132,3 +132,88 @@ bool TReactivityMeter::UseSourceEstimate() {
     FEstimating = false;
     return true;
 }
+
+namespace {
+
+bool SameReal(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+template <std::size_t N> bool SameReals(const std::array<double, N>& a, const std::array<double, N>& b) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (!SameReal(a[i], b[i])) return false;
+    return true;
+}
+
+} // namespace
+
+bool TReactivityMeter::operator==(const TReactivityMeter& o) const {
+    return FData == o.FData && SameReal(FInterval, o.FInterval) && SameReal(FPromptRatio, o.FPromptRatio) &&
+           SameReals(FDecayExponent, o.FDecayExponent) && SameReals(FDecay, o.FDecay) &&
+           SameReals(FBetaRate, o.FBetaRate) && SameReals(FPrecursor, o.FPrecursor) &&
+           SameReal(FPower, o.FPower) && SameReal(FSource, o.FSource) &&
+           SameReal(FReactivity, o.FReactivity) && FSamples == o.FSamples && FEstimating == o.FEstimating &&
+           FEstimateCount == o.FEstimateCount && SameReal(FSumX, o.FSumX) && SameReal(FSumY, o.FSumY) &&
+           SameReal(FSumXX, o.FSumXX) && SameReal(FSumXY, o.FSumXY);
+}
+
+void TReactivityMeter::Start(double power) {
+    for (int i = 1; i <= 6; ++i) FPrecursor[i] = FData.Beta[i] * power / (FData.Generation * FData.Lambda[i]);
+    FPower = power;
+    FSamples = 1;
+    FReactivity = power > 0.0 ? -FPromptRatio * FSource / power : NotANumber;
+}
+
+void TReactivityMeter::Advance(double dt, double power) {
+    if (!std::isfinite(power) || power < 0.0) power = 0.0;
+    if (FSamples == 0 || (!(FPower > 0.0) && !(FPrecursor[1] > 0.0))) {
+        Start(power);
+        return;
+    }
+    if (!(dt > 0.0)) {
+        FPower = power;
+        return;
+    }
+    const double n0 = FPower, n1 = power;
+    for (int i = 1; i <= 6; ++i) {
+        const double lh = FData.Lambda[i] * dt;
+        const double e = std::exp(-lh);
+        double integral = 0.0;
+        if (n0 > 0.0 && n1 > 0.0) {
+            const double x = std::log(n1 / n0) + lh;
+            integral =
+                std::abs(x) > 1e-4 ? dt * (n1 - n0 * e) / x : dt * n0 * e * (1.0 + x * (0.5 + x / 6.0));
+        } else if (lh < 1e-4) {
+            // Too short for the closed form's differences: the trapezoid.
+            integral = 0.5 * dt * (n0 * e + n1);
+        } else {
+            const double w0 = dt * ((1.0 - e) / lh - (1.0 - (1.0 + lh) * e) / (lh * lh));
+            const double w1 = dt * (1.0 - (1.0 - e) / lh) / lh;
+            integral = w0 * n0 + w1 * n1;
+        }
+        FPrecursor[i] = e * FPrecursor[i] + FBetaRate[i] * integral;
+    }
+    FPower = n1;
+}
+
+double TReactivityMeter::ReadAt(double power, double slope) {
+    if (FSamples == 0) Start(power);
+    ++FSamples;
+    if (!(power > 0.0) || !std::isfinite(slope)) {
+        FReactivity = NotANumber;
+        return FReactivity;
+    }
+    double delayed = 0.0;
+    for (int i = 1; i <= 6; ++i) delayed += FData.Lambda[i] * FPrecursor[i];
+    const double sourceFree = 1.0 + FPromptRatio * (slope - delayed) / power;
+    FReactivity = sourceFree - FPromptRatio * FSource / power;
+    if (FEstimating) {
+        const double x = 1.0 / power;
+        ++FEstimateCount;
+        FSumX += x;
+        FSumY += sourceFree;
+        FSumXX += x * x;
+        FSumXY += x * sourceFree;
+    }
+    return FReactivity;
+}

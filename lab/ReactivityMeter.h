@@ -17,8 +17,11 @@
 // logarithm and a few dozen operations and allocates nothing.
 //
 // The first sample starts the precursors in equilibrium with its power (a
-// steady reactor). Just after a step the reading shows the prompt jump for
-// a sample or two, until the power's fast transient has died away.
+// steady reactor). Fed one sample a tick, just after a step the reading
+// shows the prompt jump for a few ticks, until the power's fast transient has
+// died away: ln n is far from linear over the tick of the step and the next.
+// Fed the integrator's points (Advance, ReadAt) it reads the true reactivity
+// from the first full tick after the step.
 
 #include "lab/DelayedData.h"
 
@@ -35,6 +38,17 @@ public:
     double Sample(double power);
     // The reading of the latest sample (NaN before the first).
     double Reactivity() const { return FReactivity; }
+
+    // Fed the integrator's own points within a tick, as the model's step
+    // shows them to its output routine: Advance carries the precursors over
+    // dt (s) from the last point's power to this point's (ln n linear
+    // between them: the integrator's steps are short wherever the power
+    // bends), and ReadAt reads the reactivity at the last point with the
+    // power's own slope there (W/s). The first point of all starts the
+    // meter as a first Sample does. Sample and these may be mixed: Sample
+    // is Advance over the interval with the slope of ln n over it.
+    void Advance(double dt, double power);
+    double ReadAt(double power, double slope);
     int Samples() const { return FSamples; }
 
     // The source term (W/s) the meter subtracts; 0 at the start.
@@ -62,7 +76,12 @@ public:
     // there is none.
     bool UseSourceEstimate();
 
+    // The same memory, a reading of NaN equal to NaN.
+    bool operator==(const TReactivityMeter& other) const;
+
 private:
+    // The first power of all, or the first after none: a steady reactor.
+    void Start(double power);
     TDelayedData FData;
     double FInterval;
     double FPromptRatio;                    // Generation / BetaSum, s

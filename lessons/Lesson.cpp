@@ -335,6 +335,31 @@ TLessonRunner::TLessonRunner(const TLesson& lesson)
     FDue.reserve(FTimed.size() + FConditions.size());
 }
 
+TLessonProgress TLessonRunner::Progress() const {
+    TLessonProgress p;
+    p.NextTimed = FNextTimed;
+    p.HeldSinceMs.reserve(FConditions.size());
+    p.Fired.reserve(FConditions.size());
+    for (const TArmed& a : FConditions) {
+        p.HeldSinceMs.push_back(a.HeldSinceMs);
+        p.Fired.push_back(a.Fired);
+    }
+    return p;
+}
+
+void TLessonRunner::SetProgress(const TLessonProgress& p) {
+    const bool fits = p.NextTimed <= FTimed.size() && p.HeldSinceMs.size() == FConditions.size() &&
+                      p.Fired.size() == FConditions.size();
+    FNextTimed = fits ? p.NextTimed : 0;
+    FConditionsLeft = 0;
+    for (std::size_t i = 0; i < FConditions.size(); ++i) {
+        FConditions[i].HeldSinceMs = fits ? p.HeldSinceMs[i] : -1;
+        FConditions[i].Fired = fits && p.Fired[i];
+        if (!FConditions[i].Fired) ++FConditionsLeft;
+    }
+    FDue.clear();
+}
+
 const std::vector<const TFaultAction*>& TLessonRunner::Tick(const TLessonReadings& r) {
     FDue.clear();
     while (FNextTimed < FTimed.size() && FTimed[FNextTimed].TimeMs <= r.TimeMs)

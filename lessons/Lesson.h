@@ -174,6 +174,15 @@ struct TLessonReadings {
 
 bool TermHolds(const TTerm& term, const TLessonReadings& r);
 
+// How far a lesson has played: the timed faults handed over, and for each
+// condition since when it has held and whether it has fired.
+struct TLessonProgress {
+    std::size_t NextTimed = 0;
+    std::vector<std::int64_t> HeldSinceMs; // -1: not holding
+    std::vector<bool> Fired;
+    bool operator==(const TLessonProgress&) const = default;
+};
+
 // Plays a lesson's faults and conditions: each desk tick it hands over what
 // falls due, in line order of the timed faults, then the conditions. Nothing
 // is allocated on a tick.
@@ -183,6 +192,10 @@ public:
     // The actions due at this tick; valid until the next call.
     const std::vector<const TFaultAction*>& Tick(const TLessonReadings& readings);
     bool Done() const { return FNextTimed == FTimed.size() && FConditionsLeft == 0; }
+    // How far it has played, and back (or on) to a point taken from this
+    // lesson; a progress of another lesson starts it from its beginning.
+    TLessonProgress Progress() const;
+    void SetProgress(const TLessonProgress& progress);
 
 private:
     struct TArmed {

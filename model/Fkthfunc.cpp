@@ -4,18 +4,24 @@
 
 #include <cmath>
 
+double ReactivityAt(double X, TVector Y) {
+    // The rods move linearly from the previous tick's worths to this tick's
+    // over the fixed 0.1 s step.
+    const double rhoExt = RhoPrev + (rbes - RhoPrev) * X / 0.1;
+    // Feedback coefficients in dk/k per degC, turned into dollars.
+    const double rhoF = (Y[8] - 20.0) * FuelTemperatureCoefficient / BetaSum;
+    const double rhoM = (Y[10] - 20.0) * CoolantTemperatureCoefficient / BetaSum;
+    return rhoExt + rhoF + rhoM;
+}
+
 void Fkth(double& X, TVector Y, TVector DERY) {
     const double n = Y[1];
     const double Tf = Y[8], Tc = Y[9], Tm = Y[10];
 
-    // The rods and the source move linearly from the previous tick's values
-    // to this tick's over the fixed 0.1 s step.
-    const double rhoExt = RhoPrev + (rbes - RhoPrev) * X / 0.1;
+    // The source moves linearly from the previous tick's value to this
+    // tick's over the step, as the rods do.
     const double S = SourcePrev + (SourceNow - SourcePrev) * X / 0.1;
-    // Feedback coefficients in dk/k per degC, turned into dollars.
-    const double rhoF = (Tf - 20.0) * FuelTemperatureCoefficient / BetaSum;
-    const double rhoM = (Tm - 20.0) * CoolantTemperatureCoefficient / BetaSum;
-    const double rho = rhoExt + rhoF + rhoM;
+    const double rho = ReactivityAt(X, Y);
 
     double dn = (rho - 1.0) * BetaRate * n + S;
     for (int i = 1; i <= 6; ++i) dn += GroupLambda[i] * Y[1 + i];

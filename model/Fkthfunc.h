@@ -20,6 +20,11 @@ inline constexpr int StateSize = 10;
 inline constexpr double FuelTemperatureCoefficient = -1e-05;
 inline constexpr double CoolantTemperatureCoefficient = -1e-07;
 
+// The total reactivity ($) at X of the step for the state Y, as Fkth forms
+// it: the external reactivity's ramp over the step and the temperature
+// feedback of the fuel and the coolant.
+double ReactivityAt(double X, TVector Y);
+
 // X: time since the start of the 0.1 s step, s. Fills DERY(1..10) from Y(1..10)
 // and the model's globals; sets RhoTotal to the total reactivity at X.
 void Fkth(double& X, TVector Y, TVector DERY);

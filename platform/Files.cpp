@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <system_error>
 
@@ -45,13 +46,26 @@ bool WouldReplaceFile(const std::string& path) {
 }
 
 bool FileReadOnly(const std::string& path) {
-    std::error_code ec;
-    using std::filesystem::perms;
-    const perms mode = std::filesystem::status(path, ec).permissions();
-    if (ec) return false;
-    const bool anyWrite =
-        (mode & (perms::owner_write | perms::group_write | perms::others_write)) != perms::none;
-    return !anyWrite || ::access(path.c_str(), W_OK) != 0;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    return ModeReadOnly(st.st_mode, st.st_uid, st.st_gid);
+}
+
+bool ModeReadOnly(unsigned mode, unsigned owner, unsigned group) {
+    // The superuser may write anything, but a file that no one may write is
+    // one its owner meant to keep: the mode is the file's own word, which
+    // access() would overrule for root.
+    const uid_t user = ::geteuid();
+    if (user == 0) return (mode & 0222) == 0;
+    if (owner == user) return (mode & S_IWUSR) == 0;
+    bool inGroup = group == ::getegid();
+    if (!inGroup) {
+        gid_t groups[256];
+        const int count = ::getgroups(256, groups);
+        for (int i = 0; i < count && !inGroup; ++i) inGroup = groups[i] == group;
+    }
+    if (inGroup) return (mode & S_IWGRP) == 0;
+    return (mode & S_IWOTH) == 0;
 }
 
 std::string BoundText(std::uint64_t maxBytes) {
@@ -284,27 +298,36 @@ void SetWriteTextFault(TWriteStep step, int errnoValue) {
 
 TWriteTextResult WriteTextFile(const std::string& path, std::string_view text) {
     struct stat target {};
-    if (::stat(path.c_str(), &target) == 0) {
-        if (S_ISCHR(target.st_mode)) return WriteDevice(path, text);
-        // Checked here so a day's text is not written only for the rename to refuse it.
-        if (S_ISDIR(target.st_mode)) return Failed(EISDIR);
-    }
+    if (::stat(path.c_str(), &target) == 0 && S_ISCHR(target.st_mode)) return WriteDevice(path, text);
+    return WriteFileWith(path, [text](int fd, const std::string&) { return WriteAll(fd, text); });
+}
+
+TWriteTextResult WriteFileWith(const std::string& path,
+                               const std::function<bool(int fd, const std::string& temporary)>& write) {
+    struct stat target {};
+    const bool replacing = ::stat(path.c_str(), &target) == 0;
+    // Checked here so a day's text is not written only for the rename to refuse it.
+    if (replacing && S_ISDIR(target.st_mode)) return Failed(EISDIR);
 
     std::string temporary;
     int fd = -1;
     for (unsigned attempt = 0; fd < 0; ++attempt) {
         if (Faulted(TWriteStep::Create)) return Failed(errno);
         temporary = TemporaryName(path, attempt);
+        // The usual modes under the user's umask (0644), as any new file gets.
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd < 0 && (errno != EEXIST || attempt == 99)) return Failed(errno);
     }
+    // A file that is replaced keeps its permissions: a private file stays private.
+    if (replacing && S_ISREG(target.st_mode)) ::fchmod(fd, target.st_mode & 07777);
 
     const auto abandon = [&temporary](int error) {
         ::unlink(temporary.c_str());
         return Failed(error);
     };
-    if (!WriteAll(fd, text) || !SyncFile(fd)) {
-        const int error = errno;
+    errno = 0;
+    if (!write(fd, temporary) || !SyncFile(fd)) {
+        const int error = errno != 0 ? errno : EIO;
         ::close(fd);
         return abandon(error);
     }

@@ -4,6 +4,7 @@
 // Qt-free.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,13 @@ bool DirectoryExists(const std::string& path);
 // Whether writing path would replace a file: a regular file or a symbolic
 // link is there (nothing, a folder, a device or a link to a device is not).
 bool WouldReplaceFile(const std::string& path);
-// Whether the file at path is read-only: this user may not write it, or it
-// has no write permission for anyone (which even the superuser respects here).
+// Whether the file at path is read-only by its mode: the write bit of the
+// class this user falls in (owner, group or others) is off, or, for the
+// superuser, no write bit is set at all (a file no one may write is kept from
+// root too). Nothing at path: false.
 bool FileReadOnly(const std::string& path);
+// The same for a file's mode bits, owner and group.
+bool ModeReadOnly(unsigned mode, unsigned owner, unsigned group);
 
 // The largest file of each kind that the desk and its tools read. A results
 // file of a seven-day run at one record a second stays below its bound.
@@ -111,6 +116,13 @@ std::string IoErrorText(int errnoValue);
 // replace the device. A folder at path gives EISDIR. A symbolic link at path
 // is replaced by the file; what it pointed to stays as it was.
 TWriteTextResult WriteTextFile(const std::string& path, std::string_view text);
+
+// The same steps for bytes that another writer makes: write is handed the
+// open temporary file (its descriptor, and its path for a writer that opens
+// files by name) and returns false, errno set, when it failed; the file is then
+// flushed to the disk and renamed over path. No device is written in place.
+TWriteTextResult WriteFileWith(const std::string& path,
+                               const std::function<bool(int fd, const std::string& temporary)>& write);
 
 // For tests: the steps of WriteTextFile, and a failure that the next calls
 // meet at one of them (errnoValue as the system's error), until set to None.

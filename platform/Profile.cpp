@@ -32,7 +32,11 @@ void TProfile::Load() {
     FLoaded = true;
     FSections.clear();
     const TReadTextResult file = ReadTextFile(FFileName, LanguageFileBound);
-    if (!file.Ok) return;
+    FReadError.clear();
+    if (!file.Ok) {
+        if (file.Refusal != TReadRefusal::Missing) FReadError = file.Error;
+        return;
+    }
 
     // Decode the file as a whole, so a single stray byte makes the whole file
     // Windows-1250 rather than mixing encodings line by line.
@@ -68,6 +72,12 @@ std::string TProfile::ReadString(std::string_view section, std::string_view key,
     const auto k = s->second.Index.find(AsciiLower(key));
     if (k == s->second.Index.end()) return std::string(defaultValue);
     return s->second.Entries[k->second].Value;
+}
+
+bool TProfile::Has(std::string_view section, std::string_view key) {
+    if (!FLoaded) Load();
+    const auto s = FSections.find(AsciiLower(section));
+    return s != FSections.end() && s->second.Index.count(AsciiLower(key)) != 0;
 }
 
 std::vector<std::string> TProfile::Keys(std::string_view section) {

@@ -35,6 +35,17 @@ public:
     // The keys of a section as the file spells them, in file order.
     std::vector<std::string> Keys(std::string_view section);
 
+    // Whether key is in section.
+    bool Has(std::string_view section, std::string_view key);
+
+    // Why the file could not be read, as ReadTextFile says it ("a folder, not
+    // a file", "larger than the 4 MB such a file may hold"); empty when it was
+    // read or is not there at all.
+    const std::string& ReadError() {
+        if (!FLoaded) Load();
+        return FReadError;
+    }
+
     // True once the file has been read.
     bool Loaded() const { return FLoaded; }
 
@@ -52,5 +63,6 @@ private:
 
     std::string FFileName;
     bool FLoaded = false;
+    std::string FReadError;
     std::map<std::string, TSection> FSections; // lower-cased section name
 };

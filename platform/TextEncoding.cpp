@@ -190,3 +190,9 @@ std::string EditorText(std::string_view bytes) {
     }
     return std::string(bytes);
 }
+
+std::string QuotedText(std::string_view text, std::size_t maxChars) {
+    const std::size_t bytes = Utf8PrefixBytes(text, maxChars);
+    if (bytes >= text.size()) return std::string(text);
+    return std::string(text.substr(0, bytes)) + "\u2026";
+}

@@ -29,6 +29,12 @@ std::string DecodeText(std::string_view bytes);
 // text when it is shorter), so a cut never splits a character.
 std::size_t Utf8PrefixBytes(std::string_view text, std::size_t maxChars);
 
+// A token or line as a message quotes it: its first maxChars characters,
+// followed by "..." (U+2026) when it was longer, so a huge bad token costs a
+// line of the message, not megabytes.
+inline constexpr std::size_t QuotedMaxChars = 80;
+std::string QuotedText(std::string_view text, std::size_t maxChars = QuotedMaxChars);
+
 // The largest cut of a UTF-8 text that is at most maxBytes long and ends on a
 // character boundary.
 std::size_t Utf8BoundaryAtOrBelow(std::string_view text, std::size_t maxBytes);

@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,21 @@ double TDeskTile::BarFraction(double power) {
     return std::clamp((std::log10(power) + 8.0) / 14.0, 0.0, 1.0);
 }
 
+namespace {
+
+// m:ss or h:mm:ss of a count of seconds.
+QString Elapsed(int seconds) {
+    if (seconds >= 3600)
+        return QString::asprintf("%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return QString::asprintf("%d:%02d", seconds / 60, seconds % 60);
+}
+
+QString Elided(const QString& text, const QFont& font, int width, Qt::TextElideMode mode) {
+    return QFontMetrics(font).elidedText(text, mode, width);
+}
+
+} // namespace
+
 bool TDeskTile::Show(const TRoomDesk& d) {
     if (d.Revision == FRevision) return false;
     FRevision = d.Revision;
@@ -33,15 +49,53 @@ bool TDeskTile::Show(const TRoomDesk& d) {
     FTripped = d.State.Tripped;
     FAuto = d.State.AutoControl;
     FFrozen = d.State.Frozen;
-    FIdentifier = QString::fromStdString(d.State.Identifier.empty() ? d.Name : d.State.Identifier);
+    FFlooding = d.Flooding;
+    // Every text is cut where the room kept it and elided here, once.
+    const std::string id = d.State.Identifier.empty() ? d.Name : ShownIdentifier(d.State.Identifier);
+    FIdentifier = Elided(QString::fromStdString(id), DeskFont(TDeskFace::Arial, 13, QFont::Bold),
+                         width() - 70, Qt::ElideRight);
+    FName = Elided(QString::fromStdString(d.Name) + (FFrozen ? QStringLiteral("  (||)") : QString()),
+                   DeskFont(TDeskFace::Arial, 10), width() - 90, Qt::ElideRight);
     FPower = d.HaveState ? QString::asprintf("%.3g W", d.State.Power) : QStringLiteral("-");
     FPeriod = DeskText(TextStationPeriodTile) + (d.HaveState && d.State.Period < NoPeriod - 1
                                                      ? QString::asprintf("%.1f s", d.State.Period)
                                                      : DeskText(TextStationNoPeriod));
-    FMessage = QString::fromStdString(d.LastMessage);
+    const QFont narrow = DeskFont(TDeskFace::ArialNarrow, 11);
+    FMessage = Elided(QString::fromStdString(d.LastMessage), narrow, width() - 16, Qt::ElideLeft);
+    QString faults;
+    for (const std::string& f : d.ActiveFaults)
+        faults += (faults.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromStdString(f);
+    FFaults = faults.isEmpty()
+                  ? QString()
+                  : Elided(DeskText(TextStationFaultsTile) + faults, narrow, width() - 16, Qt::ElideRight);
+    FSince.clear();
+    const double now = TimeOfDaySeconds(d.State.Time);
+    if (d.HaveState && now >= 0 && d.LastActionSecond >= 0) {
+        const int since = static_cast<int>(std::fmod(now - d.LastActionSecond + 86400.0, 86400.0));
+        FSince = DeskText(TextStationSinceTile) + Elapsed(since);
+    }
+    if (d.Trips > 0)
+        FSince += (FSince.isEmpty() ? QString() : QStringLiteral("   ")) + DeskText(TextStationTripsTile) +
+                  QString::number(d.Trips);
     FBar = BarFraction(d.State.Power);
+    FTrail.clear();
+    if (!d.PowerTrail.empty()) {
+        const double end = d.PowerTrail.back().first, start = end - TClassRoom::TrailSeconds;
+        for (const auto& [t, p] : d.PowerTrail)
+            FTrail.emplace_back((t - start) / TClassRoom::TrailSeconds, BarFraction(p));
+    }
     update();
     return true;
+}
+
+QString TDeskTile::Summary() const {
+    QStringList parts = {FIdentifier, FName, FPower, FPeriod};
+    if (FLost || FOffline) parts << DeskText(FLost ? TextStationLostTile : TextStationOfflineTile);
+    if (FTripped) parts << DeskText(TextStationTripTile);
+    if (FFlooding) parts << DeskText(TextStationFloodTile);
+    for (const QString& s : {FFaults, FSince, FMessage})
+        if (!s.isEmpty()) parts << s;
+    return parts.join(QStringLiteral(" | "));
 }
 
 void TDeskTile::SetSelected(bool selected) {
@@ -62,11 +116,9 @@ void TDeskTile::paintEvent(QPaintEvent*) {
 
     p.setFont(DeskFont(TDeskFace::Arial, 13, QFont::Bold));
     p.setPen(text);
-    const QString title = p.fontMetrics().elidedText(FIdentifier, Qt::ElideRight, width() - 70);
-    p.drawText(QRect(8, 4, width() - 70, 18), Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.drawText(QRect(8, 4, width() - 70, 18), Qt::AlignLeft | Qt::AlignVCenter, FIdentifier);
     p.setFont(DeskFont(TDeskFace::Arial, 10));
-    p.drawText(QRect(8, 20, width() - 70, 14), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::fromStdString(FDesk) + (FFrozen ? QStringLiteral("  (||)") : QString()));
+    p.drawText(QRect(8, 20, width() - 90, 14), Qt::AlignLeft | Qt::AlignVCenter, FName);
 
     // The trip lamp, as on the desk: black when normal, red when tripped.
     const QRect lamp(width() - 26, 6, 18, 18);
@@ -87,6 +139,13 @@ void TDeskTile::paintEvent(QPaintEvent*) {
         p.setPen(DeskColour::Black);
         p.drawText(autoBox, Qt::AlignCenter, DeskText(TextStationAutoTile));
     }
+    if (FFlooding) {
+        const QRect flood(width() - 130, 26, 62, 14);
+        p.fillRect(flood, DeskColour::Maroon);
+        p.setPen(DeskColour::White);
+        p.drawText(flood, Qt::AlignCenter, DeskText(TextStationFloodTile));
+        p.setPen(text);
+    }
 
     // The power on its logarithmic bar, one tick a decade.
     const QRect bar(8, 42, width() - 16, 12);
@@ -98,13 +157,25 @@ void TDeskTile::paintEvent(QPaintEvent*) {
         const int x = bar.left() + bar.width() * decade / 14;
         p.drawLine(x, bar.bottom() - 3, x, bar.bottom());
     }
+    // The last ten minutes of power, on the bar's logarithmic scale.
+    const QRect trend(8, 56, width() - 16, 22);
+    p.fillRect(trend, DeskColour::Black);
+    if (FTrail.size() >= 2) {
+        QPolygonF line;
+        line.reserve(static_cast<int>(FTrail.size()));
+        for (const auto& [x, y] : FTrail)
+            line << QPointF(trend.left() + x * trend.width(), trend.bottom() - y * (trend.height() - 2));
+        p.setPen(grey ? DeskColour::Silver : DeskColour::Lime);
+        p.drawPolyline(line);
+    }
     p.setFont(DeskFont(TDeskFace::Arial, 11));
     p.setPen(text);
-    p.drawText(QRect(8, 56, 100, 14), Qt::AlignLeft | Qt::AlignVCenter, FPower);
-    p.drawText(QRect(100, 56, width() - 108, 14), Qt::AlignRight | Qt::AlignVCenter, FPeriod);
+    p.drawText(QRect(8, 80, 100, 14), Qt::AlignLeft | Qt::AlignVCenter, FPower);
+    p.drawText(QRect(100, 80, width() - 108, 14), Qt::AlignRight | Qt::AlignVCenter, FPeriod);
     p.setFont(DeskFont(TDeskFace::ArialNarrow, 11));
-    p.drawText(QRect(8, 72, width() - 16, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               p.fontMetrics().elidedText(FMessage, Qt::ElideLeft, width() - 16));
+    p.drawText(QRect(8, 95, width() - 16, 12), Qt::AlignLeft | Qt::AlignVCenter, FFaults);
+    p.drawText(QRect(8, 107, width() - 16, 12), Qt::AlignLeft | Qt::AlignVCenter, FSince);
+    p.drawText(QRect(8, 119, width() - 16, 12), Qt::AlignLeft | Qt::AlignVCenter, FMessage);
 }
 
 void TDeskTile::mousePressEvent(QMouseEvent* event) {

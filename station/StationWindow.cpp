@@ -2,6 +2,8 @@
 
 #include "class/ClassTexts.h"
 #include "platform/Locations.h"
+#include "platform/NumberFormat.h"
+#include "platform/TextToNumber.h"
 #include "platform/qt/DeskLook.h"
 #include "station/DeskTile.h"
 #include "trends/TrendForm.h"
@@ -10,10 +12,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -141,6 +145,28 @@ TStationWindow::TStationWindow(const TClassSettings& settings, const std::string
             [this](int index) { SetFilter(static_cast<TRoomFilter>(std::max(0, index))); });
 
     FRoom.OnLog = [this](const std::string& line) { AddLog(QString::fromStdString(line)); };
+    FRoom.OnResend = [this](const std::string& desk, const std::string& run, TSeqKind kind,
+                            std::int64_t from) {
+        TClassCommand c;
+        c.Action = TClassAction::Resend;
+        c.Stream = kind;
+        c.From = from;
+        c.Run = run;
+        c.Id = ++FNextId;
+        FLink.Publish(DeskTopic(FSettings.ClassName, desk, TDeskTopic::Command),
+                      EncodeCommand(FSettings.ClassName, c), 1, false);
+        AddLog(QString::fromStdString(desk + ": " + std::string(SeqKindName(kind)) + " from #" +
+                                      std::to_string(from) + " asked for again"));
+    };
+    FRoom.OnReceipt = [this](const std::string& desk, const std::string& run, std::int64_t command) {
+        TClassCommand c;
+        c.Action = TClassAction::Receipt;
+        c.Of = command;
+        c.Run = run;
+        c.Id = ++FNextId;
+        FLink.Publish(DeskTopic(FSettings.ClassName, desk, TDeskTopic::Command),
+                      EncodeCommand(FSettings.ClassName, c), 1, false);
+    };
     FRoom.OnChanged = [this](const std::string& desk) {
         FChanged.insert(desk);
         if (FTiles.count(desk) == 0 || FSort != TRoomSort::Name || FFilter != TRoomFilter::All)
@@ -203,6 +229,15 @@ bool TStationWindow::Start(std::string& why) {
         why = "cannot make " + FRoom.HandInFolder() + ": " + failed;
         return false;
     }
+    // The log of this lesson, beside its hand-ins, one file a start.
+    const QString started = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    FLogPath = FRoom.HandInFolder() + "station-" + started.toStdString() + ".log";
+    FLogFile = std::make_unique<QFile>(QString::fromStdString(FLogPath));
+    if (!FLogFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        why = "cannot write the log " + FLogPath + ": " + FLogFile->errorString().toStdString();
+        FLogFile.reset();
+        return false;
+    }
     TMqttOptions o = ClassMqttOptions(FSettings, "reactor-desk-station-" + FSettings.ClassName);
     for (TDeskTopic kind : {TDeskTopic::State, TDeskTopic::Message, TDeskTopic::Status, TDeskTopic::Results,
                             TDeskTopic::Answer})
@@ -214,12 +249,25 @@ bool TStationWindow::Start(std::string& why) {
 }
 
 void TStationWindow::AddLog(const QString& line) {
-    FLog->appendPlainText(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")) +
-                          QStringLiteral(" ") + line);
+    // The station's own plain lines: nothing a desk sends can end one early
+    // or make it long.
+    const QString plain = QString::fromStdString(PlainLine(line.toStdString(), ShownLineBound));
+    const QString stamped =
+        QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" ") + plain;
+    if (FLogFile) {
+        FLogFile->write(stamped.toUtf8() + '\n');
+        FLogFile->flush();
+    }
+    // The view follows new lines unless the teacher has scrolled back.
+    QScrollBar* bar = FLog->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    FLog->appendPlainText(stamped);
+    if (atEnd) bar->setValue(bar->maximum());
 }
 
 std::int64_t TStationWindow::Send(TClassCommand command, const std::vector<std::string>& desks) {
     command.Id = ++FNextId;
+    FRoom.Sent(command, desks);
     const std::string payload = EncodeCommand(FSettings.ClassName, command);
     QString what = QStringLiteral("#%1 %2")
                        .arg(command.Id)
@@ -243,38 +291,102 @@ std::int64_t TStationWindow::Send(TClassCommand command, const std::vector<std::
     return command.Id;
 }
 
+std::vector<std::string> TStationWindow::Offers(TClassAction action,
+                                                const std::vector<std::string>& desks) const {
+    const auto listOf = [action](const TRoomDesk& d) -> const std::vector<std::string>& {
+        switch (action) {
+        case TClassAction::Rate:
+            return d.Rates;
+        case TClassAction::State:
+            return d.States;
+        case TClassAction::Lesson:
+            return d.Lessons;
+        default:
+            return d.Faults;
+        }
+    };
+    // What every desk asked offers, in the first one's order.
+    std::vector<std::string> offers;
+    bool first = true;
+    const auto take = [&](const TRoomDesk& d) {
+        if (d.Presence != TDeskPresence::Online) return;
+        const std::vector<std::string>& list = listOf(d);
+        if (list.empty() && action == TClassAction::Rate) return; // an older desk: says nothing
+        if (first) {
+            offers = list;
+            first = false;
+            return;
+        }
+        std::erase_if(offers, [&](const std::string& o) {
+            return std::find(list.begin(), list.end(), o) == list.end();
+        });
+    };
+    if (desks.empty())
+        for (const auto& [name, d] : FRoom.Desks()) take(d);
+    for (const std::string& name : desks)
+        if (const TRoomDesk* d = FRoom.Desk(name)) take(*d);
+    if (action == TClassAction::Rate && first)
+        for (const int r : {1, 2, 5, 10, 30}) offers.push_back(std::to_string(r));
+    return offers;
+}
+
 void TStationWindow::AskAndSend(TClassAction action) {
     TClassCommand c;
     c.Action = action;
     bool ok = true;
     const QString prompt = DeskText(TextStationValuePrompt);
     const QString title = DeskText(CommandText(action));
+    const bool toAll = FTarget->currentIndex() == 1;
+    const std::vector<std::string> desks = SelectedDesks();
+    if (!toAll && desks.empty()) return;
+    const std::vector<std::string> target = toAll ? std::vector<std::string>{} : desks;
     switch (action) {
     case TClassAction::Rate:
-        c.Rate = QInputDialog::getDouble(this, title, prompt, 1.0, MinDeskRate, MaxDeskRate, 2, &ok);
-        break;
     case TClassAction::State:
     case TClassAction::Lesson:
-    case TClassAction::Fault:
-        c.Name = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QString(), &ok)
-                     .trimmed()
-                     .toStdString();
-        ok = ok && !c.Name.empty();
+    case TClassAction::Fault: {
+        // Only what the desks offer, chosen from their list.
+        const std::vector<std::string> offers = Offers(action, target);
+        if (offers.empty()) {
+            QMessageBox::information(this, title, DeskText(TextStationNoOffer));
+            return;
+        }
+        QStringList items;
+        for (const std::string& o : offers) items << QString::fromStdString(o);
+        const std::string chosen =
+            QInputDialog::getItem(this, title, prompt, items, 0, false, &ok).toStdString();
+        if (!ok || chosen.empty()) return;
+        if (action == TClassAction::Rate) {
+            const auto rate = TextToReal(chosen);
+            if (!rate) return;
+            c.Rate = *rate;
+        } else {
+            c.Name = chosen;
+        }
+        // A last word in capitals stands for a number, asked for here.
+        const std::size_t space = c.Name.find_last_of(' ');
+        if (action == TClassAction::Fault && space != std::string::npos &&
+            std::all_of(c.Name.begin() + static_cast<std::ptrdiff_t>(space) + 1, c.Name.end(),
+                        [](char ch) { return ch >= 'A' && ch <= 'Z'; })) {
+            const double value = QInputDialog::getDouble(this, title, QString::fromStdString(c.Name), 1.0,
+                                                         -100.0, 100.0, 2, &ok);
+            if (!ok) return;
+            c.Name = c.Name.substr(0, space + 1) + FormatReal(value);
+        }
         break;
+    }
     case TClassAction::Text:
         c.Text = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QString(), &ok)
                      .trimmed()
                      .toStdString();
+        c.Text = CutText(c.Text, MaxCommandText);
         ok = ok && !c.Text.empty();
         break;
     default:
         break;
     }
     if (!ok) return;
-    const bool toAll = FTarget->currentIndex() == 1;
-    const std::vector<std::string> desks = SelectedDesks();
-    if (!toAll && desks.empty()) return;
-    Send(c, toAll ? std::vector<std::string>{} : desks);
+    Send(c, target);
 }
 
 std::vector<std::string> TStationWindow::SelectedDesks() const {
@@ -333,14 +445,7 @@ void TStationWindow::Refresh() {
             FLayoutDirty = true;
         }
         if (tile->Show(*d) && OnTileShown) OnTileShown(name, d->State.Seq);
-        if (auto it = FMessageWindows.find(name); it != FMessageWindows.end()) {
-            QPlainTextEdit* view = it->second;
-            // The lines that came since the view was filled.
-            const int have = view->document()->blockCount() - (view->document()->isEmpty() ? 1 : 0);
-            const int total = static_cast<int>(d->Messages.size());
-            for (int i = std::max(0, std::min(have, total)); i < total; ++i)
-                view->appendPlainText(QString::fromStdString(d->Messages[static_cast<std::size_t>(i)]));
-        }
+        if (auto it = FMessageWindows.find(name); it != FMessageWindows.end()) AppendLines(*d, it->second);
     }
     FChanged.clear();
     if (FLayoutDirty) Layout();
@@ -387,11 +492,21 @@ void TStationWindow::OpenDesk(const std::string& desk) {
         messages->setReadOnly(true);
         messages->setFont(DeskFont(TDeskFace::MsSansSerif, 13));
         messages->resize(520, 600);
-        for (const std::string& line : d->Messages) messages->appendPlainText(QString::fromStdString(line));
+        messages->setMaximumBlockCount(static_cast<int>(TClassRoom::MaxMessages));
+        AppendLines(*d, messages);
     }
     messages->setWindowTitle(DeskText(TextStationMessages) + title);
     messages->show();
     messages->raise();
+}
+
+void TStationWindow::AppendLines(const TRoomDesk& d, QPlainTextEdit* view) {
+    // The lines that came since the view was last filled, each laid out once.
+    std::int64_t& shown = FLinesShown[d.Name];
+    const std::int64_t first = d.MessageCount - static_cast<std::int64_t>(d.Messages.size());
+    for (std::int64_t i = std::max(shown, first); i < d.MessageCount; ++i)
+        view->appendPlainText(QString::fromStdString(d.Messages[static_cast<std::size_t>(i - first)]));
+    shown = d.MessageCount;
 }
 
 void TStationWindow::RunTool(const QString& program, const QStringList& args) {

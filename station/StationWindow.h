@@ -20,6 +20,7 @@
 #include <vector>
 
 class QComboBox;
+class QFile;
 class QGridLayout;
 class QLabel;
 class QPlainTextEdit;
@@ -52,6 +53,8 @@ public:
     const TClassRoom& Room() const { return FRoom; }
     TMqttLink& Link() { return FLink; }
     QPlainTextEdit* Log() const { return FLog; }
+    // The log's file of this start, beside the hand-ins.
+    const std::string& LogPath() const { return FLogPath; }
     TDeskTile* Tile(const std::string& desk) const;
     // The tiles as laid out, in order.
     std::vector<TDeskTile*> ShownTiles() const;
@@ -73,6 +76,10 @@ public:
 private:
     void AddLog(const QString& line);
     void AskAndSend(TClassAction action);
+    // What the desks a command goes to all offer (the status's lists); the
+    // rates default to the desk's own when no desk says.
+    std::vector<std::string> Offers(TClassAction action, const std::vector<std::string>& desks) const;
+    void AppendLines(const TRoomDesk& desk, QPlainTextEdit* view);
     void RunTool(const QString& program, const QStringList& args);
     void Layout();
 
@@ -90,6 +97,9 @@ private:
     std::vector<TDeskTile*> FShown;
     std::map<std::string, TTrendForm*> FTrendWindows;
     std::map<std::string, QPlainTextEdit*> FMessageWindows;
+    std::map<std::string, std::int64_t> FLinesShown;
+    std::string FLogPath;
+    std::unique_ptr<QFile> FLogFile;
 
     QWidget* FBoard = nullptr;
     QGridLayout* FGrid = nullptr;

@@ -90,3 +90,40 @@ bool LanguageHoldsTexts(const std::string& path) {
     TProfile file(path);
     return !file.Keys("General").empty();
 }
+
+std::string LanguageFileProblem(const std::string& path, const std::string& reference) {
+    const TReadTextResult read = ReadTextFile(path, LanguageFileBound);
+    if (!read.Ok) {
+        switch (read.Refusal) {
+        case TReadRefusal::Missing:
+            return "does not exist";
+        case TReadRefusal::NotAFile:
+            return "is " + read.Error;
+        case TReadRefusal::TooLarge:
+            return "is larger than the " + BoundText(LanguageFileBound) + " a language file may hold";
+        default:
+            return "cannot be read: " + read.Error;
+        }
+    }
+    TProfile file(path);
+    const std::vector<std::string> keys = file.Keys("General");
+    if (keys.empty()) return "holds no texts";
+    std::error_code ec;
+    if (reference.empty() || std::filesystem::equivalent(path, reference, ec)) return {};
+    TProfile whole(reference);
+    std::size_t missing = 0, count = 0;
+    std::string first;
+    for (const std::string& key : whole.Keys("General")) {
+        ++count;
+        if (file.Has("General", key)) continue;
+        if (missing++ == 0) first = key;
+    }
+    if (missing == 0) return {};
+    return "is incomplete (cut short?): it lacks " + std::to_string(missing) + " of the " +
+           std::to_string(count) + " texts, the first " + first;
+}
+
+std::string ReferenceLanguageFile(const std::string& folder) {
+    const std::string path = LanguageFileOf(folder, "English.ini");
+    return FileExists(path) ? path : std::string();
+}

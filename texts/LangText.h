@@ -68,3 +68,15 @@ std::string LanguageFileOf(const std::string& folder, const std::string& fileNam
 // it, or that cannot be read. Such a file is still listed, but choosing it
 // must say that it holds no texts rather than fill the desk with "None".
 bool LanguageHoldsTexts(const std::string& path);
+
+// Why the language file at path cannot serve the desk, as a message goes on
+// after its path; empty when it can. It names what the file is ("is a
+// FIFO (named pipe), not a file", "is larger than the 4 MB a language file may
+// hold"), "holds no texts", or, when reference (the path of a complete
+// language file, such as the English one beside it; empty: none) holds texts
+// that it lacks, that it is incomplete, with how many and the first missing,
+// so a file cut short does not fill the menus with "None".
+std::string LanguageFileProblem(const std::string& path, const std::string& reference = {});
+// The complete language of a folder that others are held against: its
+// English.ini when that is a file; empty otherwise.
+std::string ReferenceLanguageFile(const std::string& folder);

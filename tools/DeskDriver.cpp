@@ -10,6 +10,7 @@
 #include "model/ReData.h"
 #include "platform/DeskClock.h"
 #include "platform/Files.h"
+#include "platform/OutputFile.h"
 #include "platform/VirtualClock.h"
 #include "results/ResultsFile.h"
 #include "trends/TrendForm.h"
@@ -219,9 +220,13 @@ TActionOutcome TDeskDriver::Do(const TScriptAction& a) {
     case TActionKind::Freeze:
         return Freeze(a.Ms);
     case TActionKind::Backtrack: {
-        // The kept moment at or just before that time of day; the script
-        // runs on from there (the menu's choice would freeze the desk).
-        const std::optional<std::size_t> moment = FDesk.MomentAtOrBefore(a.Ms);
+        // The kept moment within that second of the day (moments lie a few
+        // ms after a whole second, as desk time keeps the wall clock's
+        // millisecond), else the one just before; the script runs on from
+        // there (the menu's choice would freeze the desk).
+        const std::int64_t sinceAsked = DayMilliseconds(FDesk.DeskTime().TimeOfDayMilliseconds() - a.Ms);
+        const std::optional<std::size_t> moment =
+            FDesk.MomentAtOrBefore(DayMilliseconds(a.Ms + std::min<std::int64_t>(999, sinceAsked)));
         if (!moment || FDesk.WaitsRunning() != 0) return TActionOutcome::Ignored;
         if (OnLiveClick) OnLiveClick(*FAction);
         return FDesk.BacktrackTo(*moment, false) ? TActionOutcome::Done : TActionOutcome::Ignored;
@@ -231,9 +236,18 @@ TActionOutcome TDeskDriver::Do(const TScriptAction& a) {
         if (FDesk.WaitsRunning() != 0) return TActionOutcome::Ignored;
         std::filesystem::path path(a.Note);
         if (path.is_relative() && !ScriptFolder.empty()) path = std::filesystem::path(ScriptFolder) / path;
-        const TWriteTextResult written = WriteTextFile(path.string(), WriteStateText(FDesk.CaptureState()));
+        // Never over the run's inputs or its results, nor over an earlier
+        // file unless the run may replace files.
+        TOutputRule rule = OutputRule;
+        rule.Inputs.push_back({FResultsPath, "the results file"});
+        const TOutputResult written =
+            WriteOutputFile(path.string(), WriteStateText(FDesk.CaptureState()), rule);
         if (!written.Ok) {
-            FStateError = path.string() + ": " + written.Error;
+            FStateError =
+                path.string() + " " +
+                (written.Refusal == TOutputRefusal::None     ? "could not be written: " + written.Error
+                 : written.Refusal == TOutputRefusal::Exists ? written.Error + "; --force replaces it"
+                                                             : written.Error);
             return TActionOutcome::StateNotSaved;
         }
         return TActionOutcome::Done;
@@ -246,6 +260,12 @@ bool TDeskDriver::WriteResults() {
     // The desk's own writer, to the path given.
     FDesk.ResultsPath = FResultsPath;
     FTold->clear();
+    // A run without a record writes nothing, and that is no failure.
+    if (HistoryList.empty()) {
+        FSaved = false;
+        FSaveError.clear();
+        return true;
+    }
     FSaved = FDesk.SaveResults();
     FSaveError = FSaved ? std::string() : FTold->empty() ? "the desk's writer failed" : *FTold;
     return FSaved;

@@ -6,6 +6,7 @@
 // clock, so an action that falls due while a command waits (a source
 // command, a SCRAM, the reset) runs inside that wait, as a click would.
 
+#include "platform/OutputFile.h"
 #include "tools/DeskScript.h"
 
 #include <cstdint>
@@ -86,6 +87,9 @@ public:
     const std::string& StateError() const { return FStateError; }
     // Where a relative save-state file goes: the script's folder (empty: the working folder).
     std::string ScriptFolder;
+    // What a state file may not be written over (the run's inputs), and
+    // whether it may replace an earlier file (--force).
+    TOutputRule OutputRule;
     TForm1& Desk() const { return FDesk; }
 
     // Writes the results file of the run as it stands, with the desk's writer;

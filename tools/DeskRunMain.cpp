@@ -23,12 +23,14 @@
 #include "model/ReData.h"
 #include "platform/Files.h"
 #include "platform/Locations.h"
+#include "platform/OutputFile.h"
 #include "platform/TextEncoding.h"
 #include "platform/TextToNumber.h"
 #include "platform/VirtualClock.h"
 #include "results/ResultsFile.h"
 #include "texts/LangText.h"
 #include "tools/DeskDriver.h"
+#include "tools/DeskNotes.h"
 #include "tools/DeskPacer.h"
 #include "tools/DeskScript.h"
 #include "tools/DeskSession.h"
@@ -69,16 +71,12 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
         std::cerr << message.toStdString() << '\n';
 }
 
-int Usage() {
+int Usage(const std::string& why = {}) {
+    if (!why.empty()) std::cerr << "desk-run: " << why << '\n';
     std::cerr << "usage: desk-run SCRIPT [--state FILE] [--data FILE] [--out RESULTS] [--force] [--lab]\n"
                  "                [--class HOST[:PORT] --class-name NAME | --class-ini FILE] [--rate R]\n"
                  "       desk-run --soak HOURS --seed N [--faults] [--data FILE] [--out RESULTS]\n";
     return ExitUsage;
-}
-
-std::string FormatSeconds(std::int64_t ms) {
-    std::string s = std::to_string(ms / 1000) + "." + std::to_string(1000 + ms % 1000).substr(1);
-    return s;
 }
 
 // The model's start-up with the reactor data file, reported as reactor-trace
@@ -107,21 +105,26 @@ struct TClassRun {
 
 int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, const std::string& statePath,
                   std::string resultsPath, bool force, bool lab, const TClassRun& inClass) {
-    const TReadTextResult read = ReadTextFile(scriptPath, ScriptFileBound);
-    if (!read.Ok) {
-        std::cerr << "desk-run: cannot read the script " << scriptPath << ": " << read.Error << '\n';
-        return ExitUsage;
-    }
     const bool isLesson = std::filesystem::path(scriptPath).extension() == ".lesson";
     TScriptParse parse;
     TLessonParse lesson;
-    if (isLesson) {
-        lesson = ParseLesson(EditorText(read.Text));
-        parse.Ok = lesson.Ok;
-        parse.Error = lesson.Error;
-        if (lesson.Ok) parse.Script = lesson.Lesson.Script;
-    } else {
-        parse = ParseDeskScript(EditorText(read.Text));
+    {
+        // The script's text lives only while it is read: the run keeps its actions.
+        TReadTextResult read = ReadTextFile(scriptPath, ScriptFileBound);
+        if (!read.Ok) {
+            std::cerr << "desk-run: cannot read the script " << scriptPath << ": " << read.Error << '\n';
+            return ExitUsage;
+        }
+        std::string text = EditorText(read.Text);
+        read = {};
+        if (isLesson) {
+            lesson = ParseLesson(text);
+            parse.Ok = lesson.Ok;
+            parse.Error = lesson.Error;
+            if (lesson.Ok) parse.Script = lesson.Lesson.Script;
+        } else {
+            parse = ParseDeskScript(text);
+        }
     }
     if (!parse.Ok) {
         std::cerr << "desk-run: " << scriptPath << ": " << parse.Error << '\n';
@@ -149,8 +152,10 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
     const std::string languageFolder = FindLocations(ExeDir).LanguageFolder;
     for (const TLanguageEntry& entry : LanguageEntries(languageFolder)) {
         const std::string file = LanguageFileOf(languageFolder, entry.FileName);
-        if (entry.Name == language && !LanguageHoldsTexts(file)) {
-            std::cerr << "desk-run: language \"" << language << "\": " << file << " holds no texts\n";
+        if (entry.Name != language) continue;
+        if (const std::string why = LanguageFileProblem(file, ReferenceLanguageFile(languageFolder));
+            !why.empty()) {
+            std::cerr << "desk-run: language \"" << language << "\": " << file << " " << why << '\n';
             return ExitUsage;
         }
     }
@@ -187,14 +192,26 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
             std::cerr << "desk-run: cannot make " << folder << ": " << failed << '\n';
         resultsPath = ResultsFilePath(folder, Identifier);
     }
+    // The files the run reads are never written over, --force or not.
+    std::vector<TOutputInput> inputs = {{scriptPath, "the script"}};
+    if (!stateFrom.empty()) inputs.push_back({stateFrom, "the state file"});
+    if (!dataFile.empty()) inputs.push_back({dataFile, "the reactor data file"});
+    for (const TOutputInput& input : inputs)
+        if (NamesSameFile(resultsPath, input.Path)) {
+            std::cerr << "desk-run: the results file " << resultsPath << " is " << input.What
+                      << " of this run; --out names another file\n";
+            return ExitUsage;
+        }
     // An earlier results file is replaced only when asked to (a read-only
     // one never): without --force the run's end says so and saves nothing.
     desk->ReplaceResults = force;
+    desk->ResultsInputs = inputs;
     // With --lab the lab file goes beside the results, whether the script
     // uses the lab or not.
     if (lab) desk->Lab().SetUsed();
     TDeskDriver driver(*desk, clock, resultsPath);
     driver.ScriptFolder = std::filesystem::path(scriptPath).parent_path().string();
+    driver.OutputRule = {inputs, force};
     bool stateNotSaved = false;
     std::unique_ptr<TDeskPacer> pacer;
     std::unique_ptr<TFormDeskControl> control;
@@ -205,9 +222,12 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
         control =
             std::make_unique<TFormDeskControl>(*desk, folder.empty() ? std::string() : folder + "/", false);
         control->Reserved = driver.ResultsPath();
-        control->SetStartRate(inClass.Rate);
+        // The station's lessons and initial conditions come from the script's own folder.
+        control->LessonsFolder = (driver.ScriptFolder.empty() ? std::string(".") : driver.ScriptFolder) + "/";
         control->OnFreeze = [&pacer](bool frozen) { return pacer->Freeze(frozen); };
         control->OnRate = [&pacer](double rate) { return pacer->SetRate(rate); };
+        control->FrozenNow = [&pacer] { return pacer->Frozen(); };
+        control->RateNow = [&pacer] { return pacer->Rate(); };
         // Many desk-runs share a machine: in an open room each is told apart
         // by its process too.
         std::string deskName = inClass.Settings->User;
@@ -226,16 +246,12 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
         std::cout << "desk-run: in class " << inClass.Settings->ClassName << " as " << deskName << std::endl;
     }
     const auto advance = [&pacer](std::int64_t ms) { pacer->Advance(ms); };
-    int lastNotedLine = 0;
+    TIgnoredNotes ignored(std::cerr);
     RunScriptActions(
         clock, driver, script,
         [&](const TScriptAction& action, TActionOutcome outcome) {
-            if (outcome == TActionOutcome::Ignored && action.Line != lastNotedLine) {
-                // Once per line: a held rod meets the same control many times.
-                lastNotedLine = action.Line;
-                std::cerr << "desk-run: line " << action.Line << " at "
-                          << FormatSeconds(desk->DeskTime().Now()) << " s: " << ActionName(action)
-                          << ": the control is disabled or hidden; the click did nothing\n";
+            if (outcome == TActionOutcome::Ignored) {
+                ignored.Note(action, desk->DeskTime().Now());
             } else if (outcome == TActionOutcome::StateNotSaved) {
                 stateNotSaved = true;
                 std::cerr << "desk-run: line " << action.Line << ": " << ActionName(action)
@@ -253,7 +269,11 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
         end.Kind = TActionKind::End;
         driver.Do(end);
     }
-    const std::int64_t deskMs = desk->DeskTime().Now();
+    ignored.Finish();
+    // The run's own length: the last wall step may carry desk time a little
+    // past the script's end.
+    const std::int64_t deskMs = std::min(desk->DeskTime().Now(), script.EndMs);
+    const bool noRecords = HistoryList.empty();
     if (link) link->Leave();
     link.reset();
     desk.reset();
@@ -271,13 +291,69 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
                   << '\n';
         return ExitNotSaved;
     }
-    std::cout << "desk-run: closed without saving; no results file written\n";
+    if (noRecords)
+        std::cout << "desk-run: the run made no history record; no results file written\n";
+    else
+        std::cout << "desk-run: closed without saving; no results file written\n";
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << "usage: desk-run SCRIPT [--state FILE] [--data FILE] [--out RESULTS] [--force] [--lab]\n"
+                     "                [--class HOST[:PORT] --class-name NAME | --class-ini FILE] [--rate R]\n"
+                     "       desk-run --soak HOURS --seed N [--faults] [--data FILE] [--out RESULTS]\n"
+                     "       desk-run --help | --version\n"
+                     "\n"
+                     "The real desk, off screen and in virtual time, worked by a script of timed\n"
+                     "operator actions (a SCRIPT named *.lesson is played as the desk plays a\n"
+                     "lesson), or by a random operator for a soak.\n"
+                     "\n"
+                     "  --state FILE          start the run from a state file\n"
+                     "  --data FILE           the reactor data file instead of the shipped one\n"
+                     "  --out RESULTS         the results file (by default beside the script, or in\n"
+                     "                        the documents folder where the script's folder is\n"
+                     "                        read-only)\n"
+                     "  --force               replace a results file already there\n"
+                     "  --lab                 write the lab file NAME_lab.csv beside the results\n"
+                     "  --class HOST[:PORT]   join the class on that broker, with --class-name NAME\n"
+                     "  --class-name NAME     the class to join\n"
+                     "  --class-ini FILE      join the class that a seat's class.ini names\n"
+                     "  --rate R              desk seconds per wall second in a class (0.1 to 100, 1\n"
+                     "                        by default)\n"
+                     "  --soak HOURS          a random operator for that many desk hours\n"
+                     "  --seed N              the random operator's seed\n"
+                     "  --faults              the random operator also springs malfunctions\n"
+                     "  --help                print this and end\n"
+                     "  --version             print the version and end\n"
+                     "\n"
+                     "Script lines: TIME ACTION [ARG...], TIME in seconds of desk time; # begins a comment.\n"
+                     "  language NAME\n"
+                     "  identifier TEXT\n"
+                     "  clock hh:mm:ss\n"
+                     "  rod BV1|BV2|MAN|AUTO up|down [COUNT]\n"
+                     "  source in|out\n"
+                     "  pump\n"
+                     "  range auto|down|up\n"
+                     "  auto\n"
+                     "  setpoint N\n"
+                     "  inlet N\n"
+                     "  scram\n"
+                     "  reset\n"
+                     "  close yes|no|cancel\n"
+                     "  rate 1|2|5|10|30\n"
+                     "  freeze SECONDS\n"
+                     "  backtrack hh:mm:ss\n"
+                     "  save-state FILE\n"
+                     "  lab meter|fit SECONDS|reading SECONDS [NOTE]\n"
+                     "  end\n"
+                     "\n"
+                     "Exit status: 0 done, 1 reactor data file or state file refused, 2 bad script or\n"
+                     "usage, 3 the results file could not be written, 4 a soak found a broken invariant.\n";
+        return 0;
+    }
     if (argc == 2 && std::string(argv[1]) == "--version") {
         std::cout << "desk-run (Reactor Desk) " << ReactorVersion << '\n';
         return 0;
@@ -314,17 +390,24 @@ int main(int argc, char** argv) {
             seed = next();
         } else if (!arg.empty() && arg[0] != '-' && script.empty()) {
             script = arg;
+        } else if (!arg.empty() && arg[0] != '-') {
+            return Usage("a second script " + QuotedText(arg) + "; a run plays one");
+        } else if (!hasValue && (arg == "--class-ini" || arg == "--rate" || arg == "--state" ||
+                                 arg == "--data" || arg == "--out" || arg == "--soak" || arg == "--seed")) {
+            return Usage(arg + " needs a value");
         } else {
-            return Usage();
+            return Usage("unknown option " + QuotedText(arg));
         }
     }
-    if (soak != script.empty()) return Usage();
-    if (!soak && (!seed.empty() || faults)) return Usage();
+    if (soak && !script.empty()) return Usage("--soak runs no script");
+    if (!soak && script.empty()) return Usage("no script given");
+    if (!soak && !seed.empty()) return Usage("--seed goes with --soak");
+    if (!soak && faults) return Usage("--faults goes with --soak");
     // A class only when asked (and never for a soak); desk-run reads no
     // class.ini of its own accord.
     TClassRun inClass;
     if (classArgs.Given || !classIni.empty()) {
-        if (soak) return Usage();
+        if (soak) return Usage("a soak joins no class");
         if (!classIni.empty() && !FileExists(classIni)) {
             std::cerr << "desk-run: --class-ini " << classIni << ": " << WhyNoFile(classIni) << '\n';
             return ExitUsage;
@@ -344,7 +427,8 @@ int main(int argc, char** argv) {
         }
         inClass.Rate = *r;
     }
-    if (soak && (lab || !statePath.empty())) return Usage();
+    if (soak && lab) return Usage("--lab goes with a script, not with --soak");
+    if (soak && !statePath.empty()) return Usage("--state goes with a script, not with --soak");
 
     // The desk is off screen whatever display there is.
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -3,10 +3,12 @@
 #include "platform/DeskClock.h"
 
 #include "platform/AsciiText.h"
+#include "platform/TextEncoding.h"
 #include "platform/TextToNumber.h"
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -101,6 +103,8 @@ public:
         return FResult;
     }
 
+    void Reserve(std::size_t actions) { FResult.Script.Actions.reserve(actions); }
+
 private:
     bool Fail(int line, const std::string& what) {
         FResult.Ok = false;
@@ -119,10 +123,10 @@ private:
 
         const std::int64_t time = ParseSeconds(words[0].Text);
         if (time < 0)
-            return Fail(lineNo, "\"" + std::string(words[0].Text) +
+            return Fail(lineNo, "\"" + QuotedText(words[0].Text) +
                                     "\" is not a time in seconds (digits, at most three decimals)");
         if (time < FLastTime)
-            return Fail(lineNo, "time " + std::string(words[0].Text) + " goes back before the time of line " +
+            return Fail(lineNo, "time " + QuotedText(words[0].Text) + " goes back before the time of line " +
                                     std::to_string(FLastTimeLine));
         FLastTime = time;
         FLastTimeLine = lineNo;
@@ -130,7 +134,7 @@ private:
         const std::string name = AsciiLower(words[1].Text);
         const char* usage = UsageOf(name);
         if (usage == nullptr)
-            return Fail(lineNo, "unknown action \"" + std::string(words[1].Text) + "\"; the actions are " +
+            return Fail(lineNo, "unknown action \"" + QuotedText(words[1].Text) + "\"; the actions are " +
                                     ActionList());
         const std::vector<TWord> args(words.begin() + 2, words.end());
         const auto wrongForm = [&] { return Fail(lineNo, std::string("expected \"TIME ") + usage + "\""); };
@@ -176,7 +180,7 @@ private:
             const auto n = TextToInt(args[0].Text);
             if (!n || *n < lo || *n > hi || !IsDigit(args[0].Text.front()))
                 return Fail(lineNo, name + " takes a spin box position from " + std::to_string(lo) + " to " +
-                                        std::to_string(hi) + ", not \"" + std::string(args[0].Text) + "\"");
+                                        std::to_string(hi) + ", not \"" + QuotedText(args[0].Text) + "\"");
             action.Kind = setPoint ? TActionKind::SetPoint : TActionKind::Inlet;
             action.Position = *n;
         } else if (name == "lab") {
@@ -192,7 +196,7 @@ private:
                 if (!n || *n < 1 || *n > most || !IsDigit(args[1].Text.front()))
                     return Fail(lineNo, "lab " + std::string(what == 1 ? "fit" : "reading") +
                                             " takes SECONDS from 1 to " + std::to_string(most) + ", not \"" +
-                                            std::string(args[1].Text) + "\"");
+                                            QuotedText(args[1].Text) + "\"");
                 action.Kind = what == 1 ? TActionKind::LabFit : TActionKind::LabReading;
                 action.Position = *n;
                 if (what == 2 && args.size() > 2) {
@@ -254,11 +258,14 @@ private:
         if (last > MaxRunMs)
             return Fail(lineNo, (count > 1 ? "the last click of the held button comes at " +
                                                  std::to_string(last / 1000) + " s, "
-                                           : "time " + std::string(words[0].Text) + " s is ") +
+                                           : "time " + QuotedText(words[0].Text) + " s is ") +
                                     "past the " + std::to_string(MaxRunMs / 1000) +
                                     " s (7 days) that a run may last");
         action.Count = count;
-        FResult.Script.Actions.push_back(action);
+        if (FCountOnly)
+            ++FCount;
+        else
+            FResult.Script.Actions.push_back(action);
         return true;
     }
 
@@ -302,6 +309,13 @@ private:
         FResult.Script.EndMs = end;
     }
 
+public:
+    // Counts the actions instead of keeping them, for a first pass that
+    // knows the room they take.
+    bool FCountOnly = false;
+    std::size_t FCount = 0;
+
+private:
     TScriptParse FResult;
     std::int64_t FLastTime = 0;
     int FLastTimeLine = 0;
@@ -318,39 +332,90 @@ bool TScriptClicks::Next(TScriptAction& action) {
     if (FEnded) return false;
     const std::vector<TScriptAction>& lines = *FActions;
     const auto later = std::greater<THeld>();
+    const auto pushHeld = [&](const THeld& held) {
+        FHeld.push_back(held);
+        std::push_heap(FHeld.begin(), FHeld.end(), later);
+    };
+    const auto popHeld = [&] {
+        std::pop_heap(FHeld.begin(), FHeld.end(), later);
+        const THeld held = FHeld.back();
+        FHeld.pop_back();
+        return held;
+    };
     // A new line comes before a held click only when it is sooner, or as soon
     // and written first: lines are in time order, held clicks are of earlier lines.
-    const bool lineFirst =
-        FNextLine < lines.size() && (FHeld.empty() || lines[FNextLine].TimeMs < FHeld.front().TimeMs);
-    if (lineFirst) {
+    const auto lineFirst = [&] {
+        return FNextLine < lines.size() && (FHeld.empty() || lines[FNextLine].TimeMs < FHeld.front().TimeMs);
+    };
+    // The held button of the click given, still to click again: it goes back
+    // among the others once this click's company is known.
+    std::optional<THeld> holding;
+    if (lineFirst()) {
         action = lines[FNextLine];
-        if (action.Count > 1) {
-            FHeld.push_back({action.TimeMs + RodRepeatMs, FNextLine, action.Count - 1});
-            std::push_heap(FHeld.begin(), FHeld.end(), later);
-        }
+        if (action.Count > 1) holding = THeld{action.TimeMs + RodRepeatMs, FNextLine, action.Count - 1};
         ++FNextLine;
     } else if (!FHeld.empty()) {
-        std::pop_heap(FHeld.begin(), FHeld.end(), later);
-        THeld& held = FHeld.back();
+        THeld held = popHeld();
         action = lines[held.Index];
         action.TimeMs = held.TimeMs;
         if (--held.Left > 0) {
             held.TimeMs += RodRepeatMs;
-            std::push_heap(FHeld.begin(), FHeld.end(), later);
-        } else {
-            FHeld.pop_back();
+            holding = held;
         }
     } else {
         return false;
     }
     action.Count = 1;
+    if (action.Kind == TActionKind::Rod) {
+        // Clicks of the same rod button at the same moment, next in turn,
+        // add nothing: a click only raises the rod's request, which its next
+        // step reads. They are taken with this one, and a held button in step
+        // with this one's clicks on with it (two lines holding one button
+        // click it once a step), so held buttons cost the run's length.
+        const auto sameButton = [&](const TScriptAction& a) {
+            return a.Kind == TActionKind::Rod && a.Rod == action.Rod && a.Up == action.Up;
+        };
+        const auto joinOrHold = [&](const THeld& other) {
+            if (holding && holding->TimeMs == other.TimeMs)
+                holding->Left = std::max(holding->Left, other.Left);
+            else
+                pushHeld(other);
+        };
+        for (;;) {
+            if (!FHeld.empty() && FHeld.front().TimeMs == action.TimeMs &&
+                sameButton(lines[FHeld.front().Index])) {
+                THeld other = popHeld();
+                if (--other.Left > 0) {
+                    other.TimeMs += RodRepeatMs;
+                    joinOrHold(other);
+                }
+            } else if ((FHeld.empty() || FHeld.front().TimeMs > action.TimeMs) && FNextLine < lines.size() &&
+                       lines[FNextLine].TimeMs == action.TimeMs && sameButton(lines[FNextLine])) {
+                const TScriptAction& line = lines[FNextLine];
+                if (line.Count > 1) joinOrHold(THeld{line.TimeMs + RodRepeatMs, FNextLine, line.Count - 1});
+                ++FNextLine;
+            } else {
+                break;
+            }
+        }
+    }
+    if (holding) pushHeld(*holding);
     FEnded = action.Kind == TActionKind::End ||
              (action.Kind == TActionKind::Close && action.Answer != TCloseAnswer::Cancel);
     return true;
 }
 
 TScriptParse ParseDeskScript(std::string_view text) {
-    return TParser().Run(text);
+    // Two passes: the first finds the faults and counts the actions, so the
+    // second keeps them in room of just their size (a vector that doubles
+    // would hold up to twice a script's actions, and three times while it copies).
+    TParser count;
+    count.FCountOnly = true;
+    TScriptParse counted = count.Run(text);
+    if (!counted.Ok) return counted;
+    TParser keep;
+    keep.Reserve(count.FCount);
+    return keep.Run(text);
 }
 
 std::int64_t ParseSeconds(std::string_view text) {

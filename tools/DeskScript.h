@@ -87,6 +87,9 @@ struct TScriptParse {
 // line of COUNT clicks gives COUNT clicks, the first at its time and one every
 // 100 ms after it, placed among the later lines by time (a later line at the
 // same time comes after). Nothing comes after the action that ends the run.
+// Clicks of one rod button at one moment that come in turn are one click (a
+// click only raises the rod's request), and held buttons in step on one
+// button click it once a step: the first line's click stands for them all.
 // Holds one entry per held button still clicking, never the clicks themselves.
 class TScriptClicks {
 public:

@@ -20,7 +20,8 @@
 // it, English by default) gives the report's headings, labels and sentences;
 // the CSV's column names stay as they are (a data format).
 // Every output is written to a temporary file and renamed; an output that is
-// one of the inputs is refused.
+// one of the inputs, or that two reports would share, is refused, and an
+// earlier output is replaced only with --force (a read-only one never).
 // Exit status: 0 done, 1 a file could not be read or written, 2 a file that
 // does not follow its layout (the file, the line and what was wrong are
 // named), or bad usage.
@@ -29,6 +30,8 @@
 #include "lab/LabReportText.h"
 #include "platform/Files.h"
 #include "platform/Locations.h"
+#include "platform/OutputFile.h"
+#include "platform/TextEncoding.h"
 #include "texts/LangText.h"
 #include "trends/ResultsTrends.h"
 
@@ -56,7 +59,7 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: lab-report RESULTS... [--lab READINGS.csv] [--out REPORT.pdf|REPORT.html|REPORT.csv]"
-                 " [--language NAME]\n";
+                 " [--language NAME] [--force]\n";
     return 2;
 }
 
@@ -252,10 +255,15 @@ bool Render(const std::string& body, const std::vector<TReportPlot>& plots, bool
     return !out.empty();
 }
 
+// The rule of every output: never over an input or a read-only file, over an
+// earlier file only with --force.
+TOutputRule OutputRule;
+
 bool Write(const std::string& path, const std::string& text) {
-    const TWriteTextResult written = WriteTextFile(path, text);
+    const TOutputResult written = WriteOutputFile(path, text, OutputRule);
     if (!written.Ok) {
-        std::cerr << "lab-report: " << path << ": " << written.Error << '\n';
+        std::cerr << "lab-report: " << path << ": " << written.Error
+                  << (written.Refusal == TOutputRefusal::Exists ? "; --force replaces it" : "") << '\n';
         return false;
     }
     std::cout << "lab-report: wrote " << path << '\n';
@@ -272,6 +280,30 @@ struct TRun {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout
+            << "usage: lab-report RESULTS... [--lab READINGS.csv] [--out REPORT.pdf|REPORT.html|REPORT.csv]\n"
+               "                  [--language NAME]\n"
+               "       lab-report --help | --version\n"
+               "\n"
+               "The lab's measurements from results files: every stable stretch of the power,\n"
+               "its fitted period and its reactivity by the inhour equation; with the lab file\n"
+               "also the model's true reactivity, 1/M and the rod worth curves.\n"
+               "\n"
+               "  --lab READINGS.csv    the lab file of a single results file (by default\n"
+               "                        NAME_lab.csv beside NAME.txt)\n"
+               "  --out REPORT          REPORT.csv: one table of every stretch; REPORT.html or\n"
+               "                        .pdf: the report (with several files a summary, each\n"
+               "                        file's report beside it); by default NAME_report.html\n"
+               "                        beside each results file\n"
+               "  --language NAME       the language of the report (English)\n"
+               "  --help                print this and end\n"
+               "  --version             print the version and end\n"
+               "\n"
+               "Exit status: 0 done, 1 a file could not be read or written, 2 a file that does\n"
+               "not follow its layout, or bad usage.\n";
+        return 0;
+    }
     if (argc == 2 && std::string(argv[1]) == "--version") {
         std::cout << "lab-report (Reactor Desk) " << ReactorVersion << '\n';
         return 0;
@@ -286,7 +318,14 @@ int main(int argc, char** argv) {
             labPath = argv[++i];
         } else if (arg == "--language" && i + 1 < argc) {
             language = argv[++i];
+        } else if (arg == "--force") {
+            OutputRule.Replace = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
+            std::cerr << "lab-report: "
+                      << (arg == "--out" || arg == "--lab" || arg == "--language"
+                              ? arg + " needs a value"
+                              : "unknown option " + QuotedText(arg))
+                      << '\n';
             return Usage();
         } else {
             files.push_back(arg);
@@ -327,6 +366,21 @@ int main(int argc, char** argv) {
                 std::cerr << "lab-report: " << o << ": the output would overwrite an input\n";
                 return 2;
             }
+    for (std::size_t a = 0; a < outputs.size(); ++a)
+        for (std::size_t b = a + 1; b < outputs.size(); ++b)
+            if (NamesSameFile(outputs[a], outputs[b])) {
+                std::cerr << "lab-report: " << outputs[a]
+                          << ": two reports would go to this one file; give each results file a name of its"
+                             " own\n";
+                return 2;
+            }
+    for (const std::string& in : inputs) OutputRule.Inputs.push_back({in, "an input"});
+    for (const std::string& o : outputs)
+        if (const TOutputCheck check = CheckOutput(o, OutputRule); !check.Ok()) {
+            std::cerr << "lab-report: " << o << ": " << check.Why
+                      << (check.Refusal == TOutputRefusal::Exists ? "; --force replaces it" : "") << '\n';
+            return 2;
+        }
 
     TResultsLanguages texts;
     texts.AddLanguageFolder(ExecutableDir() + "Languages");

@@ -86,6 +86,21 @@ const char* FaultWord(TModelFaultCode code) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << "usage: reactor-trace [--data FILE] < STEPS\n"
+                     "       reactor-trace --help | --version\n"
+                     "\n"
+                     "Runs the reactor model without a window: each input line is one 0.1 s step,\n"
+                     "\"rbes SourceNow PumpOn [tin]\"; after each step one line goes out with the step\n"
+                     "number, LastState(1..10) and RhoTotal. Lines beginning with # are skipped.\n"
+                     "\n"
+                     "  --data FILE           the reactor data file instead of the shipped one\n"
+                     "  --help                print this and end\n"
+                     "  --version             print the version and end\n"
+                     "\n"
+                     "Exit status: 0 done, 1 reactor data file refused, 2 bad input or usage.\n";
+        return 0;
+    }
     if (argc == 2 && std::string(argv[1]) == "--version") {
         std::cout << "reactor-trace (Reactor Desk) " << ReactorVersion << '\n';
         return 0;
@@ -96,7 +111,12 @@ int main(int argc, char** argv) {
         if (arg == "--data" && i + 1 < argc) {
             dataFile = argv[++i];
         } else {
-            std::cerr << "usage: reactor-trace [--data FILE] < steps\n"
+            std::cerr << "reactor-trace: "
+                      << (arg == "--data"
+                              ? std::string("--data needs a file")
+                              : "unknown argument " + arg.substr(0, 80) + (arg.size() > 80 ? "\u2026" : ""))
+                      << '\n'
+                      << "usage: reactor-trace [--data FILE] < steps\n"
                          "  each input line: rbes SourceNow PumpOn(0|1) [tin]\n";
             return 2;
         }

@@ -1,7 +1,7 @@
 // results-plot: the trends of one or more results files, as a picture or a
 // table.
 //
-//   results-plot FILE... [--out OUT.png|OUT.pdf|OUT.csv] [--from-start] [--language NAME]
+//   results-plot FILE... [--out OUT.png|OUT.pdf|OUT.csv] [--from-start] [--language NAME] [--force]
 //   results-plot --version
 //
 // A picture holds the trend window's four plots on one time-of-day axis:
@@ -11,7 +11,8 @@
 // first record, so that runs made at different times lie over each other.
 // A .csv file is one table of every record of every file,
 // with a header row of names and units. Without --out the picture goes beside
-// the first file, with the extension .png. The plots' captions come from the
+// the first file, with the extension .png. An earlier output is replaced
+// only with --force, a read-only one or an input never. The plots' captions come from the
 // language file NAME in Languages/ beside the program (English by default).
 // Exit status: 0 done, 1 a file could not be read or written, 2 a file that
 // does not follow the results layout (the file, the line and what was
@@ -20,6 +21,8 @@
 #include "platform/AsciiText.h"
 #include "platform/Files.h"
 #include "platform/Locations.h"
+#include "platform/OutputFile.h"
+#include "platform/TextEncoding.h"
 #include "texts/LangText.h"
 #include "trends/ResultsCsv.h"
 #include "trends/ResultsTrends.h"
@@ -47,10 +50,20 @@ namespace {
 constexpr int PictureWidth = 1400, PictureHeight = 1000;
 constexpr double PictureLineWidth = 1.6;
 
-int Usage() {
+int Usage(const std::string& why = {}) {
+    if (!why.empty()) std::cerr << "results-plot: " << why << '\n';
     std::cerr
-        << "usage: results-plot FILE... [--out OUT.png|OUT.pdf|OUT.csv] [--from-start] [--language NAME]\n";
+        << "usage: results-plot FILE... [--out OUT.png|OUT.pdf|OUT.csv] [--from-start] [--language NAME]"
+           " [--force]\n";
     return 2;
+}
+
+// Why an output was not written, with the way out where there is one.
+std::string OutputFailure(const TOutputResult& written) {
+    if (written.Refusal == TOutputRefusal::Exists) return written.Error + "; --force replaces it";
+    if (written.Refusal == TOutputRefusal::IsInput) return written.Error + "; choose another --out";
+    if (written.Refusal != TOutputRefusal::None) return written.Error;
+    return "cannot be written: " + written.Error;
 }
 
 // ".png" of "day.PNG"; empty when the name has no extension.
@@ -75,7 +88,8 @@ bool IsAnInput(const std::string& out, const std::vector<std::string>& files) {
 }
 
 int Picture(int argc, char** argv, const std::vector<std::string>& files,
-            const std::vector<TResultsRun>& runs, const std::string& out, bool pdf, bool fromStart) {
+            const std::vector<TResultsRun>& runs, const std::string& out, const TOutputRule& rule, bool pdf,
+            bool fromStart) {
     // The picture needs no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -135,22 +149,16 @@ int Picture(int argc, char** argv, const std::vector<std::string>& files,
     plot.Refresh();
     // The picture goes to a new file beside out and is renamed over it only
     // once it is whole, so a failed write leaves an earlier picture as it was.
-    std::string temporary = out + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        std::cerr << "results-plot: " << out << ": " << IoErrorText(errno) << '\n';
-        return 1;
-    }
-    ::close(fd);
-    const QString path = QString::fromStdString(temporary);
-    const bool saved = pdf ? plot.savePdf(path, PictureWidth, PictureHeight)
-                           : plot.savePng(path, PictureWidth, PictureHeight);
-    if (!saved || ::rename(temporary.c_str(), out.c_str()) != 0) {
-        const int err = saved ? errno : 0;
-        std::remove(temporary.c_str());
-        std::cerr << "results-plot: " << out << ": cannot be written"
-                  << (err != 0 ? ": " + IoErrorText(err) : "") << '\n';
-        return 1;
+    const TOutputResult written = WriteOutputWith(out, rule, [&](int, const std::string& temporary) {
+        const QString path = QString::fromStdString(temporary);
+        const bool saved = pdf ? plot.savePdf(path, PictureWidth, PictureHeight)
+                               : plot.savePng(path, PictureWidth, PictureHeight);
+        if (!saved) errno = EIO;
+        return saved;
+    });
+    if (!written.Ok) {
+        std::cerr << "results-plot: " << out << ": " << OutputFailure(written) << '\n';
+        return written.Refusal == TOutputRefusal::None ? 1 : 2;
     }
     return 0;
 }
@@ -158,34 +166,67 @@ int Picture(int argc, char** argv, const std::vector<std::string>& files,
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << "usage: results-plot FILE... [--out OUT.png|OUT.pdf|OUT.csv] [--from-start] [--language "
+                     "NAME]\n"
+                     "       results-plot --help | --version\n"
+                     "\n"
+                     "The trends of one or more results files: the trend window's four plots on one\n"
+                     "time-of-day axis, several runs overlaid, or one table of every record.\n"
+                     "\n"
+                     "  --out OUT             OUT.png or OUT.pdf: the picture; OUT.csv: the table\n"
+                     "                        (by default FILE.png beside the first file)\n"
+                     "  --from-start          the time axis counts from each run's first record\n"
+                     "  --language NAME       the language of the captions (English)\n"
+                     "  --help                print this and end\n"
+                     "  --version             print the version and end\n"
+                     "\n"
+                     "Exit status: 0 done, 1 a file could not be read or written, 2 a file that does\n"
+                     "not follow the results layout, or bad usage.\n";
+        return 0;
+    }
     if (argc == 2 && std::string(argv[1]) == "--version") {
         std::cout << "results-plot (Reactor Desk) " << ReactorVersion << '\n';
         return 0;
     }
     std::vector<std::string> files;
     std::string out, language = "English";
-    bool fromStart = false;
+    bool fromStart = false, force = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--from-start") {
             fromStart = true;
-        } else if (arg == "--out" && i + 1 < argc) {
+        } else if (arg == "--force") {
+            force = true;
+        } else if ((arg == "--out" || arg == "--language") && i + 1 >= argc) {
+            return Usage(arg + " needs a value");
+        } else if (arg == "--out") {
             out = argv[++i];
-        } else if (arg == "--language" && i + 1 < argc) {
+        } else if (arg == "--language") {
             language = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return Usage();
+            return Usage("unknown option " + QuotedText(arg));
         } else {
             files.push_back(arg);
         }
     }
-    if (files.empty()) return Usage();
+    if (files.empty()) return Usage("no results file given");
     if (out.empty()) {
         const std::string ext = ExtensionOf(files.front());
         out = files.front().substr(0, files.front().size() - ext.size()) + ".png";
     }
+    // Never over an input (checked before anything is read), nor over an
+    // earlier file without --force.
+    TOutputRule rule;
+    rule.Replace = force;
+    for (const std::string& file : files) rule.Inputs.push_back({file, "one of the inputs"});
     if (IsAnInput(out, files)) {
         std::cerr << "results-plot: " << out << ": the output is one of the inputs; choose another --out\n";
+        return 2;
+    }
+    if (const TOutputCheck check = CheckOutput(out, rule); !check.Ok()) {
+        std::cerr << "results-plot: " << out << ": " << OutputFailure({false, check.Refusal, 0, check.Why})
+                  << '\n';
         return 2;
     }
 
@@ -225,12 +266,12 @@ int main(int argc, char** argv) {
     if (kind == ".csv") {
         std::string table = ResultsCsvHeader();
         for (const TResultsRun& run : runs) AppendResultsCsv(table, run);
-        if (const TWriteTextResult written = WriteTextFile(out, table); !written.Ok) {
-            std::cerr << "results-plot: " << out << ": " << written.Error << '\n';
-            return 1;
+        if (const TOutputResult written = WriteOutputFile(out, table, rule); !written.Ok) {
+            std::cerr << "results-plot: " << out << ": " << OutputFailure(written) << '\n';
+            return written.Refusal == TOutputRefusal::None ? 1 : 2;
         }
     } else {
-        const int status = Picture(argc, argv, files, runs, out, kind == ".pdf", fromStart);
+        const int status = Picture(argc, argv, files, runs, out, rule, kind == ".pdf", fromStart);
         if (status != 0) return status;
     }
     std::cout << "results-plot: wrote " << out << '\n';

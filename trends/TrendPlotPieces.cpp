@@ -155,6 +155,10 @@ int TTimeOfDayTicker::getSubTickCount(double tickStep) {
 QString TTimeOfDayTicker::getTickLabel(double tick, const QLocale&, QChar, int) {
     std::string text = TrendTimeText(tick, FStep < 1.0);
     if (FStep >= 60.0) text.resize(5); // hh:mm
+    // Ticks hours or days apart on a run of several days: each names its day
+    // after the first, or every label of a day's step would read 00:00.
+    const auto day = static_cast<long long>(std::floor(tick / 86400.0 + 1e-9));
+    if (FStep >= 21600.0 && day > 0) text = "+" + std::to_string(day) + "d " + text;
     return QString::fromStdString(text);
 }
 

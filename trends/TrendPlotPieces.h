@@ -72,7 +72,8 @@ private:
 };
 
 // The time axis of the time of day: hh:mm, hh:mm:ss or hh:mm:ss.t by zoom,
-// past midnight from 00:00 again.
+// past midnight from 00:00 again; ticks 6 hours or more apart on a later day
+// than the first are "+Nd hh:mm".
 class TTimeOfDayTicker : public QCPAxisTicker {
 protected:
     double getTickStep(const QCPRange& range) override;

@@ -12,6 +12,10 @@ QString Number(double value, int digits) {
     return QString::fromStdString(FormatGeneral(value, 1, digits));
 }
 
+QString Whole(double value) {
+    return QString::fromStdString(FormatFixed(value, 1, 0)).trimmed();
+}
+
 } // namespace
 
 QString ReactivityText(double rho) {
@@ -35,5 +39,8 @@ QString MarkedFitText(const TMarkedFit& fit) {
             QLatin1Char(' ') + Number(f.Period, 4) + pm + Number(f.PeriodUncertainty, 2) +
             QStringLiteral(" s, ") + DeskText(TextLabInhour) + QLatin1Char(' ') + ReactivityText(fit.Rho) +
             QStringLiteral(", ") + DeskText(f.Stable() ? TextLabStable : TextLabNotStable);
+    if (fit.StartsTooEarly())
+        text += QStringLiteral("; ") +
+                DeskText(TextLabTooEarly).arg(Whole(std::floor(fit.SinceRods)), Whole(fit.Wait));
     return text;
 }

@@ -24,6 +24,7 @@ void TRtfReader::TextWord(const TKeyword& kw, bool hasParam, std::int64_t param,
     case TKw::ColourTable:
         g.Dest = TDest::ColourTable;
         FColours.clear();
+        ForgetFormats();
         FColourSet = false;
         FRed = FGreen = FBlue = 0;
         return;
@@ -40,6 +41,7 @@ void TRtfReader::TextWord(const TKeyword& kw, bool hasParam, std::int64_t param,
         return;
     case TKw::DefaultFont:
         FDefaultFont = value;
+        ForgetFormats();
         return;
     case TKw::Plain:
         ch = TCharState{};
@@ -224,6 +226,7 @@ void TRtfReader::Byte(unsigned char b) {
                     FColours.emplace_back(QColor(FRed, FGreen, FBlue));
                 else
                     FColours.emplace_back(std::nullopt); // the automatic colour
+                ForgetFormats();
             }
             FRed = FGreen = FBlue = 0;
             FColourSet = false;
@@ -279,15 +282,57 @@ void TRtfReader::Unit(char16_t u) {
 
 void TRtfReader::Emit(char16_t u) {
     const TCharState& s = State().Char;
-    if (!FRun.isEmpty() && !(s == FRunChar)) Flush();
+    // Past the document's runs, the text goes on in the format it has.
+    if (!FRun.isEmpty() && !(s == FRunChar) && FRuns < MaxRuns) Flush();
     if (FRun.isEmpty()) FRunChar = s;
     FRun += QChar(u);
+    ++FParagraphChars;
+    if (FParagraphChars >= MaxParagraphChars && !QChar::isHighSurrogate(u) &&
+        (u == u' ' || FParagraphChars >= 2 * MaxParagraphChars))
+        SplitParagraph();
 }
 
 void TRtfReader::Flush() {
     if (FRun.isEmpty()) return;
-    FCursor.insertText(FRun, CharFormat(FRunChar));
+    FCursor.insertText(FRun, KeptCharFormat(FRunChar));
+    ++FRuns;
     FRun.clear();
+}
+
+const QTextCharFormat& TRtfReader::KeptCharFormat(const TCharState& s) {
+    for (const auto& [state, format] : FKeptChars)
+        if (state == s) return format;
+    constexpr std::size_t Kept = 16;
+    if (FKeptChars.size() < Kept) {
+        FKeptChars.emplace_back(s, CharFormat(s));
+        return FKeptChars.back().second;
+    }
+    auto& slot = FKeptChars[FNextKeptChar++ % Kept];
+    slot = {s, CharFormat(s)};
+    return slot.second;
+}
+
+const QTextBlockFormat& TRtfReader::KeptBlockFormat(const TParaState& p) {
+    for (const auto& [state, format] : FKeptBlocks)
+        if (state == p) return format;
+    constexpr std::size_t Kept = 4;
+    if (FKeptBlocks.size() < Kept) {
+        FKeptBlocks.emplace_back(p, BlockFormat(p));
+        return FKeptBlocks.back().second;
+    }
+    auto& slot = FKeptBlocks[FNextKeptBlock++ % Kept];
+    slot = {p, BlockFormat(p)};
+    return slot.second;
+}
+
+void TRtfReader::SplitParagraph() {
+    Flush();
+    const TGroupState& g = State();
+    const QTextBlockFormat& block = KeptBlockFormat(g.Para);
+    if (FBlockPara != g.Para) FCursor.setBlockFormat(block);
+    FCursor.insertBlock(block, KeptCharFormat(g.Char));
+    FBlockPara = g.Para;
+    FParagraphChars = 0;
 }
 
 void TRtfReader::EndParagraph() {
@@ -295,11 +340,12 @@ void TRtfReader::EndParagraph() {
         FPendingHigh = 0;
         Emit(u'\uFFFD');
     }
-    Flush();
-    const TGroupState& g = State();
-    FCursor.setBlockFormat(BlockFormat(g.Para));
-    // The new paragraph's empty line takes the height of the current font.
-    FCursor.insertBlock(BlockFormat(g.Para), CharFormat(g.Char));
+    if (FBlocks >= MaxBlocks) {
+        Emit(QChar::LineSeparator);
+        return;
+    }
+    ++FBlocks;
+    SplitParagraph();
 }
 
 } // namespace Rtf

@@ -37,6 +37,17 @@ inline constexpr int MaxTwips = 12960;                       // 9 inches
 inline constexpr int MaxFallbackChars = 1000;
 inline constexpr int MaxTabStops = 32;
 inline constexpr double TwipsPerPixel = 15.0; // 1440 twips per inch, 96 pixels per inch
+// A paragraph longer than this many characters goes on in a new block from
+// its next blank (at the latest at twice this): the layout of one block costs
+// more than its length, and no help text has paragraphs of this size.
+inline constexpr int MaxParagraphChars = 2000;
+// The most format runs and paragraphs one document gets: past them a change
+// of format goes on in the format before it and a paragraph mark is a line
+// break, so a hostile file of a million one-letter runs or empty paragraphs
+// costs its reading, not a million insertions. A real help file has a few
+// thousand of each.
+inline constexpr std::size_t MaxRuns = 50'000;
+inline constexpr std::size_t MaxBlocks = 50'000;
 
 enum class TDest : std::uint8_t { Text, FontTable, ColourTable };
 
@@ -67,6 +78,7 @@ struct TParaState {
     int LeftTwips = 0, RightTwips = 0, FirstTwips = 0, BeforeTwips = 0, AfterTwips = 0;
     std::array<int, MaxTabStops> Tabs{}; // \txN positions; a fixed array keeps group copies cheap
     int TabCount = 0;
+    bool operator==(const TParaState&) const = default;
 };
 
 struct TGroupState {
@@ -125,6 +137,14 @@ private:
     TCodePage CurrentCodePage() const;
     QTextCharFormat CharFormat(const TCharState& s) const;
     QTextBlockFormat BlockFormat(const TParaState& p) const;
+    // The same, kept for the states last used: a format made once is handed
+    // to the document again and again (and Qt finds it by its kept hash).
+    const QTextCharFormat& KeptCharFormat(const TCharState& s);
+    const QTextBlockFormat& KeptBlockFormat(const TParaState& p);
+    // The fonts or colours changed: formats made with the old ones go.
+    void ForgetFormats() { FKeptChars.clear(); }
+    // Ends the block of an overlong paragraph, which goes on in the next.
+    void SplitParagraph();
 
     std::string_view FIn;
     TTokenizer FTokens;
@@ -155,6 +175,14 @@ private:
 
     QString FRun; // text waiting for insertion, all in FRunChar
     TCharState FRunChar;
+    int FParagraphChars = 0;              // characters of the block being written
+    std::size_t FRuns = 0;                // runs inserted
+    std::size_t FBlocks = 0;              // paragraph marks made blocks
+    std::optional<TParaState> FBlockPara; // the state whose format the current block has
+    std::vector<std::pair<TCharState, QTextCharFormat>> FKeptChars;
+    std::size_t FNextKeptChar = 0;
+    std::vector<std::pair<TParaState, QTextBlockFormat>> FKeptBlocks;
+    std::size_t FNextKeptBlock = 0;
     char16_t FPendingHigh = 0; // a high surrogate waiting for its low half
 };
 

@@ -71,6 +71,7 @@ void TRtfReader::CommitFont() {
     FEntryOpen = false;
     FEntry.Name = FEntry.Name.trimmed();
     if (FFonts.size() < MaxFonts || FFonts.count(FEntryFont) > 0) FFonts[FEntryFont] = FEntry;
+    ForgetFormats();
 }
 
 } // namespace Rtf

@@ -197,6 +197,11 @@ TEST(ClassConfig, AddressesAndOptions) {
     EXPECT_TRUE(taken.Given);
     EXPECT_EQ(taken.Why, "");
     EXPECT_EQ(taken.Port, 1999);
+    EXPECT_TRUE(taken.PortGiven);
+    for (const char* bare : {"10.0.0.1", "[::1]", "::1", "school"}) {
+        std::vector<std::string> one = {"--class", bare};
+        EXPECT_FALSE(TakeClassArgs(one).PortGiven) << bare;
+    }
     EXPECT_EQ(args, (std::vector<std::string>{"script.txt", "--out", "x"}));
     std::string why;
     // Nothing asked: no class, and no complaint.
@@ -208,7 +213,7 @@ TEST(ClassConfig, AddressesAndOptions) {
     EXPECT_NE(why, "");
 }
 
-TEST(ClassConfig, ClassIniUnderTheCommandLine) {
+TEST(ClassConfig, TheCommandLineNamesAWholeRoomAndNeverBorrowsAnothersPassword) {
     TTestFolder folder;
     const std::string ini = folder.Dir() + "class.ini";
     TClassSettings seat;
@@ -224,16 +229,55 @@ TEST(ClassConfig, ClassIniUnderTheCommandLine) {
     ASSERT_TRUE(read) << why;
     EXPECT_EQ(read->Password, seat.Password);
     EXPECT_EQ(read->CaFile, (folder.Path / "ca.crt").string()); // beside the file
-    std::vector<std::string> args = {"--class", "127.0.0.1:2000"};
-    const auto both = ClassSettingsFor(TakeClassArgs(args), ini, why);
-    ASSERT_TRUE(both) << why;
-    EXPECT_EQ(both->Host, "127.0.0.1");
-    EXPECT_EQ(both->Port, 2000);
-    EXPECT_EQ(both->ClassName, "r1");
-    EXPECT_EQ(both->User, "seat03");
+    struct Case {
+        std::vector<std::string> args;
+        bool joins;
+        std::string user, why; // the seat joined as, or a word of the refusal
+    };
+    const Case cases[] = {
+        {{}, true, "seat03", ""},                                                     // the class.ini alone
+        {{"--class", "10.1.1.1:8883", "--class-name", "r1"}, true, "seat03", ""},     // the very same room
+        {{"--class", "127.0.0.1:2000", "--class-name", "r1"}, false, "", "10.1.1.1"}, // another broker
+        {{"--class", "10.1.1.1", "--class-name", "r1"}, false, "", "1883"},           // another port
+        {{"--class", "10.1.1.1:8883", "--class-name", "r2"}, false, "", "r2"},        // another class
+        {{"--class", "10.1.1.1:8883"}, false, "", "--class-name"},                    // half a room
+        {{"--class-name", "r1"}, false, "", "--class "},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        why.clear();
+        const auto s = ClassSettingsFor(TakeClassArgs(args), ini, why);
+        EXPECT_EQ(s.has_value(), c.joins) << why;
+        if (s) {
+            EXPECT_EQ(s->User, c.user);
+        }
+        if (!c.joins) {
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        }
+    }
+    // Without a class.ini the command line is an open room.
+    std::vector<std::string> args = {"--class", "127.0.0.1:2000", "--class-name", "r1"};
+    const auto open = ClassSettingsFor(TakeClassArgs(args), "", why);
+    ASSERT_TRUE(open) << why;
+    EXPECT_TRUE(open->OpenRoom());
+    EXPECT_EQ(open->Port, 2000);
+    // The file a person reads has plain LF line ends: a password read with sed carries no CR.
+    const std::string text = ClassIniText(seat);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_NE(text.find("Password=s3cret=;x\n"), std::string::npos);
     std::ofstream(ini, std::ios::binary) << "[Class]\r\nHost=h\r\nName=r1\r\nUser=all\r\n";
     EXPECT_FALSE(ReadClassIni(ini, why));
     EXPECT_NE(why.find("User"), std::string::npos);
+}
+
+// A class.ini that cannot be read says why, not that it names no host.
+TEST(ClassConfig, AClassIniTooLargeToReadIsNamedSo) {
+    TTestFolder folder;
+    const std::string ini = folder.Dir() + "class.ini";
+    std::ofstream(ini, std::ios::binary) << "[Class]\nHost=h\nName=r1\n" << std::string(5 << 20, ';');
+    std::string why;
+    EXPECT_FALSE(ReadClassIni(ini, why));
+    EXPECT_EQ(why, ini + ": larger than the 4 MB such a file may hold");
 }
 
 TEST(ClassConfig, OpenRoomNamesAreStableAndNotTheIdentifier) {

@@ -3,96 +3,10 @@
 // commands to it and to all are checked and answered, a hand-in saves and
 // sends the whole run, and a broker lost mid-lesson loses nothing.
 
-#include "class/ClassTexts.h"
-#include "class/DeskClassLink.h"
-#include "results/ResultsFile.h"
-#include "tests/desk/DeskFixture.h"
-#include "tests/support/TestBroker.h"
+#include "class/ClassLinkTexts.h"
+#include "tests/class/DeskClassFixture.h"
 
-#include <QPlainTextEdit>
-#include <QTest>
-
-#include <algorithm>
-#include <map>
-
-namespace {
-
-constexpr int Bound = 10000;
-
-class DeskClassTest : public DeskTest {
-protected:
-    void SetUp() override {
-        DeskTest::SetUp();
-        Identifier = "Anna";
-        broker = std::make_unique<TTestBroker>(dir.string(), TBrokerFiles{});
-        ASSERT_TRUE(broker->Start()) << broker->Output();
-        settings.Host = "127.0.0.1";
-        settings.Port = broker->Port();
-        settings.ClassName = "r1";
-        control = std::make_unique<TFormDeskControl>(*desk, dir.string() + "/", false);
-        link = std::make_unique<TDeskClassLink>(*desk, *control, settings, "seat01");
-        link->OnLog = [this](const std::string& line) { log.push_back(line); };
-        station.OnMessage = [this](const std::string& topic, std::string_view payload) {
-            std::string d;
-            TDeskTopic kind{};
-            if (SplitDeskTopic(topic, "r1", d, kind)) got[kind].emplace_back(payload);
-        };
-        station.Subscribe("reactor-desk/r1/#", 1);
-        std::string why;
-        TMqttOptions o;
-        o.Host = "127.0.0.1";
-        o.Port = broker->Port();
-        o.RetryMs = 50;
-        o.RetryMaxMs = 200;
-        ASSERT_TRUE(station.Start(o, why));
-        // The station first, so that it hears the desk's first lines.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return station.Connected(); }, Bound));
-        ASSERT_TRUE(link->Start(why)) << why;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return station.Connected() && link->Link().Connected(); }, Bound));
-    }
-    void TearDown() override {
-        link.reset();
-        station.Stop();
-        broker.reset();
-        DeskTest::TearDown();
-    }
-    // Desk seconds, then the broker's deliveries they caused.
-    void Seconds(int n) {
-        for (int i = 0; i < n; ++i) {
-            Ticks(10);
-            QCoreApplication::processEvents();
-        }
-    }
-    int Command(const std::string& desk, TClassCommand c) {
-        c.Id = ++lastId;
-        station.Publish(DeskTopic("r1", desk, TDeskTopic::Command), EncodeCommand("r1", c), 1, false);
-        return static_cast<int>(c.Id);
-    }
-    std::optional<TCommandAnswer> AnswerTo(int id) {
-        std::optional<TCommandAnswer> found;
-        // No answer within the bound leaves found empty, which the caller checks.
-        (void)QTest::qWaitFor(
-            [&] {
-                for (const std::string& p : got[TDeskTopic::Answer])
-                    if (auto a = DecodeAnswer(p); a && a->Id == id) found = a;
-                return found.has_value();
-            },
-            Bound);
-        return found;
-    }
-    bool MemoHas(const QString& text) const { return desk->Memo1->toPlainText().contains(text); }
-
-    std::unique_ptr<TTestBroker> broker;
-    TClassSettings settings;
-    std::unique_ptr<TFormDeskControl> control;
-    std::unique_ptr<TDeskClassLink> link;
-    TMqttLink station;
-    std::map<TDeskTopic, std::vector<std::string>> got;
-    std::vector<std::string> log;
-    std::int64_t lastId = 0;
-};
-
-} // namespace
+#include <fstream>
 
 TEST_F(DeskClassTest, StatesAndMessagesArriveInOrder) {
     Seconds(3);
@@ -121,15 +35,17 @@ TEST_F(DeskClassTest, StatesAndMessagesArriveInOrder) {
 
     // Every line written since the join came, in order, as written.
     const QStringList lines = desk->MessageLines();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return got[TDeskTopic::Message].size() >= 2; }, Bound));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got[TDeskTopic::Message].size() >= 3; }, Bound));
     std::vector<std::string> sent;
     for (const std::string& p : got[TDeskTopic::Message]) sent.push_back(DecodeMessage(p)->Line);
     ASSERT_LE(sent.size(), static_cast<std::size_t>(lines.size()));
     const auto tail = lines.mid(lines.size() - static_cast<int>(sent.size()));
     for (std::size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], tail[static_cast<int>(i)].toStdString());
-    // The open room's warning, then the join.
+    // The open room's warning, that the link is not encrypted, then the join.
+    ASSERT_GE(sent.size(), 3u);
     EXPECT_NE(sent[0].find(LangText(TextClassOpenRoom)), std::string::npos) << sent[0];
-    EXPECT_NE(sent[1].find(LangText(TextClassJoined)), std::string::npos) << sent[1];
+    EXPECT_NE(sent[1].find(LangText(TextClassPlainTcp)), std::string::npos) << sent[1];
+    EXPECT_NE(sent[2].find(LangText(TextClassJoined)), std::string::npos) << sent[2];
 
     ASSERT_FALSE(got[TDeskTopic::Status].empty());
     EXPECT_EQ(DecodeStatus(got[TDeskTopic::Status].front()), TDeskPresence::Online);
@@ -253,7 +169,178 @@ TEST_F(DeskClassTest, CommandsAreCheckedAnsweredAndActedOn) {
     EXPECT_EQ(ignored, 3);
     EXPECT_FALSE(MemoHas("other class"));
     EXPECT_EQ(desk->MessageLines().size(), linesBefore + 1); // only the last text
-    for (const std::string& p : got[TDeskTopic::Answer]) EXPECT_LT(DecodeAnswer(p)->Id, 90);
+    // The one of this class with an id is answered with its reason; the others are not.
+    const auto unknown = AnswerTo(98);
+    ASSERT_TRUE(unknown);
+    EXPECT_FALSE(unknown->Done);
+    EXPECT_EQ(unknown->Reason, "unknown action \"x\"");
+    for (const std::string& p : got[TDeskTopic::Answer]) EXPECT_NE(DecodeAnswer(p)->Id, 99);
+}
+
+TEST_F(DeskClassTest, MalfunctionsAreLessonFaultLinesAndRefusalsSayWhy) {
+    Seconds(2);
+    struct Case {
+        TClassAction action;
+        const char* name;
+        bool done;
+        const char* reasonHas; // in the refusal
+    };
+    const Case cases[] = {
+        {TClassAction::Fault, "pump trip", true, ""},
+        {TClassAction::Fault, "rod MAN stuck", true, ""},
+        {TClassAction::Fault, "inlet drift 2", true, ""},
+        {TClassAction::Fault, "pump sideways", false, "expected a fault"},
+        {TClassAction::Fault, "rod XYZ stuck", false, "expected a fault"},
+        {TClassAction::Fault, "inlet drift 99", false, "from -10 to 10"},
+        {TClassAction::Fault, "pump\ttrip", false, "no malfunction"},
+        {TClassAction::Clear, "rod MAN stuck", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TClassCommand command;
+        command.Action = c.action;
+        command.Name = c.name;
+        const auto answer = AnswerTo(Command("seat01", command));
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->Done, c.done) << answer->Reason;
+        if (!c.done) EXPECT_NE(answer->Reason.find(c.reasonHas), std::string::npos) << answer->Reason;
+    }
+    EXPECT_TRUE(desk->FaultParts.PumpTripped);
+    EXPECT_TRUE(desk->FaultParts.InletDrifting);
+    EXPECT_EQ(desk->FaultParts.InletDriftPerMin, 2.0);
+    EXPECT_FALSE(desk->ManRod->Stuck());
+    // The state names what holds; Clear without a name ends it all.
+    Seconds(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return DecodeState(got[TDeskTopic::State].back())->Faults == "pump trip|inlet drift"; }, Bound))
+        << DecodeState(got[TDeskTopic::State].back())->Faults;
+    TClassCommand clear;
+    clear.Action = TClassAction::Clear;
+    ASSERT_TRUE(AnswerTo(Command("seat01", clear)));
+    EXPECT_FALSE(desk->FaultParts.PumpTripped);
+    EXPECT_FALSE(desk->FaultParts.InletDrifting);
+}
+
+TEST_F(DeskClassTest, TheStatusSaysWhatTheDeskOffersAndRetainedCommandsAreIgnored) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !got[TDeskTopic::Status].empty(); }, Bound));
+    const auto st = DecodeFullStatus(got[TDeskTopic::Status].back());
+    ASSERT_TRUE(st);
+    EXPECT_EQ(st->Run, link->Run());
+    EXPECT_EQ(st->Rates, "1|2|5|10|30");
+    const std::vector<std::string> faults = SplitList(st->Faults);
+    EXPECT_EQ(faults, OfferedFaults());
+    // Every malfunction offered is one the lesson grammar reads (a number in
+    // place of a word in capitals).
+    for (std::string f : faults) {
+        for (const char* word : {"RATE", "STEP"})
+            if (const std::size_t at = f.find(word); at != std::string::npos) f.replace(at, 4, "0.5");
+        std::vector<std::string_view> words;
+        for (std::size_t at = 0; at < f.size();) {
+            const std::size_t end = std::min(f.find(' ', at), f.size());
+            words.push_back(std::string_view(f).substr(at, end - at));
+            at = end + 1;
+        }
+        TFault parsed;
+        EXPECT_EQ(ParseFault(words, false, parsed), "") << f;
+    }
+    for (const std::string& f : EveryClearWords()) {
+        std::vector<std::string_view> words;
+        for (std::size_t at = 0; at < f.size();) {
+            const std::size_t end = std::min(f.find(' ', at), f.size());
+            words.push_back(std::string_view(f).substr(at, end - at));
+            at = end + 1;
+        }
+        TFault parsed;
+        EXPECT_EQ(ParseFault(words, true, parsed), "") << f;
+    }
+    // Without a lessons folder the desk offers no lessons; with one, its files.
+    EXPECT_EQ(st->Lessons, "");
+
+    // A retained command on the all-desks topic: a desk that joins later never acts on it.
+    link.reset();
+    TClassCommand text;
+    text.Action = TClassAction::Text;
+    text.Text = "retained words";
+    text.Id = 500;
+    station.Publish(DeskTopic("r1", "all", TDeskTopic::Command), EncodeCommand("r1", text), 1, true);
+    Seconds(1);
+    control->LessonsFolder = REACTOR_LESSONS_DIR;
+    TDeskClassLink later(*desk, *control, settings, "seat02");
+    std::string why;
+    ASSERT_TRUE(later.Start(why)) << why;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.Ignored() >= 1; }, Bound));
+    EXPECT_FALSE(MemoHas("retained words"));
+    for (const std::string& p : got[TDeskTopic::Answer]) EXPECT_NE(DecodeAnswer(p)->Id, 500);
+    std::optional<TDeskStatus> laterStatus;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            laterStatus = DecodeFullStatus(got[TDeskTopic::Status].back());
+            return laterStatus && laterStatus->Run == later.Run();
+        },
+        Bound));
+    ASSERT_TRUE(laterStatus);
+    EXPECT_NE(laterStatus->Lessons.find("stuck-rod.lesson"), std::string::npos) << laterStatus->Lessons;
+    EXPECT_NE(laterStatus->States.find("subcritical-source-in.state"), std::string::npos);
+    station.Publish(DeskTopic("r1", "all", TDeskTopic::Command), "", 1, true); // the retained one goes
+    later.Leave();
+}
+
+TEST_F(DeskClassTest, AnAnswerQuotesLittleAndAHandInGoesInChunksUntilReceived) {
+    Seconds(2);
+    // A lesson whose bad line is long: the answer quotes 80 characters of it.
+    const std::filesystem::path lessons = dir / "lessons";
+    std::filesystem::create_directories(lessons);
+    std::ofstream((lessons / "long.lesson").string(), std::ios::binary)
+        << "5 fault pump " << std::string(30000, 'w') << "\n";
+    control->LessonsFolder = lessons.string() + "/";
+    TClassCommand lesson;
+    lesson.Action = TClassAction::Lesson;
+    lesson.Name = "long.lesson";
+    const auto refused = AnswerTo(Command("seat01", lesson));
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->Done);
+    EXPECT_LE(refused->Reason.size(), ShownLineBound);
+    EXPECT_EQ(refused->Reason.find(std::string(QuoteBound + 1, 'w')), std::string::npos) << refused->Reason;
+
+    // Enough lines that the results file takes several chunks.
+    for (int i = 0; i < 700; ++i)
+        desk->AddMessage(QString::number(i) + QString(400, QLatin1Char('m')), TTrendMarkKind::Other);
+    Seconds(3);
+    TClassCommand handIn;
+    handIn.Action = TClassAction::HandIn;
+    const int id = Command("seat01", handIn);
+    const auto done = AnswerTo(id);
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(done->Done) << done->Reason;
+    std::vector<TDeskResultsPayload> parts;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            parts.clear();
+            for (const std::string& p : got[TDeskTopic::Results]) {
+                EXPECT_LE(p.size(), ChunkPayloadBound);
+                if (auto r = DecodeResults(p); r && r->Command == id) parts.push_back(*r);
+            }
+            return !parts.empty() && static_cast<int>(parts.size()) == parts.front().Parts;
+        },
+        Bound));
+    ASSERT_GT(parts.size(), 1u);
+    std::string joined;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i].Part, static_cast<int>(i) + 1);
+        joined += parts[i].Text;
+    }
+    std::ifstream saved(dir / parts.front().FileName, std::ios::binary);
+    EXPECT_EQ(joined, std::string((std::istreambuf_iterator<char>(saved)), {}));
+    // Delivered only once the station says it has the file.
+    EXPECT_EQ(link->HandInsDelivered(), 0);
+    EXPECT_EQ(link->HandInsWaiting(), 1u);
+    TClassCommand receipt;
+    receipt.Action = TClassAction::Receipt;
+    receipt.Of = id;
+    receipt.Run = link->Run();
+    Command("seat01", receipt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->HandInsDelivered() == 1; }, Bound));
+    EXPECT_EQ(link->HandInsWaiting(), 0u);
 }
 
 TEST_F(DeskClassTest, HandInSavesUnderAFreeNameAndSendsTheRun) {
@@ -308,4 +395,61 @@ TEST_F(DeskClassTest, ALostBrokerStopsNothingAndLosesNothing) {
     EXPECT_GE(lines, HistoryList.size() + 3);
     EXPECT_NE(results->Text.find(LangText(TextClassLost)), std::string::npos);
     EXPECT_NE(results->Text.find(LangText(TextClassBack)), std::string::npos);
+}
+
+TEST_F(DeskClassTest, ASecondDeskOfTheSeatIsToldItIsTakenAndThrowsNobodyOff) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !got[TDeskTopic::Status].empty(); }, Bound));
+    // The same seat, and so the same client id: joining would throw the first off.
+    TFormDeskControl secondControl(*desk, dir.string() + "/", false);
+    auto second = std::make_unique<TDeskClassLink>(*desk, secondControl, settings, "seat01");
+    std::vector<std::string> secondLog;
+    second->OnLog = [&](const std::string& line) { secondLog.push_back(line); };
+    std::string why;
+    ASSERT_TRUE(second->Start(why)) << why;
+    const QString taken = QString::fromStdString(LangText(TextClassSeatTaken)).trimmed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MemoHas(taken); }, Bound));
+    EXPECT_FALSE(second->Link().Connected());
+    EXPECT_EQ(second->Link().Connects(), 0);
+    EXPECT_TRUE(link->Link().Connected());
+    EXPECT_EQ(link->Link().Connects(), 1);
+    second.reset();
+}
+
+// The link keeps no rate or freeze of its own: what the student sets in the
+// Time menu is what the station hears, and what the class sets is the desk's.
+TEST_F(DeskClassTest, TheLinkPublishesTheDesksOwnRateAndFreeze) {
+    // Whether a state published from now on shows the rate and the freeze
+    // (states sent before may still be on their way).
+    const auto published = [&](double rate, bool frozen) {
+        got[TDeskTopic::State].clear();
+        link->PublishState();
+        return QTest::qWaitFor(
+            [&] {
+                for (const std::string& p : got[TDeskTopic::State])
+                    if (const auto s = DecodeState(p); s && s->Rate == rate && s->Frozen == frozen)
+                        return true;
+                return false;
+            },
+            Bound);
+    };
+    desk->SetRate(5);
+    desk->SetFrozen(true);
+    EXPECT_EQ(control->Rate(), 5.0);
+    EXPECT_TRUE(control->Frozen());
+    EXPECT_TRUE(published(5.0, true));
+
+    desk->FreezeClick();
+    TClassCommand rate;
+    rate.Action = TClassAction::Rate;
+    rate.Rate = 2;
+    ASSERT_TRUE(AnswerTo(Command("seat01", rate)));
+    EXPECT_EQ(desk->Rate(), 2);
+    EXPECT_TRUE(published(2.0, false));
+    // A class's freeze of a desk the student froze already writes no second line.
+    desk->SetFrozen(true);
+    const qsizetype lines = desk->MessageLines().size();
+    TClassCommand freeze;
+    freeze.Action = TClassAction::Freeze;
+    ASSERT_TRUE(AnswerTo(Command("seat01", freeze)));
+    EXPECT_EQ(desk->MessageLines().size(), lines);
 }

@@ -154,7 +154,7 @@ TEST_F(DeskTimeTest, RestoreBringsBackEveryPartOfTheState) {
     EXPECT_FALSE(desk->Tripped());
     EXPECT_EQ(desk->MessageLines(), linesThen);
     EXPECT_EQ(desk->Trends().Marks().size(), marksThen);
-    EXPECT_EQ(HistoryList.size(), kept.HistoryRecords);
+    EXPECT_EQ(HistoryList.size(), kept.Records.HistoryRecords);
     EXPECT_EQ(desk->BV1->Edit1->text(), QStringLiteral("600"));
     EXPECT_TRUE(desk->BitBtn1->isEnabled());
 

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -68,10 +69,11 @@ TEST_F(DeskKeys, TabGoesThroughThePanelsAndLeavesTheMessageList) {
     // tripped) and the set-point (AUTO is off).
     SafetyRodsOut();
     ASSERT_TRUE(desk->ManRod->RodEnabled());
-    const QWidget* const expected[] = {
-        desk->BV1->SpinButt, desk->BV2->SpinButt,    desk->BitBtn6,           desk->BitBtn7, desk->BitBtn3,
-        desk->BitBtn4,       desk->BitBtn5,          desk->BitBtn1,           desk->Memo1,   desk->UpDown2,
-        desk->Button1,       desk->ManRod->SpinButt, desk->AutoRod->SpinButt, desk->BitBtn2};
+    const QWidget* const expected[] = {desk->BV1->SpinButt,    desk->BV2->SpinButt,     desk->BitBtn6,
+                                       desk->BitBtn7,          desk->BitBtn3,           desk->BitBtn4,
+                                       desk->BitBtn5,          desk->BitBtn1,           desk->Memo1,
+                                       desk->NoteEdit,         desk->UpDown2,           desk->Button1,
+                                       desk->ManRod->SpinButt, desk->AutoRod->SpinButt, desk->BitBtn2};
     // The range buttons show in the manual range only, as at the start.
     ASSERT_TRUE(desk->BitBtn3->isVisible());
     desk->BV1->SpinButt->setFocus(Qt::TabFocusReason);
@@ -89,9 +91,9 @@ TEST_F(DeskKeys, TabGoesThroughThePanelsAndLeavesTheMessageList) {
         }
     }
 
-    // Tab in the message list moves on and types no tab character.
+    // Tab in the message list moves on (to the note) and types no tab character.
     desk->Memo1->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(Tab(), desk->UpDown2);
+    EXPECT_EQ(Tab(), desk->NoteEdit);
     EXPECT_FALSE(desk->Memo1->toPlainText().contains(QLatin1Char('\t')));
 }
 

@@ -86,9 +86,12 @@ TEST_F(SugoFormTest, ReloadsTheFileAtEveryOpening) {
     Exe.Write("Languages/Help.rtf", R"({\rtf1 Second})");
     EXPECT_EQ(Open(form), "Second");
 
-    // The view is emptied before the file is looked for.
+    // The view is emptied before the file is looked for: a missing file is
+    // said, not shown as an empty help.
     std::filesystem::remove(Exe.Path / "Languages/Help.rtf");
-    EXPECT_EQ(Open(form), "");
+    const QString missing = Open(form);
+    EXPECT_FALSE(missing.contains(QStringLiteral("Second")));
+    EXPECT_TRUE(missing.endsWith(QStringLiteral("Help.rtf: does not exist"))) << missing.toStdString();
 }
 
 TEST_F(SugoFormTest, TheLanguageNamesTheFile) {
@@ -103,7 +106,6 @@ TEST_F(SugoFormTest, TheLanguageNamesTheFile) {
         QString Shown;
     } const cases[] = {
         {"text 0", "[General]\nS0000=Help\n", "help"},
-        {"no such file", "[General]\nS0000=Missing\n", ""},
         {"text 0 missing reads None", "[General]\nS0004=x\n", "none"},
         {"a file that is no RTF shows as plain text", "[General]\nS0000=Plain\n",
          QString::fromUtf8("Plain text, no RTF: Hőmérséklet")},
@@ -132,6 +134,7 @@ TEST_F(SugoFormTest, WhatCannotBeReadIsSaidInTheWindow) {
     } cases[] = {
         {"[General]\nS0000=Folder\nS0421=Not a file.\n", TextHelpNotAFile, "a folder, not a file"},
         {"[General]\nS0000=Large\nS0420=Too large.\n", TextHelpTooLarge, "larger than the 4 MB"},
+        {"[General]\nS0000=Missing\nS0423=Missing.\n", TextHelpMissing, "Missing.rtf: does not exist"},
     };
     for (const auto& c : cases) {
         UseLanguage(c.Ini);

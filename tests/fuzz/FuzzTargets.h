@@ -28,3 +28,8 @@ std::string FuzzStateFile(const std::uint8_t* data, std::size_t size);
 
 // A lesson's text, parsed as the desk parses it.
 std::string FuzzLesson(const std::uint8_t* data, std::size_t size);
+// The class link's payload readers and text bounds, on one payload.
+std::string FuzzClassWire(const std::uint8_t* data, std::size_t size);
+
+// The station's record of its class, fed a run of payloads as from the broker.
+std::string FuzzClassRoom(const std::uint8_t* data, std::size_t size);

@@ -32,6 +32,8 @@ const TTarget Targets[] = {
     {"profile", FuzzProfile, REACTOR_LANGUAGES_SOURCE, ".ini"},
     {"state", FuzzStateFile, REACTOR_LESSONS_SOURCE, ".state"},
     {"lesson", FuzzLesson, REACTOR_LESSONS_SOURCE, ".lesson"},
+    {"classwire", FuzzClassWire, nullptr, nullptr},
+    {"classroom", FuzzClassRoom, nullptr, nullptr},
 };
 
 void PrintTo(const TTarget& t, std::ostream* os) {

@@ -5,8 +5,10 @@
 
 #include "lab/LabAnalysis.h"
 #include "lab/LabFile.h"
+#include "lab/LabReportText.h"
 #include "model/Fkthfunc.h"
 #include "results/ResultsFile.h"
+#include "tests/lab/InhourCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,53 @@ TEST(LabExercises, RodCalibrationGivesTheManualRodsIntegralWorthWithinThreePerce
     for (std::size_t r = 1; r < readings.size(); ++r) {
         if (!readings[r].Rho) continue;
         EXPECT_NEAR(*readings[r].Rho, TrueRhoAt(e, readings[r].Time), 0.02 * *readings[r].Rho) << r;
+    }
+}
+
+// The calibration's fits keep their promise: each stretch lab-report finds
+// and each fit marked at the desk gives a period within 1 % of the stable
+// period of the true reactivity over it (the inhour equation solved apart
+// from the lab's code); the true integral worth is the rod's curve's.
+TEST(LabExercises, RodCalibrationFitsAreWithinOnePercentOfTheTruePeriod) {
+    const TExercise e = Load("rod-calibration");
+    const TLabAnalysis& a = e.Analysis;
+    ASSERT_EQ(a.Stretches.size(), 4u);
+    for (const TStableStretch& s : a.Stretches) {
+        ASSERT_TRUE(s.RhoTrue.has_value());
+        const double expected = StablePeriod(1, 7.5e-05, *s.RhoTrue);
+        EXPECT_NEAR(s.Fit.Period, expected, 0.01 * expected) << s.Start;
+        EXPECT_TRUE(s.LabPower);
+    }
+    int fits = 0;
+    for (const TLabReading& r : e.Lab.Readings) {
+        if (!r.Period) continue;
+        ++fits;
+        const double expected = StablePeriod(1, 7.5e-05, TrueRhoAt(e, r.Time));
+        EXPECT_NEAR(*r.Period, expected, 0.01 * expected) << r.Time;
+    }
+    EXPECT_EQ(fits, 4);
+    // 290 to 458 of the manual rod's 1.9 $ over 400 steps.
+    ASSERT_FALSE(a.TrueIntegral.empty());
+    EXPECT_NEAR(a.TrueIntegral.back().Worth, (458 - 290) * 1.9 / 400, 1e-12);
+    for (const TWorthPoint& d : a.TrueDifferential) EXPECT_NEAR(d.Worth, 1.9 / 400, 1e-15);
+}
+
+// Each report shows the sections its run has.
+TEST(LabExercises, EachReportShowsTheSectionsOfItsRun) {
+    const struct {
+        const char* Name;
+        bool Approach, Calibration, Temperature;
+    } runs[] = {{"approach-to-critical", true, false, false},
+                {"rod-calibration", false, true, false},
+                {"temperature-coefficient", false, false, true}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.Name);
+        const TExercise e = Load(run.Name);
+        EXPECT_EQ(!e.Analysis.Approach.empty(), run.Approach);
+        EXPECT_EQ(!e.Analysis.WorthSteps.empty(), run.Calibration);
+        EXPECT_EQ(e.Analysis.Temperature.Ok, run.Temperature);
+        const std::string html = LabReport("x.txt", e.Results, e.Analysis).Html;
+        EXPECT_EQ(html.find("1/M") != std::string::npos, run.Approach);
     }
 }
 

@@ -2,6 +2,7 @@
 // the stable stretches are found where the rods stood still, fitted, and
 // set against the model's true reactivity.
 
+#include "lab/FitWait.h"
 #include "lab/LabAnalysis.h"
 #include "lab/LabReportText.h"
 #include "platform/NumberFormat.h"
@@ -37,13 +38,14 @@ void MakeRun(double step, TResultsFile& results, TLabFile& lab) {
         const double rho = second >= 60 && second < 300 ? step : 0.0;
         for (int tick = 0; tick < 10; ++tick) run.Step(rho);
         THistoryRec record;
+        record.SourcePos = 100; // the source out
         record.TimeText = TimeText(start + second);
         record.WorthBV1 = record.WorthBV2 = 0.0;
         record.WorthMan = AsWritten(1.0 - rho);
         record.WorthAuto = 0.0;
         record.Power = AsWritten(run.Power());
         results.Records.push_back(record);
-        lab.Rho.push_back({record.TimeText, run.TrueRho()});
+        lab.Rho.push_back({record.TimeText, run.TrueRho(), run.Power()});
     }
     results.Identifier = "lab-test";
 }
@@ -56,8 +58,10 @@ TEST(LabAnalysis, FindsTheStableStretchAfterAStepAndItsTrueReactivity) {
         const TLabAnalysis analysis = AnalyseRun(results, &lab);
         ASSERT_EQ(analysis.Stretches.size(), 1u) << step;
         const TStableStretch& s = analysis.Stretches.front();
-        // The window starts as the guide says and ends before the rod goes in.
-        EXPECT_EQ(s.Start, step < 0.2 ? "10:03:00" : "10:01:30");
+        // The window starts after the wait its reactivity asks for and ends
+        // before the rod goes in.
+        EXPECT_EQ(s.Wait, FitWait(analysis.Data, s.RhoInhour));
+        EXPECT_EQ(s.Start, TimeText(10 * 3600 + 60 + static_cast<int>(s.Wait)));
         EXPECT_LE(s.End, "10:04:59");
         ASSERT_TRUE(s.RhoTrue.has_value());
         EXPECT_NEAR(*s.RhoTrue, step, 1e-4);

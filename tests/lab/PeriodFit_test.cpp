@@ -1,7 +1,7 @@
 // The stable-period fit on the model's own power after reactivity steps,
-// on windows chosen as the lab guide says (120 s after a small step, 30 s
-// after one of 0.2 $ or more, ending below 100 W, before the feedback), against
-// the inhour period of the step.
+// on windows chosen as the lab guide says (from the wait the step's
+// reactivity asks for, ending below 100 W, before the feedback), against the
+// inhour period of the step.
 
 #include "lab/Inhour.h"
 #include "lab/PeriodFit.h"
@@ -54,8 +54,8 @@ TEST_P(PeriodFitOnModel, MatchesTheInhourPeriod) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, PeriodFitOnModel,
-                         ::testing::Values(TPeriodCase{0.05, 120, 200, 0.1}, TPeriodCase{0.1, 120, 150, 0.1},
-                                           TPeriodCase{0.2, 30, 90, 0.01}, TPeriodCase{0.3, 30, 60, 0.001}));
+                         ::testing::Values(TPeriodCase{0.05, 130, 200, 0.1}, TPeriodCase{0.1, 95, 150, 0.1},
+                                           TPeriodCase{0.2, 60, 90, 0.01}, TPeriodCase{0.3, 41, 60, 0.001}));
 
 // A window begun too soon after a step still holds the dying transients:
 // the slope is not steady and the fit says so.
@@ -74,6 +74,28 @@ TEST(PeriodFit, AWindowJustAfterAStepIsNotStable) {
     ASSERT_TRUE(fit.Ok);
     EXPECT_FALSE(fit.LogLinear);
     EXPECT_GT(fit.SlopeChange, StableSlopeChange);
+}
+
+// A window of 30 s from 31 s after a step of 0.2 $ gives a period about
+// 1.2 % short; its halves' slopes differ by well under 1 % but not by under
+// 0.2 %, so the tighter check refuses it.
+TEST(PeriodFit, TheHalvesCheckCatchesAFitThatMissesByMoreThanOnePercent) {
+    TModelRun run(0.01);
+    run.Step(0.0);
+    std::vector<double> times, powers;
+    for (int k = 1; k <= 610; ++k) {
+        run.Step(0.2);
+        if (k >= 310 && k % 10 == 0) {
+            times.push_back(k * 0.1);
+            powers.push_back(run.Power());
+        }
+    }
+    const TPeriodFit fit = FitStablePeriod(times, powers);
+    ASSERT_TRUE(fit.Ok);
+    const double expected = InhourPeriod(LoadedDelayedData(), 0.2);
+    EXPECT_LT(fit.Period, 0.99 * expected);
+    EXPECT_LT(fit.SlopeChange, 0.01);
+    EXPECT_FALSE(fit.Stable()) << fit.SlopeChange;
 }
 
 TEST(PeriodFit, UncertaintiesAndEdges) {

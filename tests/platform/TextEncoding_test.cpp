@@ -106,4 +106,12 @@ TEST(TextEncoding, CutsFallOnCharacterBoundaries) {
     EXPECT_EQ(Utf8BoundaryAtOrBelow(text, 100), 7u);
 }
 
+TEST(TextEncoding, AQuoteIsCutToItsBoundOnACharacter) {
+    EXPECT_EQ(QuotedText("short"), "short");
+    EXPECT_EQ(QuotedText(std::string(80, 'x')), std::string(80, 'x'));
+    EXPECT_EQ(QuotedText(std::string(10'000'000, 'x')), std::string(80, 'x') + "\u2026");
+    // 79 letters and then a two-byte character: the character stays whole.
+    EXPECT_EQ(QuotedText(std::string(79, 'a') + "\xC3\xA9\xC3\xA9"), std::string(79, 'a') + "\xC3\xA9\u2026");
+}
+
 } // namespace

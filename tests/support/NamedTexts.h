@@ -2,7 +2,9 @@
 // Every text number that the program names, from the lists of the rooms: the
 // texts that every language file must hold, and no others.
 
+#include "class/ClassLinkTexts.h"
 #include "class/ClassTexts.h"
+#include "desk/AccessTexts.h"
 #include "desk/DeskTexts.h"
 #include "desk/DeskTimeTexts.h"
 #include "desk/GuidanceTexts.h"
@@ -24,7 +26,9 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
     const auto add = [&](const auto& room) {
         numbers.insert(numbers.end(), std::begin(room), std::end(room));
     };
+    add(AccessTextNumbers);
     add(ClassTextNumbers);
+    add(ClassLinkTextNumbers);
     add(DeskTextNumbers);
     add(GuidanceTextNumbers);
     add(DeskTimeTextNumbers);

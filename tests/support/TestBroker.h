@@ -68,6 +68,16 @@ public:
         FOutput += FProcess->readAll().toStdString();
         FProcess.reset();
     }
+    // Stops the broker as its service would (SIGTERM): it says goodbye to no one
+    // but closes cleanly.
+    void Terminate() {
+        if (!FProcess) return;
+        FProcess->terminate();
+        if (!FProcess->waitForFinished(5000)) FProcess->kill();
+        FProcess->waitForFinished(5000);
+        FOutput += FProcess->readAll().toStdString();
+        FProcess.reset();
+    }
     std::string Output() const { return FOutput + (FProcess ? FProcess->readAll().toStdString() : ""); }
 
 private:

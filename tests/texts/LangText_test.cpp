@@ -1,5 +1,6 @@
 #include "texts/LangText.h"
 
+#include "platform/Files.h"
 #include "platform/Profile.h"
 #include "tests/support/TestFolder.h"
 
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -156,6 +159,49 @@ TEST_F(LangTextTest, LanguageEntriesKeepTheirFilesBehindTheirNames) {
     LangFileName = LanguageFileOf(TempDir().string(), "en.us.ini");
     EXPECT_EQ(LangFileName, TempDir().string() + "/en.us.ini");
     EXPECT_EQ(LangText(1), "US");
+}
+
+// What a language file that cannot serve the desk is, in words that name it.
+TEST_F(LangTextTest, ALanguageFileThatCannotServeIsNamedForWhatItIs) {
+    const std::string english = Write("English.ini", "[General]\nS0001=OK\nS0002=Cancel\nS0003=Help\n");
+    Write("Whole.ini", "[General]\nS0001=Rendben\nS0002=M\xC3\xA9gse\nS0003=S\xC3\xBAg\xC3\xB3\n");
+    Write("Cut.ini", "[General]\nS0001=Rendben\nS0002=M\xC3\xA9");
+    Write("Empty.ini", "");
+    Write("Big.ini", "[General]\nS0001=x\n" + std::string(LanguageFileBound, ';'));
+    fs::create_directory(TempDir() / "Folder.ini");
+    ASSERT_EQ(::mkfifo((TempDir() / "Pipe.ini").c_str(), 0644), 0);
+    const struct {
+        const char* File;
+        const char* Why;
+    } cases[] = {
+        {"English.ini", ""},
+        {"Whole.ini", ""},
+        {"Cut.ini", "is incomplete (cut short?): it lacks 1 of the 3 texts, the first S0003"},
+        {"Empty.ini", "holds no texts"},
+        {"Big.ini", "is larger than the 4 MB a language file may hold"},
+        {"Folder.ini", "is a folder, not a file"},
+        {"Pipe.ini", "is a FIFO (named pipe), not a file"},
+        {"Gone.ini", "does not exist"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageFileProblem((TempDir() / c.File).string(), english), c.Why) << c.File;
+    EXPECT_EQ(ReferenceLanguageFile(TempDir().string()), english);
+    // Without a reference only what it is and whether it holds texts count.
+    EXPECT_EQ(LanguageFileProblem((TempDir() / "Cut.ini").string()), "");
+}
+
+// A profile says why it read nothing, unless nothing was there.
+TEST_F(LangTextTest, AProfileTellsWhyItReadNothing) {
+    Write("big.ini", "[Class]\nHost=x\n" + std::string(LanguageFileBound, ';'));
+    TProfile big((TempDir() / "big.ini").string());
+    EXPECT_EQ(big.ReadString("Class", "Host", ""), "");
+    EXPECT_EQ(big.ReadError(), "larger than the 4 MB such a file may hold");
+    TProfile missing((TempDir() / "none.ini").string());
+    EXPECT_EQ(missing.ReadError(), "");
+    TProfile good(Write("good.ini", "[Class]\nHost=h\n"));
+    EXPECT_TRUE(good.Has("class", "HOST"));
+    EXPECT_FALSE(good.Has("Class", "Port"));
+    EXPECT_EQ(good.ReadError(), "");
 }
 
 } // namespace

@@ -293,11 +293,12 @@ TEST_F(DeskRunTest, TheLabFileComesOnlyWithTheLab) {
     }
 }
 
-// At the desk the meter reads the power of every tick: on a rod step from
-// critical, and all through the rod's motion, it follows the model's true
-// reactivity within 0.1 % or 0.0005 $ (the first two samples after the rod
-// starts or stops may show the prompt jump). Then the fit marked over the
-// stable period gives the reactivity by inhour within 1 % of the true one.
+// At the desk the meter is fed the model's points within each tick: on a rod
+// step from critical, and all through the rod's motion, it follows the
+// model's true reactivity within 0.1 % or 0.0005 $ from the first full tick
+// after the rod starts or stops. Then the fit marked over the stable period
+// gives the reactivity by inhour within 1 % of the true one; a fit marked
+// too soon after the step says so.
 TEST_F(DeskRunTest, TheMeterAndTheFitAtTheDeskReadTheTrueReactivity) {
     // The period exercise's start-up to critical at about 0.1 W, the source
     // out, then 20 steps of the manual rod out.
@@ -321,7 +322,7 @@ TEST_F(DeskRunTest, TheMeterAndTheFitAtTheDeskReadTheTrueReactivity) {
         if (std::abs(step - previousStep) > 1e-12) sinceChange = 0;
         previousRbes = rbes;
         previousStep = step;
-        if (++sinceChange <= 2) continue;
+        if (++sinceChange <= 1) continue;
         const double truth = trends.Point(TTrendChannel::RhoTotal, k).Value;
         const double meter = trends.Point(TTrendChannel::Meter, k).Value;
         ASSERT_LE(std::abs(meter - truth), std::max(0.001 * std::abs(truth), 0.0005))
@@ -334,6 +335,15 @@ TEST_F(DeskRunTest, TheMeterAndTheFitAtTheDeskReadTheTrueReactivity) {
     EXPECT_TRUE(fit.Fit.Stable());
     EXPECT_NEAR(fit.Rho, RhoTotal, 0.01 * RhoTotal);
     EXPECT_GT(RhoTotal, 0.08);
+    EXPECT_FALSE(fit.StartsTooEarly());
+    const TMarkedFit marked = fit;
+    // 10 s after the rod stopped: far sooner than the 95 s a step of 0.095 $ asks for.
+    const QString early = desk->MarkLabFit(trends.LastTime() - 259, trends.LastTime() - 200);
+    EXPECT_TRUE(desk->Lab().Fit()->StartsTooEarly());
+    EXPECT_NEAR(desk->Lab().Fit()->SinceRods, 10, 1);
+    EXPECT_GE(desk->Lab().Fit()->Wait, 90);
+    EXPECT_TRUE(early.contains(QStringLiteral("starts too early"))) << early.toStdString();
+    desk->MarkLabFit(marked.From, marked.To);
 
     // The windows as the student sees them, to look at: the trends with the
     // meter's line and the marked fit, the meter's read-out, the Lab window

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -182,24 +184,45 @@ TEST(DeskScript, NothingRunsAfterTheEnd) {
     EXPECT_EQ(parse.Script.EndMs, 1250);
 }
 
-// Many held buttons at once: the clicks come in time order, a click before a
-// later line's action at the same time, and each line's clicks all come.
+// Many held buttons at once: the clicks come in time order, and every moment
+// some line clicks at comes, once for the button however many lines hold it
+// then (a click only raises the rod's request).
 TEST(DeskScript, ManyHeldButtonsMergeInTimeOrder) {
     std::string text;
-    for (int i = 0; i < 50; ++i) text += std::to_string(i * 0.05).substr(0, 4) + " rod BV1 down 7\n";
+    std::set<std::int64_t> moments;
+    for (int i = 0; i < 50; ++i) {
+        text += std::to_string(i * 0.05).substr(0, 4) + " rod BV1 down 7\n";
+        for (int c = 0; c < 7; ++c) moments.insert(i * 50 + c * RodRepeatMs);
+    }
     const TScriptParse parse = ParseDeskScript(text);
     ASSERT_TRUE(parse.Ok) << parse.Error;
-    std::vector<int> perLine(51, 0);
-    std::pair<std::int64_t, int> previous{-1, 0};
+    std::vector<std::int64_t> times;
     TScriptClicks expand(parse.Script.Actions);
     for (TScriptAction a; expand.Next(a);) {
-        const std::pair<std::int64_t, int> at{a.TimeMs, a.Line};
-        EXPECT_LT(previous, at);
-        previous = at;
-        ++perLine[a.Line - 1];
+        EXPECT_TRUE(times.empty() || times.back() < a.TimeMs) << a.TimeMs;
+        times.push_back(a.TimeMs);
     }
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(perLine[i], 7) << i;
+    EXPECT_EQ(times, std::vector<std::int64_t>(moments.begin(), moments.end()));
     EXPECT_EQ(parse.Script.EndMs, 2450 + 600);
+}
+
+// Clicks of different buttons, or of another rod, at one moment all come, in
+// line order; only the same button's next click at that moment is taken with it.
+TEST(DeskScript, OnlyTheSameButtonsClicksAtAMomentAreOne) {
+    const TScriptParse parse = ParseDeskScript("1 rod MAN up 3\n"
+                                               "1 rod MAN up 5\n"
+                                               "1 rod MAN down 2\n"
+                                               "1 rod BV1 up\n"
+                                               "1.1 rod MAN up\n");
+    ASSERT_TRUE(parse.Ok) << parse.Error;
+    std::vector<std::tuple<std::int64_t, int, bool>> got;
+    TScriptClicks expand(parse.Script.Actions);
+    for (TScriptAction a; expand.Next(a);) got.emplace_back(a.TimeMs, a.Line, a.Up);
+    const std::vector<std::tuple<std::int64_t, int, bool>> want = {
+        {1000, 1, true}, {1000, 3, false}, {1000, 4, true},  // line 2 taken with line 1
+        {1100, 1, true}, {1100, 3, false}, {1100, 5, true},  // lines 1 and 2 in step
+        {1200, 1, true}, {1300, 1, true},  {1400, 1, true}}; // line 2's clicks go on
+    EXPECT_EQ(got, want);
 }
 
 // A held button stays one action of its line and its clicks come as the run
@@ -222,10 +245,19 @@ TEST(DeskScript, HeldButtonsCostTheirLinesNotTheirClicks) {
         EXPECT_EQ(a.Line, 1);
         EXPECT_EQ(a.Count, 1);
     }
+    // Line 2 holds the same button in step with line 1: one click a step for both.
     ASSERT_TRUE(expand.Next(a));
     EXPECT_EQ(std::make_pair(a.TimeMs, a.Line), std::make_pair(std::int64_t{2000}, 1));
     ASSERT_TRUE(expand.Next(a));
-    EXPECT_EQ(std::make_pair(a.TimeMs, a.Line), std::make_pair(std::int64_t{2000}, 2));
+    EXPECT_EQ(std::make_pair(a.TimeMs, a.Line), std::make_pair(std::int64_t{2100}, 1));
+    // Until the last line's last click, one click each 100 ms: the run's length.
+    std::int64_t clicks = 12, last = a.TimeMs;
+    while (expand.Next(a)) {
+        ++clicks;
+        last = a.TimeMs;
+    }
+    EXPECT_EQ(last, parse.Script.EndMs);
+    EXPECT_EQ(clicks, (parse.Script.EndMs - 1000) / RodRepeatMs + 1);
 }
 
 // A run lasts at most seven days: a line, or its held button's last click,

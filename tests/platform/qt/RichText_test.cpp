@@ -1,4 +1,5 @@
 #include "platform/qt/RichText.h"
+#include "platform/qt/RichTextReader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -322,6 +323,52 @@ TEST(RichText, LoadedTextIsNoEditToUndo) {
     EXPECT_TRUE(doc.isUndoRedoEnabled());
     EXPECT_FALSE(doc.isUndoAvailable());
     EXPECT_EQ(doc.toPlainText(), "loaded");
+}
+
+} // namespace
+
+namespace {
+
+// A hostile file stays cheap and loses no text: an overlong paragraph goes on
+// in new blocks from a blank, formats past the document's runs go on in the
+// format before them, paragraph marks past its blocks are line breaks.
+TEST(RichText, HugeParagraphsRunsAndParagraphCountsStayBounded) {
+    std::string words;
+    for (int i = 0; i < 1000; ++i) words += "word ";
+    QTextDocument doc;
+    ASSERT_TRUE(ReadRichText("{\\rtf1 " + words + "}", doc));
+    // 5,000 characters: a block from the first blank past 2,000, and again.
+    EXPECT_EQ(doc.blockCount(), 3);
+    EXPECT_EQ(doc.toPlainText().remove(QChar::ParagraphSeparator).remove('\n'),
+              QString::fromStdString(words));
+    EXPECT_EQ(doc.begin().text().size(), Rtf::MaxParagraphChars);
+
+    // No blank at all: cut at twice the length, and the text all there.
+    QTextDocument solid;
+    ASSERT_TRUE(ReadRichText("{\\rtf1 " + std::string(9000, 'x') + "}", solid));
+    EXPECT_EQ(solid.blockCount(), 3);
+    EXPECT_EQ(solid.begin().text().size(), 2 * Rtf::MaxParagraphChars);
+
+    // Alternating bold, a paragraph each pair: runs up to the bound, the
+    // rest in the last format; paragraphs up to theirs, the rest line breaks.
+    std::string bold = "{\\rtf1 ";
+    const std::size_t pairs = Rtf::MaxBlocks + 5000;
+    for (std::size_t i = 0; i < pairs; ++i) bold += "\\b a\\b0 b\\par ";
+    bold += "}";
+    QTextDocument runs;
+    ASSERT_TRUE(ReadRichText(bold, runs));
+    EXPECT_EQ(runs.toPlainText().remove('\n').size(), static_cast<qsizetype>(2 * pairs))
+        << "every letter is there";
+    std::size_t fragments = 0;
+    bool lineBreaks = false;
+    for (QTextBlock b = runs.begin(); b.isValid(); b = b.next()) {
+        lineBreaks = lineBreaks || b.text().contains(QChar::LineSeparator);
+        for (auto it = b.begin(); !it.atEnd(); ++it) ++fragments;
+    }
+    EXPECT_LE(fragments, Rtf::MaxRuns + static_cast<std::size_t>(runs.blockCount()));
+    EXPECT_LE(static_cast<std::size_t>(runs.blockCount()), Rtf::MaxBlocks + 10);
+    EXPECT_TRUE(lineBreaks);
+    EXPECT_EQ(runs.begin().begin().fragment().charFormat().fontWeight(), QFont::Bold);
 }
 
 } // namespace
