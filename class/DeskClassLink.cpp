@@ -14,6 +14,7 @@
 #include "model/ReData.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/NumberFormat.h"
 #include "results/ResultsFile.h"
 #include "texts/LangText.h"
 
@@ -168,6 +169,9 @@ std::string DeskFault(TForm1& desk, const std::string& name, bool clear) {
     TFaultAction action;
     action.Clear = clear;
     if (std::string why = ParseFault(words, clear, action.Fault); !why.empty()) return why;
+    if (!clear && action.Fault.Kind == TFaultKind::ReactivityStep &&
+        !SampleReactivityHolds(desk.FaultParts.Reactivity + action.Fault.Value))
+        return "the samples' reactivity would be beyond " + FormatReal(MaxSampleReactivity) + " $ either way";
     return desk.ApplyFault(action) ? std::string() : "the malfunction does not hold";
 }
 
@@ -181,7 +185,7 @@ std::string TFormDeskControl::Clear(const std::string& name) {
     if (OnClear) return OnClear(name);
     if (!name.empty()) return DeskFault(FDesk, name, true);
     // Every malfunction that holds.
-    for (const std::string& each : ClearableFaults()) DeskFault(FDesk, each, true);
+    for (const std::string& each : EveryClearWords()) DeskFault(FDesk, each, true);
     return std::string();
 }
 
@@ -220,14 +224,6 @@ const std::vector<std::string>& OfferedFaults() {
     return faults;
 }
 
-const std::vector<std::string>& ClearableFaults() {
-    static const std::vector<std::string> faults = {
-        "rod BV1 stuck", "rod BV2 stuck", "rod MAN stuck",  "rod AUTO stuck", "rod BV1 runon",
-        "rod BV2 runon", "rod MAN runon", "rod AUTO runon", "pump trip",      "inlet drift",
-        "source stuck",  "meter power",   "meter period",   "flow loss"};
-    return faults;
-}
-
 std::vector<std::string> TFormDeskControl::Lessons() const {
     return FilesOf(LessonsFolder, ".lesson");
 }
@@ -248,7 +244,7 @@ std::vector<std::string> TFormDeskControl::Faults() const {
 
 std::vector<std::string> TFormDeskControl::ActiveFaults() const {
     std::vector<std::string> active;
-    for (const std::string& each : ClearableFaults()) {
+    for (const std::string& each : EveryClearWords()) {
         TFault fault;
         if (ParseFault(Words(each), true, fault).empty() && FDesk.FaultHolds(fault)) active.push_back(each);
     }

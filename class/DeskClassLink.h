@@ -55,8 +55,6 @@ public:
 // The malfunctions a lesson's fault line names, in the order a station offers
 // them; a last word in capitals stands for a number.
 const std::vector<std::string>& OfferedFaults();
-// Those that can hold and be cleared, named as a clear names them.
-const std::vector<std::string>& ClearableFaults();
 
 // The desk window's side of the commands. Freeze, run and the rate go to the
 // functions given (desk-run paces its clock), else to the desk's own clock,

@@ -16,6 +16,8 @@
 #include "trends/DeskTrends.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +43,16 @@ QString StatusWord(int status) {
     default:
         return QString();
     }
+}
+
+// Ticks from then to now, never past the type's ends: the counters a state
+// brings are bounded, and the arithmetic holds whatever they are.
+std::int64_t TicksSince(std::int64_t now, std::int64_t then) {
+    std::int64_t since = 0;
+    if (__builtin_sub_overflow(now, then, &since))
+        return now < then ? std::numeric_limits<std::int64_t>::min()
+                          : std::numeric_limits<std::int64_t>::max();
+    return since;
 }
 
 } // namespace
@@ -107,7 +119,7 @@ void TForm1::PrepareStep() {
     // follows it through the heat balance, so no heat vanishes at once.
     // (reactor-trace keeps a rule of its own: it sets the coolant too.)
     const std::optional<double> v = TextToReal(Edit7->text().toStdString());
-    ++FTicks;
+    if (FTicks < std::numeric_limits<std::int64_t>::max()) ++FTicks;
     const bool setting = v && *v >= 20.0 && !(*v > 60.0);
     if (!FaultParts.InletDrifting && FaultParts.InletOffset == 0.0) {
         if (setting && *v != tin) {
@@ -129,13 +141,13 @@ void TForm1::PrepareStep() {
         tin = FInletSetting + FaultParts.InletOffset;
     }
     // A held arrow's changes come as one line once the value has stood.
-    if (FInletPending && FTicks - FInletChangeTick >= InletMergeTicks) FlushInletLine();
+    if (FInletPending && TicksSince(FTicks, FInletChangeTick) >= InletMergeTicks) FlushInletLine();
 }
 
 void TForm1::InletChanged(double v) {
     // A single change is logged at once; changes within a second of the last
     // line wait, merged, until the value has stood for a second.
-    if (!FInletPending && (FInletLineTick < 0 || FTicks - FInletLineTick >= InletMergeTicks)) {
+    if (!FInletPending && (FInletLineTick < 0 || TicksSince(FTicks, FInletLineTick) >= InletMergeTicks)) {
         InletLine(v);
         return;
     }
@@ -183,15 +195,15 @@ void TForm1::PeriodStep() {
 
 void TForm1::ShowPower(double p) {
     // A failed meter misleads the operator only: the trips read the power.
-    if (FaultParts.PowerMeter == 0)
+    if (!FaultParts.PowerMeter)
         Muszer2->SetValue(p);
-    else if (FaultParts.PowerMeter == 2)
+    else if (FaultParts.PowerMeter == TMeterFailure::Zero)
         Muszer2->SetValue(0.0);
 }
 
 void TForm1::ShowPeriod(double period, bool measured) {
-    if (FaultParts.PeriodMeter == 1) return;
-    if (FaultParts.PeriodMeter == 2)
+    if (FaultParts.PeriodMeter == TMeterFailure::Stuck) return;
+    if (FaultParts.PeriodMeter == TMeterFailure::Zero)
         Muszer1->SetValue(0.0);
     else if (measured)
         Muszer1->SetValue(period);

@@ -1,5 +1,8 @@
 // The desk's whole state: taken at a moment when no command waits, and put
-// back with everything that shows it.
+// back with everything that shows it. The values go through the state's
+// table (desk/StateFields.h): those of a part taken whole (the rods, the
+// meters, desk time and the timers, the record of the run) here, every other
+// by its own row.
 
 #include "controls/CntRod.h"
 #include "controls/ControlParts.h"
@@ -8,6 +11,7 @@
 #include "desk/DeskTexts.h"
 #include "desk/InstructorForm.h"
 #include "desk/Main.h"
+#include "desk/StateFields.h"
 #include "lab/qt/LabForm.h"
 #include "lab/qt/MeterForm.h"
 #include "model/Futas.h"
@@ -44,60 +48,28 @@ void SetMeterState(TMuszer* meter, const TMeterState& state) {
 
 } // namespace
 
+bool TDeskState::operator==(const TDeskState& other) const {
+    for (const TStateField& f : DeskStateFields())
+        if (!f.Equal(*this, other)) return false;
+    return true;
+}
+
+int& TForm1::PrevStatusOf(int rod) {
+    int* const status[] = {&PrevStatusBV1, &PrevStatusBV2, &PrevStatusMan, &PrevStatusAuto};
+    return *status[rod & 3];
+}
+
 TDeskState TForm1::CaptureState() const {
     TDeskState s;
-    s.LastState = LastState;
-    s.FirstStep = FirstStep;
-    s.RhoPrev = RhoPrev;
-    s.Rbes = rbes;
-    s.RhoTotal = RhoTotal;
-    s.SourceNow = SourceNow;
-    s.SourcePrev = SourcePrev;
-    s.Power0 = power0;
-    s.Wcore = wcore;
-    s.Tin = tin;
-    s.Period = Period;
-    s.ModelFault = ModelFault;
-    s.InletPosition = UpDown2->Position();
-    s.InletText = Edit7->text().toStdString();
-
+    // ---- The parts taken whole ----
     const TCntrlRod* rods[] = {BV1, BV2, ManRod, AutoRod};
     for (int i = 0; i < DeskRodCount; ++i) {
         s.Rods[i] = rods[i]->State();
         s.RodTimers[i] = FDeskClock->Phase(rods[i]->StepTimer());
     }
-    s.PrevStatus = {PrevStatusBV1, PrevStatusBV2, PrevStatusMan, PrevStatusAuto};
-
-    s.SourcePos = SourcePos;
-    s.SourceIn = SourceIn;
-    s.Neues = neues;
-    s.SourceInLamp = Shape1->Brush() == DeskColour::Lime;
-    s.SourceOutLamp = Shape2->Brush() == DeskColour::Lime;
-    s.SourceDrive = FDeskClock->Phase(*Timer2);
-
-    s.PumpOn = PumpOn;
     s.PowerMeter = MeterState(Muszer2);
     s.PeriodMeter = MeterState(Muszer1);
-    s.AutoControl = AutoRod->Auto();
-    s.SetPointBase = SetPointBase;
-    s.SetPoint = SetPoint;
-    s.PrevPower = PrevPower;
-    s.SetPointPosition = UpDown1->Position();
-
-    s.Tripped = Tripped();
-    s.CoolantTripLatch = CoolantTripLatch;
-
-    s.PrevPeriod = PrevPeriod;
-    s.HavePrevPower = FHavePrevPower;
-    s.FaultsSeen = FFaultsSeen;
-    s.FaultShown = FFaultShown;
-    s.Faulting = FFaulting;
-    s.Ticks = FTicks;
-    s.InletLineTick = FInletLineTick;
-    s.InletChangeTick = FInletChangeTick;
-    s.InletLineValue = FInletLineValue;
-    s.InletPendingValue = FInletPendingValue;
-    s.InletPending = FInletPending;
+    s.SourceDrive = FDeskClock->Phase(*Timer2);
 
     s.DeskMs = FDeskClock->Now();
     s.TimeOfDay = FDeskClock->TimeOfDay();
@@ -106,7 +78,6 @@ TDeskState TForm1::CaptureState() const {
     // seconds at the same ticks.
     s.TimeOfDayMs = static_cast<int>(FDeskClock->TimeOfDayMilliseconds() % 1000);
     s.Tick = FDeskClock->Phase(*Timer1);
-    s.LastRecTime = LastRecTime;
     // The timers' places among themselves, not the clock's running count: a
     // restored desk has new counts and the same order.
     std::vector<DeskClock::TPhase*> running;
@@ -117,6 +88,7 @@ TDeskState TForm1::CaptureState() const {
               [](const auto* a, const auto* b) { return a->Order < b->Order; });
     for (std::size_t i = 0; i < running.size(); ++i) running[i]->Order = i;
 
+    // The malfunctions, the lesson's progress and what awaits the student.
     s.Faults = FaultParts;
     for (int i = 0; i < DeskRodCount; ++i) {
         s.RodStuck[i] = rods[i]->Stuck();
@@ -132,6 +104,10 @@ TDeskState TForm1::CaptureState() const {
     s.Warnings = FWarnings;
 
     s.Records = FRecords.Mark();
+
+    // ---- Every other value, each where the desk keeps it ----
+    for (const TStateField& f : DeskStateFields())
+        if (f.Capture) f.Capture(*this, s);
     return s;
 }
 
@@ -142,72 +118,34 @@ void TForm1::RestoreState(const TDeskState& s) {
     FAwaiting.clear();
     FRecords.CutAt(s.Records);
     ShowMessages();
-    LastRecTime = s.LastRecTime;
 
-    // ---- The model ----
-    LastState = s.LastState;
-    FirstStep = s.FirstStep;
-    RhoPrev = s.RhoPrev;
-    rbes = s.Rbes;
-    RhoTotal = s.RhoTotal;
-    SourceNow = s.SourceNow;
-    SourcePrev = s.SourcePrev;
-    power0 = s.Power0;
-    wcore = s.Wcore;
-    tin = s.Tin;
-    Period = s.Period;
-    ModelFault = s.ModelFault;
-
-    // ---- The desk's own memory ----
-    PrevStatusBV1 = s.PrevStatus[DeskRodBV1];
-    PrevStatusBV2 = s.PrevStatus[DeskRodBV2];
-    PrevStatusMan = s.PrevStatus[DeskRodMan];
-    PrevStatusAuto = s.PrevStatus[DeskRodAuto];
-    SourcePos = s.SourcePos;
-    SourceIn = s.SourceIn;
-    neues = s.Neues;
+    const auto restore = [&](int stage) {
+        for (const TStateField& f : DeskStateFields())
+            if (f.Restore && f.Stage == stage) f.Restore(*this, s);
+    };
+    // ---- The model and the desk's own memory ----
+    restore(0);
     // A wait begun before belongs to another run: none may take this drive.
     ++FSourceDirection;
-    PumpOn = s.PumpOn;
-    SetPointBase = s.SetPointBase;
-    PrevPower = s.PrevPower;
-    CoolantTripLatch = s.CoolantTripLatch;
-    PrevPeriod = s.PrevPeriod;
-    FHavePrevPower = s.HavePrevPower;
-    FFaultsSeen = s.FaultsSeen;
-    FFaultShown = s.FaultShown;
-    FFaulting = s.Faulting;
-    FTicks = s.Ticks;
-    FInletLineTick = s.InletLineTick;
-    FInletChangeTick = s.InletChangeTick;
-    FInletLineValue = s.InletLineValue;
-    FInletPendingValue = s.InletPendingValue;
-    FInletPending = s.InletPending;
 
-    // ---- The controls, shown as the state has them ----
+    // ---- The parts given back whole, then the controls ----
     TCntrlRod* rods[] = {BV1, BV2, ManRod, AutoRod};
     for (int i = 0; i < DeskRodCount; ++i) rods[i]->SetState(s.Rods[i]);
-    Shape1->SetBrush(s.SourceInLamp ? DeskColour::Lime : DeskColour::Black);
-    Shape2->SetBrush(s.SourceOutLamp ? DeskColour::Lime : DeskColour::Black);
-    ShowPump();
-    Button1->setText(DeskText(PumpOn ? TextPumpStop : TextPumpStart));
     SetMeterState(Muszer2, s.PowerMeter);
     ShowRangeMode();
     SetMeterState(Muszer1, s.PeriodMeter);
     // The dash for no period, unless a failed meter showed something else.
-    if (IsNoPeriod(Period) && s.Faults.PeriodMeter == 0) Muszer1->SetNoValue(0);
+    if (IsNoPeriod(Period) && !s.Faults.PeriodMeter) Muszer1->SetNoValue(0);
+    restore(1);
+    restore(2);
+
+    // ---- What shows them ----
+    ShowPump();
+    Button1->setText(DeskText(PumpOn ? TextPumpStop : TextPumpStart));
     ShowAutoControl();
-    // The set-point's spin box recomputes SetPoint from SetPointBase; the kept
-    // value stands after it.
-    UpDown1->SetPosition(s.SetPointPosition);
-    Edit2Change();
-    SetPoint = s.SetPoint;
-    UpDown2->SetPosition(s.InletPosition);
-    Edit7->setText(QString::fromStdString(s.InletText));
     Edit4->setText(QString::fromStdString(FormatF8_3(LastState[8])));
     Edit5->setText(QString::fromStdString(FormatF8_3(LastState[9])));
     Edit6->setText(QString::fromStdString(FormatF8_3(LastState[10])));
-    ScramLight->SetBrush(s.Tripped ? DeskColour::Red : DeskColour::Black);
     BitBtn1->setProperty("Tag", 0);
     BitBtn1->setEnabled(!s.Tripped);
     BitBtn8->setEnabled(s.Tripped);

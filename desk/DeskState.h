@@ -13,6 +13,10 @@
 // is held by where it stood, not copied: a restore drops what came after the
 // moment, and a state can only be restored into the run it was taken from
 // while that run still holds the records it names (a restore never adds any).
+//
+// Every value here is a row of the one table in desk/StateFields.h, which
+// capture, restore, equality and the state file all go through: a value
+// added here takes its place in that table.
 
 #include "controls/RodState.h"
 #include "desk/Guidance.h"
@@ -24,6 +28,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,9 +51,8 @@ struct TFaultParts {
     double InletDriftPerMin = 0.0; // ... at this rate, degC per minute
     double InletOffset = 0.0;      // the drift so far, degC
     double Reactivity = 0.0;       // the samples' reactivity, $
-    // The meters: 0 sound, 1 stuck at what they showed, 2 at zero.
-    int PowerMeter = 0;
-    int PeriodMeter = 0;
+    // The meters: how each has failed; none while it is sound.
+    std::optional<TMeterFailure> PowerMeter, PeriodMeter;
     bool FlowLost = false; // the coolant flows as with the pump stopped
     bool operator==(const TFaultParts&) const = default;
 };
@@ -125,5 +129,10 @@ struct TDeskState {
     // ---- Where the record of the run stood ----
     TRecordMark Records;
 
-    bool operator==(const TDeskState&) const = default;
+    // Every value of the state's table (desk/StateFields.h) alike.
+    bool operator==(const TDeskState& other) const;
 };
+
+// The most power a state may hold (W): ten times the reactor's full power,
+// far above where the desk trips.
+inline constexpr double MaxStatePower = 1e6;

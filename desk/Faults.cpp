@@ -44,29 +44,11 @@ TCntrlRod* TForm1::RodOf(int index) const {
 }
 
 QString TForm1::FaultName(const TFault& f) const {
-    switch (f.Kind) {
-    case TFaultKind::RodStuck:
-        return DeskText(TextRodStuck) + QLatin1Char(' ') + RodName(f.Rod);
-    case TFaultKind::RodDrop:
-        return DeskText(TextRodDrop) + QLatin1Char(' ') + RodName(f.Rod);
-    case TFaultKind::RodRunOn:
-        return DeskText(TextRodRunOn) + QLatin1Char(' ') + RodName(f.Rod);
-    case TFaultKind::PumpTrip:
-        return DeskText(TextPumpTrip);
-    case TFaultKind::InletDrift:
-        return DeskText(TextInletDrift) + QLatin1Char(' ') + QString::fromStdString(FormatReal(f.Value));
-    case TFaultKind::SourceStuck:
-        return DeskText(TextSourceStuck);
-    case TFaultKind::ReactivityStep:
-        return DeskText(TextReactivityStep) + QLatin1Char(' ') + QString::fromStdString(FormatReal(f.Value));
-    case TFaultKind::PowerMeter:
-        return DeskText(f.Meter == TMeterFailure::Stuck ? TextPowerMeterStuck : TextPowerMeterZero);
-    case TFaultKind::PeriodMeter:
-        return DeskText(f.Meter == TMeterFailure::Stuck ? TextPeriodMeterStuck : TextPeriodMeterZero);
-    case TFaultKind::FlowLoss:
-        return DeskText(TextFlowLoss);
-    }
-    return QString();
+    const TFaultChoice& c = ChoiceOf(f);
+    QString name = DeskText(c.NameText);
+    if (c.HasRod()) name += QLatin1Char(' ') + RodName(f.Rod);
+    if (c.Bound > 0) name += QLatin1Char(' ') + QString::fromStdString(FormatReal(f.Value));
+    return name;
 }
 
 bool TForm1::FaultHolds(const TFault& f) const {
@@ -82,9 +64,9 @@ bool TForm1::FaultHolds(const TFault& f) const {
     case TFaultKind::SourceStuck:
         return FaultParts.SourceStuck;
     case TFaultKind::PowerMeter:
-        return FaultParts.PowerMeter != 0;
+        return FaultParts.PowerMeter.has_value();
     case TFaultKind::PeriodMeter:
-        return FaultParts.PeriodMeter != 0;
+        return FaultParts.PeriodMeter.has_value();
     case TFaultKind::FlowLoss:
         return FaultParts.FlowLost;
     case TFaultKind::RodDrop:
@@ -98,13 +80,14 @@ bool TForm1::ApplyFault(const TFaultAction& action) {
     const TFault& f = action.Fault;
     const bool on = !action.Clear;
     if (!on && (!FaultClears(f.Kind) || !FaultHolds(f))) return false;
+    // Samples stack only as far as a lesson's steps may.
+    if (on && f.Kind == TFaultKind::ReactivityStep && !SampleReactivityHolds(FaultParts.Reactivity + f.Value))
+        return false;
     // The name a clear tells is the fault's that holds (its rate, its failure).
     TFault named = f;
     if (!on && f.Kind == TFaultKind::InletDrift) named.Value = FaultParts.InletDriftPerMin;
     if (!on && (f.Kind == TFaultKind::PowerMeter || f.Kind == TFaultKind::PeriodMeter))
-        named.Meter = (f.Kind == TFaultKind::PowerMeter ? FaultParts.PowerMeter : FaultParts.PeriodMeter) == 1
-                          ? TMeterFailure::Stuck
-                          : TMeterFailure::Zero;
+        named.Meter = *(f.Kind == TFaultKind::PowerMeter ? FaultParts.PowerMeter : FaultParts.PeriodMeter);
     const QString name = FaultName(named);
     AddInstructorLine(DeskText(on ? TextFaultBegins : TextFaultEnds) + QStringLiteral(": ") + name);
     if (on) FAwaiting.emplace_back(FDeskClock->Now(), name.toStdString());
@@ -140,11 +123,11 @@ bool TForm1::ApplyFault(const TFaultAction& action) {
         if (std::abs(FaultParts.Reactivity) < 1e-12) FaultParts.Reactivity = 0.0;
         break;
     case TFaultKind::PowerMeter:
-        FaultParts.PowerMeter = on ? (f.Meter == TMeterFailure::Stuck ? 1 : 2) : 0;
+        FaultParts.PowerMeter = on ? std::optional(f.Meter) : std::nullopt;
         if (!on) ShowPower(LastState[1]);
         break;
     case TFaultKind::PeriodMeter:
-        FaultParts.PeriodMeter = on ? (f.Meter == TMeterFailure::Stuck ? 1 : 2) : 0;
+        FaultParts.PeriodMeter = on ? std::optional(f.Meter) : std::nullopt;
         break;
     case TFaultKind::FlowLoss:
         FaultParts.FlowLost = on;

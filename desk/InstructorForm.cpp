@@ -3,6 +3,7 @@
 #include "controls/CntRod.h"
 #include "desk/LessonTexts.h"
 #include "desk/Main.h"
+#include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
 #include "platform/qt/DeskLook.h"
 
@@ -14,37 +15,6 @@
 #include <QPushButton>
 
 #include <cmath>
-
-namespace {
-
-// The faults as the box lists them: kind and meter failure.
-struct TChoice {
-    TFaultKind Kind;
-    TMeterFailure Meter;
-    bool Rod;
-    bool Value;
-};
-constexpr TChoice Choices[] = {
-    {TFaultKind::RodStuck, TMeterFailure::Stuck, true, false},
-    {TFaultKind::RodDrop, TMeterFailure::Stuck, true, false},
-    {TFaultKind::RodRunOn, TMeterFailure::Stuck, true, false},
-    {TFaultKind::PumpTrip, TMeterFailure::Stuck, false, false},
-    {TFaultKind::InletDrift, TMeterFailure::Stuck, false, true},
-    {TFaultKind::SourceStuck, TMeterFailure::Stuck, false, false},
-    {TFaultKind::ReactivityStep, TMeterFailure::Stuck, false, true},
-    {TFaultKind::PowerMeter, TMeterFailure::Stuck, false, false},
-    {TFaultKind::PowerMeter, TMeterFailure::Zero, false, false},
-    {TFaultKind::PeriodMeter, TMeterFailure::Stuck, false, false},
-    {TFaultKind::PeriodMeter, TMeterFailure::Zero, false, false},
-    {TFaultKind::FlowLoss, TMeterFailure::Stuck, false, false},
-};
-
-constexpr int FaultTexts[] = {TextRodStuck,         TextRodDrop,         TextRodRunOn,
-                              TextPumpTrip,         TextInletDrift,      TextSourceStuck,
-                              TextReactivityStep,   TextPowerMeterStuck, TextPowerMeterZero,
-                              TextPeriodMeterStuck, TextPeriodMeterZero, TextFlowLoss};
-
-} // namespace
 
 TInstructorForm::TInstructorForm(TForm1& desk)
     : QWidget(&desk, Qt::Window)
@@ -82,9 +52,9 @@ TInstructorForm::TInstructorForm(TForm1& desk)
     resize(520, 480);
 
     const auto follow = [this] {
-        const TChoice& c = Choices[std::max(0, FaultBox->currentIndex())];
-        RodBox->setEnabled(c.Rod);
-        ValueEdit->setEnabled(c.Value);
+        const TFaultChoice& c = Choice();
+        RodBox->setEnabled(c.HasRod());
+        ValueEdit->setEnabled(c.Bound > 0);
         ClearButton->setEnabled(FaultClears(c.Kind));
     };
     connect(FaultBox, &QComboBox::currentIndexChanged, this, follow);
@@ -107,46 +77,56 @@ void TInstructorForm::SetTexts() {
     ClearButton->setText(DeskText(TextClearFault));
     const int index = FaultBox->currentIndex();
     FaultBox->clear();
-    for (int text : FaultTexts) FaultBox->addItem(DeskText(text));
+    for (const TFaultChoice& c : FaultChoices()) FaultBox->addItem(DeskText(c.NameText));
     FaultBox->setCurrentIndex(std::max(0, index));
     ShowFaults();
 }
 
+const TFaultChoice& TInstructorForm::Choice() const {
+    const int index = FaultBox->currentIndex();
+    return FaultChoices()[index < 0 ? 0 : static_cast<std::size_t>(index)];
+}
+
 bool TInstructorForm::Spring(bool clear) {
-    const TChoice& c = Choices[std::max(0, FaultBox->currentIndex())];
+    const TFaultChoice& c = Choice();
     TFaultAction action;
     action.Clear = clear;
     action.Fault.Kind = c.Kind;
     action.Fault.Meter = c.Meter;
     action.Fault.Rod = RodBox->currentIndex();
-    if (c.Value && !clear) {
+    if (c.Bound > 0 && !clear) {
         const std::optional<double> v = TextToReal(ValueEdit->text().trimmed().toStdString());
         // The same bounds as a lesson's line.
-        const double bound = c.Kind == TFaultKind::InletDrift ? 10.0 : 2.0;
-        if (!v || !std::isfinite(*v) || *v == 0 || std::fabs(*v) > bound) {
+        if (!v || !std::isfinite(*v) || *v == 0 || std::fabs(*v) > c.Bound) {
             SetColour(ValueEdit, QPalette::Base, DeskColour::Red);
             return false;
         }
-        SetColour(ValueEdit, QPalette::Base, DeskColour::White);
         action.Fault.Value = *v;
+        // A step that would take the samples beyond their bound is refused, and told.
+        const double sum = FDesk.FaultParts.Reactivity + *v;
+        const bool refused = c.Kind == TFaultKind::ReactivityStep && !SampleReactivityHolds(sum);
+        SetColour(ValueEdit, QPalette::Base, refused ? DeskColour::Red : DeskColour::White);
+        ValueEdit->setToolTip(refused ? DeskText(TextSampleBound)
+                                            .arg(QString::fromStdString(FormatReal(sum)),
+                                                 QString::fromStdString(FormatReal(MaxSampleReactivity)))
+                                      : QString());
+        if (refused) return false;
     }
     return FDesk.ApplyFault(action);
 }
 
 void TInstructorForm::ShowFaults() {
     QString text = DeskText(TextFaultsActive) + QLatin1Char(':');
-    for (const TChoice& c : Choices) {
-        for (int rod = 0; rod < (c.Rod ? 4 : 1); ++rod) {
+    for (const TFaultChoice& c : FaultChoices()) {
+        for (int rod = 0; rod < (c.HasRod() ? 4 : 1); ++rod) {
             TFault f;
             f.Kind = c.Kind;
             f.Meter = c.Meter;
             f.Rod = rod;
             f.Value = c.Kind == TFaultKind::InletDrift ? FDesk.FaultParts.InletDriftPerMin : 0.0;
             const bool meterMatches =
-                (c.Kind != TFaultKind::PowerMeter ||
-                 FDesk.FaultParts.PowerMeter == (c.Meter == TMeterFailure::Stuck ? 1 : 2)) &&
-                (c.Kind != TFaultKind::PeriodMeter ||
-                 FDesk.FaultParts.PeriodMeter == (c.Meter == TMeterFailure::Stuck ? 1 : 2));
+                (c.Kind != TFaultKind::PowerMeter || FDesk.FaultParts.PowerMeter == c.Meter) &&
+                (c.Kind != TFaultKind::PeriodMeter || FDesk.FaultParts.PeriodMeter == c.Meter);
             if (FDesk.FaultHolds(f) && meterMatches) text += QStringLiteral("\n  ") + FDesk.FaultName(f);
         }
     }

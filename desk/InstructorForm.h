@@ -11,6 +11,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TForm1;
+struct TFaultChoice;
 
 class TInstructorForm : public QWidget {
     Q_OBJECT
@@ -35,6 +36,8 @@ public:
     bool Spring(bool clear);
 
 private:
+    // The fault chosen in the box: a row of FaultChoices().
+    const TFaultChoice& Choice() const;
     TForm1& FDesk;
     QLabel* FFaultLabel;
     QLabel* FRodLabel;

@@ -37,6 +37,7 @@
     X(TextValueLabel, 608)                                                                       \
     X(TextFaultsActive, 609)        /* the heading of the faults that hold */                    \
     X(TextFaultSeconds, 610)        /* "s" after the response time */                           \
+    X(TextSampleBound, 874)         /* a step refused: %1 the sum it makes, %2 the bound ($) */  \
     REACTOR_LESSON_REASON_TEXTS(X)
 
 // Why a lesson file is refused, for the lesson's own lines (the reasons of
@@ -53,7 +54,8 @@
     X(TextReasonGoesBack, 618)      /* %1 the time, %2 the line of the later time */             \
     X(TextReasonTerms, 619)         /* %1 the most terms */                                      \
     X(TextReasonRunTooLong, 648)    /* %1 the days a run may last */                             \
-    X(TextReasonNotOneOf, 649)      /* %1 the word, %2 the words allowed */
+    X(TextReasonNotOneOf, 649)      /* %1 the word, %2 the words allowed */                     \
+    X(TextReasonStepsSum, 873)      /* %1 the sum the steps may reach, %2 the bound ($) */
 // clang-format on
 
 REACTOR_LESSON_TEXTS(REACTOR_TEXT_NAME)

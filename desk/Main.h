@@ -29,6 +29,7 @@
 
 #include "desk/DeskState.h"
 #include "desk/Guidance.h"
+#include "desk/StateFields.h"
 #include "dialogs/MsgResult.h"
 #include "dialogs/ResultsSave.h"
 #include "lab/LabBench.h"
@@ -257,6 +258,7 @@ public:
     // of its timers; a lesson that plays plays on. Writes no line. False
     // (nothing changed) while a command waits.
     bool StartFromState(const TDeskState& state);
+    static std::vector<TStateField> MakeStateFields(); // the rows of DeskStateFields()
 
     // ---- State files ----
     QAction* SaveState1 = nullptr;
@@ -546,6 +548,7 @@ private:
     void WatchOperator();
     void AddInstructorLine(const QString& text);
     TCntrlRod* RodOf(int index) const;
+    int& PrevStatusOf(int rod); // the status its message line was last written for
 
     // The lock reason of a control's tooltip (0: none), for the rods by index.
     int LockReason(const TCntrlRod* rod) const;

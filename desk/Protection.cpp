@@ -72,7 +72,7 @@ void TForm1::OverloadTrip() {
     // whatever a failed meter shows.
     const double p = LastState[1];
     const double mant =
-        FaultParts.PowerMeter == 0 ? Muszer2->Mant() : (p == 0 ? 0.0 : p / std::pow(10.0, Muszer2->XExp()));
+        !FaultParts.PowerMeter ? Muszer2->Mant() : (p == 0 ? 0.0 : p / std::pow(10.0, Muszer2->XExp()));
     if (mant > OverloadMant) Trip(3);
 }
 

@@ -15,12 +15,15 @@
 // run. Qt-free.
 
 #include "desk/DeskState.h"
+#include "model/Futas.h"
 #include "platform/TextReason.h"
 
 #include <string>
 #include <string_view>
 
 inline constexpr std::string_view StateFileFormat = "ReactorDesk state";
+// The version written. A file of an earlier version opens as it is: a value
+// that came later takes its default.
 inline constexpr int StateFileVersion = 1;
 
 // The text of a state file for s (its record counts are not written).
@@ -41,8 +44,14 @@ struct TStateRead {
 
 // Reads a state file's text; a file that is damaged, truncated, not a state
 // file, of a newer version, or with a value the desk cannot hold is refused
-// with its line and the reason, never mended.
+// with its line and the reason, never mended. A state that reads is tried for
+// its first minute on a copy of the model (TrialMinute, from where the desk's
+// next tick would start) and refused at line 1 when the model cannot run on
+// from it. The model's parameters must be loaded.
 TStateRead ReadStateText(std::string_view text);
+
+// Where the desk's next tick after s would start the model from.
+TTrialStart StateTrialStart(const TDeskState& s);
 
 // Reads the state file at path (bounded as the desk's data files are); a
 // file that cannot be read is refused at line 0 with the reason.

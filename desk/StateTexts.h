@@ -40,7 +40,10 @@
     X(TextReasonNotFinite, 644)                                                                   \
     X(TextReasonBetween, 645)      /* %2 and %3 the bounds */                                    \
     X(TextReasonAtLeast, 646)      /* %2 the bound */                                            \
-    X(TextReasonAtMost, 647)       /* %2 the bound */
+    X(TextReasonAtMost, 647)       /* %2 the bound */                                            \
+    X(TextReasonTrialModel, 870)   /* the state's trial minute: %1 the seconds into it */        \
+    X(TextReasonTrialPower, 871)   /* %1 the seconds, %2 the power passed (W) */                  \
+    X(TextReasonTrialHeat, 872)    /* %1 the seconds, %2 the temperature, %3..%4 the bounds */
 // clang-format on
 
 REACTOR_STATE_TEXTS(REACTOR_TEXT_NAME)

@@ -3,162 +3,15 @@
 #include "desk/LessonTexts.h"
 #include "desk/StateTexts.h"
 
+#include "lessons/LessonWords.h"
 #include "platform/AsciiText.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
 
+#include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr const char* RodNames[] = {"BV1", "BV2", "MAN", "AUTO"};
-
-int RodIndex(std::string_view word) {
-    for (int i = 0; i < 4; ++i)
-        if (EqualsIgnoreAsciiCase(word, RodNames[i])) return i;
-    // The safety rods as the help and the results file name them.
-    if (EqualsIgnoreAsciiCase(word, "SR1")) return 0;
-    if (EqualsIgnoreAsciiCase(word, "SR2")) return 1;
-    return -1;
-}
-
-bool Is(std::string_view word, const char* what) {
-    return EqualsIgnoreAsciiCase(word, what);
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && IsBlank(line[i])) ++i;
-        const std::size_t start = i;
-        while (i < line.size() && !IsBlank(line[i])) ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
-
-// A finite number: digits with an optional sign and decimals.
-bool Number(std::string_view word, double& value) {
-    if (word.empty() || !(IsDigit(word.front()) || word.front() == '-' || word.front() == '+')) return false;
-    const std::optional<double> v = TextToReal(word.front() == '+' ? word.substr(1) : word);
-    if (!v || !std::isfinite(*v)) return false;
-    value = *v;
-    return true;
-}
-
-constexpr const char* FaultForms =
-    "rod BV1|BV2|MAN|AUTO stuck|drop|runon, pump trip, inlet drift RATE, source stuck, reactivity STEP, "
-    "meter power|period stuck|zero, flow loss";
-
-} // namespace
-
-bool FaultClears(TFaultKind kind) {
-    return kind != TFaultKind::RodDrop && kind != TFaultKind::ReactivityStep;
-}
-
-bool SameFaultPart(const TFault& a, const TFault& b) {
-    if (a.Kind != b.Kind) return false;
-    switch (a.Kind) {
-    case TFaultKind::RodStuck:
-    case TFaultKind::RodDrop:
-    case TFaultKind::RodRunOn:
-        return a.Rod == b.Rod;
-    default:
-        return true;
-    }
-}
-
-std::string FaultWords(const TFault& fault) {
-    const std::string rod = std::string("rod ") + RodNames[fault.Rod & 3];
-    switch (fault.Kind) {
-    case TFaultKind::RodStuck:
-        return rod + " stuck";
-    case TFaultKind::RodDrop:
-        return rod + " drop";
-    case TFaultKind::RodRunOn:
-        return rod + " runon";
-    case TFaultKind::PumpTrip:
-        return "pump trip";
-    case TFaultKind::InletDrift:
-        return "inlet drift " + FormatReal(fault.Value);
-    case TFaultKind::SourceStuck:
-        return "source stuck";
-    case TFaultKind::ReactivityStep:
-        return "reactivity " + FormatReal(fault.Value);
-    case TFaultKind::PowerMeter:
-    case TFaultKind::PeriodMeter:
-        return std::string("meter ") + (fault.Kind == TFaultKind::PowerMeter ? "power " : "period ") +
-               (fault.Meter == TMeterFailure::Stuck ? "stuck" : "zero");
-    case TFaultKind::FlowLoss:
-        return "flow loss";
-    }
-    return std::string();
-}
-
-std::string ParseFault(const std::vector<std::string_view>& w, bool clear, TFault& fault, TTextReason* why) {
-    const auto tell = [&](std::string error, int text, std::vector<std::string> args = {}) {
-        if (why != nullptr) *why = {text, std::move(args)};
-        return error;
-    };
-    const auto expected = [&](std::string error, std::string form) {
-        return tell(std::move(error), TextReasonExpected, {std::move(form)});
-    };
-    const auto wrong = [&] { return expected(std::string("expected a fault: ") + FaultForms, FaultForms); };
-    if (w.empty()) return wrong();
-    fault = TFault();
-    if (Is(w[0], "rod")) {
-        if (w.size() != 3 || (fault.Rod = RodIndex(w[1])) < 0) return wrong();
-        if (Is(w[2], "stuck"))
-            fault.Kind = TFaultKind::RodStuck;
-        else if (Is(w[2], "drop"))
-            fault.Kind = TFaultKind::RodDrop;
-        else if (Is(w[2], "runon"))
-            fault.Kind = TFaultKind::RodRunOn;
-        else
-            return wrong();
-    } else if (Is(w[0], "pump") && w.size() == 2 && Is(w[1], "trip")) {
-        fault.Kind = TFaultKind::PumpTrip;
-    } else if (Is(w[0], "inlet") && w.size() >= 2 && Is(w[1], "drift")) {
-        fault.Kind = TFaultKind::InletDrift;
-        if (clear) {
-            if (w.size() != 2) return expected("clear inlet drift takes no rate", "clear inlet drift");
-        } else {
-            if (w.size() != 3 || !Number(w[2], fault.Value) || fault.Value == 0 ||
-                std::fabs(fault.Value) > 10)
-                return tell("inlet drift takes a rate in degC per minute, not 0, from -10 to 10",
-                            TextReasonValueRange, {"inlet drift RATE", "-10", "10", "°C/min"});
-        }
-    } else if (Is(w[0], "source") && w.size() == 2 && Is(w[1], "stuck")) {
-        fault.Kind = TFaultKind::SourceStuck;
-    } else if (Is(w[0], "reactivity")) {
-        fault.Kind = TFaultKind::ReactivityStep;
-        if (w.size() != 2 || !Number(w[1], fault.Value) || fault.Value == 0 || std::fabs(fault.Value) > 2)
-            return tell("reactivity takes a step in $, not 0, from -2 to 2", TextReasonValueRange,
-                        {"reactivity STEP", "-2", "2", "$"});
-    } else if (Is(w[0], "meter") && w.size() >= 2 && (Is(w[1], "power") || Is(w[1], "period"))) {
-        fault.Kind = Is(w[1], "power") ? TFaultKind::PowerMeter : TFaultKind::PeriodMeter;
-        if (clear) {
-            if (w.size() != 2)
-                return expected("clear meter takes the meter's name only", "clear meter power|period");
-        } else {
-            if (w.size() != 3 || !(Is(w[2], "stuck") || Is(w[2], "zero")))
-                return expected("expected \"meter power|period stuck|zero\"",
-                                "meter power|period stuck|zero");
-            fault.Meter = Is(w[2], "stuck") ? TMeterFailure::Stuck : TMeterFailure::Zero;
-        }
-    } else if (Is(w[0], "flow") && w.size() == 2 && Is(w[1], "loss")) {
-        fault.Kind = TFaultKind::FlowLoss;
-    } else {
-        return wrong();
-    }
-    if (clear && fault.Kind == TFaultKind::RodDrop)
-        return tell("a dropped rod does not clear: it stays in until the operator withdraws it",
-                    TextReasonDropNoClear);
-    if (clear && fault.Kind == TFaultKind::ReactivityStep)
-        return tell("a reactivity step does not clear: the opposite step undoes it", TextReasonStepNoClear);
-    return std::string();
-}
+using namespace lesson_words;
 
 namespace {
 
@@ -260,7 +113,30 @@ private:
         timed.TimeMs = time;
         if (!Action(lineNo, word, rest, timed.Action)) return false;
         FResult.Lesson.Timed.push_back(timed);
+        if (IsStep(timed.Action)) {
+            FTimedSum += timed.Action.Fault.Value;
+            FTimedMost = std::max(FTimedMost, FTimedSum);
+            FTimedLeast = std::min(FTimedLeast, FTimedSum);
+            return StepsHold(lineNo);
+        }
         return true;
+    }
+
+    static bool IsStep(const TFaultAction& a) {
+        return !a.Clear && a.Fault.Kind == TFaultKind::ReactivityStep;
+    }
+
+    // The samples' reactivity at its most and least: the timed steps' sums in
+    // their order, and every conditional step on top, as any may fire at any time.
+    bool StepsHold(int lineNo) {
+        const double most = FTimedMost + FWhenUp, least = FTimedLeast + FWhenDown;
+        if (SampleReactivityHolds(most) && SampleReactivityHolds(least)) return true;
+        const double sum = SampleReactivityHolds(most) ? least : most;
+        return Fail(lineNo,
+                    "the reactivity steps may add up to " + FormatReal(sum) +
+                        " $: together they must stay within " + FormatReal(MaxSampleReactivity) +
+                        " $ either way",
+                    TextReasonStepsSum, {FormatReal(sum), FormatReal(MaxSampleReactivity)});
     }
 
     bool Action(int lineNo, std::string_view word, std::vector<std::string_view> words,
@@ -383,10 +259,16 @@ private:
                     c.Action))
             return false;
         FResult.Lesson.Conditions.push_back(c);
+        if (IsStep(c.Action)) {
+            (c.Action.Fault.Value > 0 ? FWhenUp : FWhenDown) += c.Action.Fault.Value;
+            return StepsHold(lineNo);
+        }
         return true;
     }
 
     TLessonParse FResult;
+    double FTimedSum = 0.0, FTimedMost = 0.0, FTimedLeast = 0.0;
+    double FWhenUp = 0.0, FWhenDown = 0.0;
     std::int64_t FLastTime = 0;
     int FLastTimeLine = 0;
 };

@@ -65,6 +65,36 @@ struct TFault {
     bool operator==(const TFault&) const = default;
 };
 
+// The one table of faults: each that a lesson, the instructor and the class
+// can name (a kind, and for a meter its failure), with its key (the ASCII
+// words that lesson files and the class link write: ROD where a rod's name
+// goes, an upper-case word where its number goes), the words that clear it,
+// the bound of its number and the text of its name in each language.
+struct TFaultChoice {
+    TFaultKind Kind;
+    TMeterFailure Meter;   // PowerMeter, PeriodMeter: the failure named
+    const char* Key;       // "rod ROD stuck", "inlet drift RATE", "meter power zero"
+    const char* ClearKey;  // "rod ROD stuck", "inlet drift", "meter power"; null: no clear
+    double Bound;          // a number, not 0, from -Bound to Bound; 0: none
+    const char* ValueWhat; // what the number is, for the reason of one out of bounds
+    const char* Unit;      // its unit
+    int NameText;          // the fault's name (desk/LessonTexts.h)
+    bool HasRod() const;
+};
+// In the instructor window's order.
+const std::vector<TFaultChoice>& FaultChoices();
+// The row of a fault (for a meter, of its failure).
+const TFaultChoice& ChoiceOf(const TFault& fault);
+// The words that clear every fault that clears, each rod's alike, once each.
+std::vector<std::string> EveryClearWords();
+
+// The most reactivity the samples may add or take together, $: a single step
+// is within it, and so is every sum that a lesson's steps may make.
+inline constexpr double MaxSampleReactivity = 2.0;
+// Whether the samples' reactivity sum stays within MaxSampleReactivity (with
+// a rounding's room).
+bool SampleReactivityHolds(double sum);
+
 // Whether a fault of this kind ends on a clear (a drop and a step do not).
 bool FaultClears(TFaultKind kind);
 // Faults that clear are the same fault when they are of the same part: the

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
 
 bool FirstStep = true;
 std::array<double, 11> LastState{};
@@ -169,7 +170,8 @@ void FutasStep() {
     }
 
     auto fault = [](TModelFaultCode code) {
-        ++ModelFault.Count;
+        // Counted to the int's end, never past it.
+        if (ModelFault.Count < std::numeric_limits<int>::max()) ++ModelFault.Count;
         ModelFault.Code = code;
     };
     const double rhoBefore = RhoTotal;
@@ -275,28 +277,37 @@ std::string RealWords(double v) {
 
 } // namespace
 
-TTrialRun TrialFirstMinute(double rodsIn) {
+TTrialRun TrialMinute(const TTrialStart& start) {
     const TModelGlobals saved = TModelGlobals::Now();
-    FirstStep = true;
-    LastState = {};
+    const double savedTin = tin;
+    FirstStep = start.FirstStep;
+    LastState = start.FirstStep ? std::array<double, 11>{} : start.State;
     ModelFault = {};
     StepOutput = RecordNothing;
-    PumpOn = false;
-    rbes = RhoPrev = rodsIn;
-    SourceNow = SourcePrev = 0.0;
+    PumpOn = start.PumpOn;
+    tin = start.Tin;
+    wcore = start.Wcore;
+    power0 = start.Power0;
+    rbes = start.Rho;
+    RhoPrev = start.RhoBefore;
+    SourceNow = start.Source;
+    SourcePrev = start.SourceBefore;
 
     TTrialRun run;
     const int steps = static_cast<int>(TrialSeconds * 10.0 + 0.5);
     static const char* const nodes[] = {"fuel", "cladding", "coolant"};
     for (int step = 1; step <= steps && run.Passed; ++step) {
-        RhoPrev = rbes;
         FutasStep();
         run.At = step * 0.1;
         if (ModelFault.Count > 0) {
             run.Passed = false;
+            run.Fault = TTrialFault::Model;
+            run.Code = ModelFault.Code;
             run.What = FaultWords(ModelFault.Code);
         } else if (!(LastState[1] <= TrialMaxPower)) {
             run.Passed = false;
+            run.Fault = TTrialFault::Power;
+            run.Value = LastState[1];
             run.What =
                 "the power passed " + RealWords(TrialMaxPower) + " W (" + RealWords(LastState[1]) + " W)";
         } else {
@@ -304,13 +315,30 @@ TTrialRun TrialFirstMinute(double rodsIn) {
                 const double t = LastState[8 + node];
                 if (t >= TrialMinCelsius && t <= TrialMaxCelsius) continue;
                 run.Passed = false;
+                run.Fault = TTrialFault::Temperature;
+                run.Value = t;
                 run.What = std::string("the ") + nodes[node] + " temperature left " +
                            RealWords(TrialMinCelsius) + " to " + RealWords(TrialMaxCelsius) + " \u00b0C (" +
                            RealWords(t) + " \u00b0C)";
             }
         }
+        // The next tick's reactivity and source are the rods' and the drive's again.
+        RhoPrev = rbes;
+        SourcePrev = SourceNow;
     }
     if (run.Passed) run.At = 0.0;
     saved.Restore();
+    tin = savedTin;
     return run;
+}
+
+TTrialRun TrialFirstMinute(double rodsIn) {
+    // The desk's first tick steps from the data's reactivity to the rods'.
+    TTrialStart start;
+    start.RhoBefore = rbes;
+    start.Rho = rodsIn;
+    start.Tin = tin;
+    start.Wcore = wcore;
+    start.Power0 = power0;
+    return TrialMinute(start);
 }

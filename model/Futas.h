@@ -75,23 +75,46 @@ void InitFutas();
 // SourcePrev, SourceNow, tin and PumpOn (and may overwrite LastState[10]).
 void FutasStep();
 
-// What the trial run found: Passed, or what happened (What) and when (At, the
-// seconds from the start).
+// What the trial run found: Passed, or what happened (What, in English) and
+// when (At, the seconds from the start); Fault says which check failed, with
+// the model's fault code or the value that left its bounds (Value, W or degC).
+enum class TTrialFault { None, Model, Power, Temperature };
 struct TTrialRun {
     bool Passed = true;
     std::string What;
     double At = 0.0;
+    TTrialFault Fault = TTrialFault::None;
+    TModelFaultCode Code = TModelFaultCode::None;
+    double Value = 0.0;
 };
 
-// The trial run of freshly loaded data: the first TrialSeconds from the
-// desk's start (the reactivity rodsIn, the source out, the pump off, tin as
-// loaded), one step of 0.1 s after another. It fails at the first step that
-// faults, whose power passes TrialMaxPower or whose fuel, cladding or coolant
-// temperature leaves TrialMinCelsius..TrialMaxCelsius. It runs on a copy:
-// every parameter and model global (the state, the fault count, the output
-// routine, power0 and wcore that a step changes) is as before afterwards, and
-// nothing is recorded.
+// Where a trial starts, as the desk's next tick would: the model's state
+// (FirstStep: from the steady start of power0 instead), the reactivity of the
+// last step and the one the rods hold from the first step on, the source term
+// of the last step and the one held, the pump, the inlet and the flow.
+struct TTrialStart {
+    bool FirstStep = true;
+    std::array<double, 11> State{}; // [1..10], when !FirstStep
+    double RhoBefore = 0.0, Rho = 0.0;
+    double SourceBefore = 0.0, Source = 0.0;
+    bool PumpOn = false;
+    double Tin = 0.0, Wcore = 0.0, Power0 = 0.0;
+};
+
+// The first TrialSeconds from start, one step of 0.1 s after another, the
+// rods and the source held. It fails at the first step that faults, whose
+// power passes TrialMaxPower or whose fuel, cladding or coolant temperature
+// leaves TrialMinCelsius..TrialMaxCelsius. It runs on a copy: every parameter
+// and model global (the state, the fault count, the output routine, tin,
+// power0 and wcore that a step changes) is as before afterwards, and nothing
+// is recorded.
 inline constexpr double TrialSeconds = 60.0;
 inline constexpr double TrialMaxPower = 1e9;
 inline constexpr double TrialMinCelsius = -50.0, TrialMaxCelsius = 2000.0;
+TTrialRun TrialMinute(const TTrialStart& start);
+
+// The trial of freshly loaded data, from the desk's start: the model's steady
+// start, the reactivity of the data (rbes) before the first tick and rodsIn
+// (the rods in) from it on, the source out, the pump off, tin, wcore and
+// power0 as loaded.
 TTrialRun TrialFirstMinute(double rodsIn);

@@ -243,7 +243,7 @@ TEST_F(DeskClassTest, TheStatusSaysWhatTheDeskOffersAndRetainedCommandsAreIgnore
         TFault parsed;
         EXPECT_EQ(ParseFault(words, false, parsed), "") << f;
     }
-    for (const std::string& f : ClearableFaults()) {
+    for (const std::string& f : EveryClearWords()) {
         std::vector<std::string_view> words;
         for (std::size_t at = 0; at < f.size();) {
             const std::size_t end = std::min(f.find(' ', at), f.size());

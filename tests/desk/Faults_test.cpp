@@ -163,6 +163,13 @@ TEST_F(DeskTest, AReactivityStepAddsToTheRodsAndTheOppositeStepUndoesIt) {
     desk->ApplyFault(Fault(TFaultKind::ReactivityStep, false, 0, -0.3));
     Ticks(1);
     EXPECT_EQ(rbes, rods);
+
+    // The samples stack no further than a lesson's steps may, from any source.
+    EXPECT_TRUE(desk->ApplyFault(Fault(TFaultKind::ReactivityStep, false, 0, 2)));
+    EXPECT_FALSE(desk->ApplyFault(Fault(TFaultKind::ReactivityStep, false, 0, 0.5)));
+    EXPECT_EQ(desk->FaultParts.Reactivity, 2.0);
+    EXPECT_TRUE(desk->ApplyFault(Fault(TFaultKind::ReactivityStep, false, 0, -2)));
+    EXPECT_EQ(desk->FaultParts.Reactivity, 0.0);
 }
 
 TEST_F(DeskTest, AFailedPowerMeterMisleadsButTheOverloadTripReadsThePower) {

@@ -83,8 +83,8 @@ std::vector<TDamaged> DamagedStates(const std::string& good) {
         return 2 + static_cast<int>(
                        std::count(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
     };
-    const auto setValue = [&](const std::string& name, const std::string& value) {
-        std::string t = good;
+    const auto setValue = [&](const std::string& name, const std::string& value, std::string t = "") {
+        if (t.empty()) t = good;
         const std::size_t at = t.find("\n" + name + " = ") + name.size() + 4;
         t.replace(at, t.find('\n', at) - at, value);
         return t;
@@ -101,10 +101,10 @@ std::vector<TDamaged> DamagedStates(const std::string& good) {
         {"a value missing", setValue("pump.on", ""), lineOf("pump.on"), "yes or no", TextReasonNotYesNo},
         {"rod out of travel", setValue("rod.bv2.position", "1000"), lineOf("rod.bv2.position"),
          "between 0 and 600", TextReasonBetween},
-        {"negative power", setValue("model.power", "-1e-3"), lineOf("model.power"), "at least 0",
-         TextReasonAtLeast},
+        {"negative power", setValue("model.power", "-1e-3"), lineOf("model.power"), "must be between 0 and",
+         TextReasonBetween},
         {"past an int", setValue("model.fault_count", "3000000000"), lineOf("model.fault_count"),
-         "out of range", TextReasonBetween},
+         "must be between 0 and", TextReasonBetween},
         {"NaN", setValue("model.fuel", "nan"), lineOf("model.fuel"), "finite", TextReasonNotFinite},
         {"not a number", setValue("model.rho_total", "0.1x"), lineOf("model.rho_total"), "not a number",
          TextReasonNotNumber},
@@ -121,6 +121,32 @@ std::vector<TDamaged> DamagedStates(const std::string& good) {
         {"no equals sign", good + "pump on\n", lines + 1, "name = value", TextReasonNotNameValue},
         {"NUL byte", good.substr(0, 30) + std::string(1, '\0') + good.substr(30), 2, "damaged",
          TextReasonNulByte},
+        // Values the desk cannot be: each refused by its range in the state's table.
+        {"a counter at its type's end", setValue("memory.ticks", "9223372036854775807"),
+         lineOf("memory.ticks"), "must be between 0 and", TextReasonBetween},
+        {"a counter past its type", setValue("memory.inlet_change_tick", "9223372036854775808"),
+         lineOf("memory.inlet_change_tick"), "must be between 0 and", TextReasonBetween},
+        {"a tick interval of 0", setValue("time.tick.interval", "0"), lineOf("time.tick.interval"),
+         "must be between 1 and", TextReasonBetween},
+        {"a rod timer's interval of 0", setValue("rod.man.timer.interval", "0"),
+         lineOf("rod.man.timer.interval"), "must be between 1 and", TextReasonBetween},
+        {"the power at 1e300 W", setValue("model.power", "1e300"), lineOf("model.power"), "must be between",
+         TextReasonBetween},
+        {"the fuel at 4999 degC", setValue("model.fuel", "4999"), lineOf("model.fuel"),
+         "must be between 0 and 1200", TextReasonBetween},
+        {"the coolant at -273 degC", setValue("model.moderator", "-273"), lineOf("model.moderator"),
+         "must be between 0 and 100", TextReasonBetween},
+        {"the inlet at -273 degC", setValue("model.inlet", "-273"), lineOf("model.inlet"),
+         "must be between 0 and 100", TextReasonBetween},
+        {"a rod's worth past any rod's", setValue("rod.bv1.worth", "1e9"), lineOf("rod.bv1.worth"),
+         "must be between 0 and 10", TextReasonBetween},
+        {"a reactivity past prompt critical", setValue("model.rho_rods", "50"), lineOf("model.rho_rods"),
+         "must be between -20 and 5", TextReasonBetween},
+        // Values within their ranges that the model cannot run on from: refused
+        // by the trial of the state's first minute.
+        {"precursors beyond any power",
+         setValue("model.precursors1", "1e300", setValue("model.first_step", "no")), 1,
+         "trial of its first minute", TextReasonTrialModel},
     };
 }
 

@@ -22,6 +22,12 @@ std::string FuzzReakData(const std::uint8_t* data, std::size_t size);
 // The profile reader, and the text catalogue looking texts up in it.
 std::string FuzzProfile(const std::uint8_t* data, std::size_t size);
 
+// The state file, read as the desk reads it: a state file, or lines put over
+// a good state.
+std::string FuzzStateFile(const std::uint8_t* data, std::size_t size);
+
+// A lesson's text, parsed as the desk parses it.
+std::string FuzzLesson(const std::uint8_t* data, std::size_t size);
 // The class link's payload readers and text bounds, on one payload.
 std::string FuzzClassWire(const std::uint8_t* data, std::size_t size);
 

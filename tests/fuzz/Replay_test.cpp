@@ -30,6 +30,8 @@ const TTarget Targets[] = {
     {"richtext", FuzzRichText, REACTOR_LANGUAGES_SOURCE, ".rtf"},
     {"reakdata", FuzzReakData, nullptr, nullptr},
     {"profile", FuzzProfile, REACTOR_LANGUAGES_SOURCE, ".ini"},
+    {"state", FuzzStateFile, REACTOR_LESSONS_SOURCE, ".state"},
+    {"lesson", FuzzLesson, REACTOR_LESSONS_SOURCE, ".lesson"},
     {"classwire", FuzzClassWire, nullptr, nullptr},
     {"classroom", FuzzClassRoom, nullptr, nullptr},
 };

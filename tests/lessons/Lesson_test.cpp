@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <string>
 
 namespace {
@@ -148,6 +150,24 @@ TEST(Lesson, RefusesDamagedLinesWithTheirLineAndReason) {
         {"1 fault pump trip\n2 rod BV1 sideways\n", 2, "expected \"TIME rod", 0, {}},
         {"x.5 fault pump trip\n", 1, "not a time", 0, {}},
         {"1.2345 fault pump trip\n", 1, "not a time", TextReasonNotTime, {"1.2345"}},
+        // The samples' steps together, as bounded as each one.
+        {"5 fault reactivity 2\n6 fault reactivity 2\n7 fault reactivity 2\n8 fault reactivity 2\n"
+         "9 fault reactivity 2\n",
+         2,
+         "may add up to 4 $",
+         TextReasonStepsSum,
+         {"4", "2"}},
+        {"5 fault reactivity -1.5\n6 fault reactivity -1\n", 2, "add up to -2.5 $", TextReasonStepsSum, {}},
+        {"5 fault reactivity 1.5\nwhen power > 1 fault reactivity 1\n",
+         2,
+         "add up to 2.5 $",
+         TextReasonStepsSum,
+         {}},
+        {"when power > 1 fault reactivity 1.5\nwhen power > 2 fault reactivity 1\n",
+         2,
+         "add up to 2.5 $",
+         TextReasonStepsSum,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -160,6 +180,59 @@ TEST(Lesson, RefusesDamagedLinesWithTheirLineAndReason) {
         if (!c.Words.empty()) {
             EXPECT_EQ(p.Why.Args, c.Words) << p.Error;
         }
+    }
+}
+
+// Steps that undo each other stay within the bound however many there are;
+// a conditional step counts as if it came at the worst moment.
+TEST(Lesson, StepsThatUndoEachOtherStayWithinTheirBound) {
+    EXPECT_TRUE(ParseLesson("1 fault reactivity 2\n2 fault reactivity -2\n3 fault reactivity 2\n"
+                            "4 fault reactivity -2\n5 fault reactivity 1.5\n")
+                    .Ok);
+    EXPECT_TRUE(ParseLesson("1 fault reactivity 1\nwhen power > 1 fault reactivity -2\n").Ok);
+    EXPECT_FALSE(ParseLesson("1 fault reactivity 1\nwhen power > 1 fault reactivity 1.5\n").Ok);
+}
+
+// Each fault of the table reads from its key's words and is written back as
+// them; its name and the words that clear it come from the same row.
+TEST(Lesson, EveryFaultOfTheTableReadsFromItsKeyAndIsWrittenAsIt) {
+    std::set<std::string> keys;
+    for (const TFaultChoice& c : FaultChoices()) {
+        SCOPED_TRACE(c.Key);
+        EXPECT_TRUE(keys.insert(c.Key).second) << "a key given twice";
+        for (char ch : std::string(c.Key)) EXPECT_TRUE(ch >= ' ' && ch < 127) << "not ASCII";
+        for (int rod = 0; rod < (c.HasRod() ? 4 : 1); ++rod) {
+            TFault f;
+            f.Kind = c.Kind;
+            f.Meter = c.Meter;
+            f.Rod = rod;
+            f.Value = c.Bound > 0 ? -c.Bound / 4 : 0.0;
+            const std::string words = FaultWords(f);
+            std::vector<std::string_view> w;
+            for (std::size_t at = 0; at < words.size();) {
+                const std::size_t end = std::min(words.find(' ', at), words.size());
+                w.push_back(std::string_view(words).substr(at, end - at));
+                at = end + 1;
+            }
+            TFault back;
+            EXPECT_EQ(ParseFault(w, false, back), "") << words;
+            EXPECT_EQ(back, f) << words;
+            EXPECT_EQ(&ChoiceOf(back), &c) << words;
+            EXPECT_EQ(FaultClears(c.Kind), c.ClearKey != nullptr);
+        }
+    }
+    // The class clears everything that clears, each part once.
+    const std::vector<std::string> clears = EveryClearWords();
+    EXPECT_EQ(clears.size(), 14u);
+    for (const std::string& words : clears) {
+        std::vector<std::string_view> w;
+        for (std::size_t at = 0; at < words.size();) {
+            const std::size_t end = std::min(words.find(' ', at), words.size());
+            w.push_back(std::string_view(words).substr(at, end - at));
+            at = end + 1;
+        }
+        TFault f;
+        EXPECT_EQ(ParseFault(w, true, f), "") << words;
     }
 }
 
