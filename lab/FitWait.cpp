@@ -8,20 +8,9 @@
 
 namespace {
 
-void RhoAndSlope(const TDelayedData& data, double omega, double& rho, double& slope) {
-    rho = omega * data.Generation / data.BetaSum;
-    slope = data.Generation / data.BetaSum;
-    for (int i = 1; i <= 6; ++i) {
-        const double share = data.Beta[i] / data.BetaSum;
-        const double d = omega + data.Lambda[i];
-        rho += share * omega / d;
-        slope += share * data.Lambda[i] / (d * d);
-    }
-}
-
 double RhoOf(const TDelayedData& data, double omega) {
     double rho = 0, slope = 0;
-    RhoAndSlope(data, omega, rho, slope);
+    InhourRhoAndSlope(data, omega, rho, slope);
     return rho;
 }
 
@@ -68,7 +57,7 @@ double SettlingTime(const TDelayedData& data, double rho, double tolerance) {
     std::array<double, 7> amplitude{};
     for (int j = 0; j < 7; ++j) {
         double value = 0, slope = 0;
-        RhoAndSlope(data, roots[j], value, slope);
+        InhourRhoAndSlope(data, roots[j], value, slope);
         amplitude[j] = rho / (roots[j] * slope);
     }
     const double stable = roots[0];

@@ -6,8 +6,15 @@
 
 namespace {
 
-// rho(omega) and its derivative.
-void RhoAndSlope(const TDelayedData& data, double omega, double& rho, double& slope) {
+double SlowestDecay(const TDelayedData& data) {
+    double slowest = data.Lambda[1];
+    for (int i = 2; i <= 6; ++i) slowest = std::min(slowest, data.Lambda[i]);
+    return slowest;
+}
+
+} // namespace
+
+void InhourRhoAndSlope(const TDelayedData& data, double omega, double& rho, double& slope) {
     rho = omega * data.Generation / data.BetaSum;
     slope = data.Generation / data.BetaSum;
     for (int i = 1; i <= 6; ++i) {
@@ -18,17 +25,9 @@ void RhoAndSlope(const TDelayedData& data, double omega, double& rho, double& sl
     }
 }
 
-double SlowestDecay(const TDelayedData& data) {
-    double slowest = data.Lambda[1];
-    for (int i = 2; i <= 6; ++i) slowest = std::min(slowest, data.Lambda[i]);
-    return slowest;
-}
-
-} // namespace
-
 double InhourRho(const TDelayedData& data, double omega) {
     double rho = 0, slope = 0;
-    RhoAndSlope(data, omega, rho, slope);
+    InhourRhoAndSlope(data, omega, rho, slope);
     return rho;
 }
 
@@ -53,7 +52,7 @@ double InhourOmega(const TDelayedData& data, double rho) {
     double omega = rho > 0 ? std::min(hi, rho / (1.0 - std::min(rho, 0.5)) * 0.08) : 0.5 * lo;
     for (int iteration = 0; iteration < 200; ++iteration) {
         double value = 0, slope = 0;
-        RhoAndSlope(data, omega, value, slope);
+        InhourRhoAndSlope(data, omega, value, slope);
         const double f = value - rho;
         if (f == 0.0) return omega;
         if (f > 0) {

@@ -10,6 +10,9 @@
 
 #include "lab/DelayedData.h"
 
+// The inhour equation's reactivity ($) at omega (1/s) and its derivative
+// d rho / d omega, for root finding.
+void InhourRhoAndSlope(const TDelayedData& data, double omega, double& rho, double& slope);
 // Reactivity ($) of the stable inverse period omega (1/s), omega > -min(Lambda_i).
 double InhourRho(const TDelayedData& data, double omega);
 // Reactivity ($) of the stable e-folding period (s); a period of 0 or an
