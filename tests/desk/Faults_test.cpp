@@ -200,9 +200,10 @@ TEST_F(DeskTest, APeriodMeterAtZeroStillLetsThePeriodTripFire) {
     desk->BitBtn5Click(); // automatic range: no overload trip comes first
     Ticks(20);
     desk->ApplyFault(Fault(TFaultKind::PeriodMeter, false, 0, 0.0, TMeterFailure::Zero));
-    // Samples of 7.3 $ in all: +0.8 $ with every rod in, a period of seconds.
-    for (double step : {2.0, 2.0, 2.0, 1.3})
-        desk->ApplyFault(Fault(TFaultKind::ReactivityStep, false, 0, step));
+    // Samples of 7.3 $: +0.8 $ with every rod in, a period of seconds. Set on
+    // the part itself, past what a step may bring, to show that the trip reads
+    // the true period whatever the meter shows.
+    desk->FaultParts.Reactivity = 7.3;
     for (int i = 0; i < 100 && !desk->Tripped(); ++i) {
         Ticks(1);
         if (!desk->Tripped()) {
