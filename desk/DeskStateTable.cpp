@@ -29,7 +29,7 @@ constexpr double CounterMax = 1e15;
 // The model's own counters are ints.
 constexpr double IntCounterMax = 1e9;
 
-struct TSpec {
+struct TRowOptions {
     double Min = -Huge;
     double Max = Huge;
     int Stage = 0;
@@ -38,9 +38,9 @@ struct TSpec {
     bool Kept = false;     // compared only, whatever its type
 };
 
-template <class T> constexpr TStateKind KindOf(const TSpec& spec) {
+template <class T> constexpr TStateKind KindOf(const TRowOptions& options) {
     using U = std::remove_cvref_t<T>;
-    if (spec.Kept) return TStateKind::Kept;
+    if (options.Kept) return TStateKind::Kept;
     if constexpr (std::is_same_v<U, bool>)
         return TStateKind::Bool;
     else if constexpr (std::is_same_v<U, double>)
@@ -52,7 +52,7 @@ template <class T> constexpr TStateKind KindOf(const TSpec& spec) {
     else if constexpr (std::is_same_v<U, std::uint64_t>)
         return TStateKind::UInt64;
     else if constexpr (std::is_same_v<U, std::string>)
-        return spec.OptClock ? TStateKind::OptClock : spec.Clock ? TStateKind::Clock : TStateKind::Text;
+        return options.OptClock ? TStateKind::OptClock : options.Clock ? TStateKind::Clock : TStateKind::Text;
     else
         return TStateKind::Kept;
 }
@@ -65,17 +65,17 @@ public:
 
     // A value of one of the desk's parts, taken and given back with the part.
     template <class At>
-    void Part(std::string name, std::string what, TStatePart part, At at, const TSpec& spec = {}) {
+    void Part(std::string name, std::string what, TStatePart part, At at, const TRowOptions& options = {}) {
         using T = std::remove_reference_t<decltype(at(std::declval<TDeskState&>()))>;
         static_assert(std::is_enum_v<T> ? sizeof(T) == sizeof(int) : true, "an enum is kept as an int");
         TStateField f;
         f.Name = std::move(name);
         f.What = std::move(what);
-        f.Kind = KindOf<T>(spec);
-        f.Min = spec.Min;
-        f.Max = spec.Max;
+        f.Kind = KindOf<T>(options);
+        f.Min = options.Min;
+        f.Max = options.Max;
         f.Part = part;
-        f.Stage = spec.Stage;
+        f.Stage = options.Stage;
         f.Ref = [at](TDeskState& s) -> void* { return &at(s); };
         f.Equal = [at](const TDeskState& a, const TDeskState& b) {
             return at(const_cast<TDeskState&>(a)) == at(const_cast<TDeskState&>(b));
@@ -85,8 +85,8 @@ public:
 
     // A value the desk reads with get and sets with set.
     template <class At, class Get, class Set>
-    void Bound(std::string name, std::string what, At at, Get get, Set set, const TSpec& spec = {}) {
-        Part(std::move(name), std::move(what), TStatePart::Own, at, spec);
+    void Bound(std::string name, std::string what, At at, Get get, Set set, const TRowOptions& options = {}) {
+        Part(std::move(name), std::move(what), TStatePart::Own, at, options);
         TStateField& f = Fields.back();
         f.Capture = [at, get](const TForm1& desk, TDeskState& s) { at(s) = get(desk); };
         f.Restore = [at, set](TForm1& desk, const TDeskState& s) {
@@ -96,12 +96,12 @@ public:
 
     // A value the desk keeps in a variable of its own (desk(d) is it).
     template <class At, class Desk>
-    void Var(std::string name, std::string what, At at, Desk desk, const TSpec& spec = {}) {
+    void Var(std::string name, std::string what, At at, Desk desk, const TRowOptions& options = {}) {
         using T = std::remove_reference_t<decltype(at(std::declval<TDeskState&>()))>;
         Bound(
             std::move(name), std::move(what), at,
             [desk](const TForm1& d) -> T { return desk(const_cast<TForm1&>(d)); },
-            [desk](TForm1& d, const T& v) { desk(d) = v; }, spec);
+            [desk](TForm1& d, const T& v) { desk(d) = v; }, options);
     }
 };
 
@@ -112,10 +112,10 @@ std::vector<TStateField> TForm1::MakeStateFields() {
     TTable t;
     using S = TDeskState;
     using D = TForm1;
-    const TSpec celsius{.Min = 0.0, .Max = 1200.0};
-    const TSpec water{.Min = 0.0, .Max = 100.0};
-    const TSpec watts{.Min = 0.0, .Max = MaxStatePower};
-    const TSpec dollars{.Min = -20.0, .Max = 5.0};
+    const TRowOptions celsius{.Min = 0.0, .Max = 1200.0};
+    const TRowOptions water{.Min = 0.0, .Max = 100.0};
+    const TRowOptions watts{.Min = 0.0, .Max = MaxStatePower};
+    const TRowOptions dollars{.Min = -20.0, .Max = 5.0};
 
     // ---- The reactor model ----
     const auto last = [](int i) { return [i](S& s) -> double& { return s.LastState[i]; }; };
@@ -309,7 +309,7 @@ std::vector<TStateField> TForm1::MakeStateFields() {
         [](S& s) -> bool& { return s.CoolantTripLatch; }, [](D&) -> bool& { return CoolantTripLatch; });
 
     // ---- The period's memory and the tick's own counts ----
-    const TSpec counter{.Min = 0, .Max = CounterMax};
+    const TRowOptions counter{.Min = 0, .Max = CounterMax};
     t.Var(
         "memory.prev_period", "the period at the last tick (s)", [](S& s) -> double& { return s.PrevPeriod; },
         [](D& d) -> double& { return d.PrevPeriod; });
@@ -375,7 +375,7 @@ std::vector<TStateField> TForm1::MakeStateFields() {
     t.Part("", "the inlet setting a drift runs from", progress,
            [](S& s) -> double& { return s.InletSetting; });
     // The lesson's three go with the lesson that plays, not alone.
-    const TSpec withLesson{.Kept = true};
+    const TRowOptions withLesson{.Kept = true};
     t.Part(
         "", "a lesson plays", progress, [](S& s) -> bool& { return s.LessonPlays; }, withLesson);
     t.Part(
