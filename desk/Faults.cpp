@@ -160,6 +160,7 @@ void TForm1::LessonTick() {
         r.RodStatus[static_cast<std::size_t>(i)] = RodOf(i)->Status();
     }
     r.Tripped = Tripped();
+    r.Auto = AutoRod->Auto();
     for (const TFaultAction* action : FLesson->Tick(r)) ApplyFault(*action);
 }
 
