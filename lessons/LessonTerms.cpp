@@ -111,8 +111,8 @@ bool ParseTerms(const std::vector<std::string_view>& w, std::size_t& i, std::arr
                 i += 5;
             } else {
                 if (!CompareOf(op, t.Compare))
-                    return wrong("\"" + std::string(op) + "\" is no comparison; use < <= > >= = != between",
-                                 TextReasonNotOneOf, {std::string(op), "< <= > >= = != between"});
+                    return wrong("\"" + std::string(op) + "\" is no comparison; use < <= > >= = !=",
+                                 TextReasonNotOneOf, {std::string(op), "< <= > >= = !="});
                 if (!number(w[i + 2], t.Value)) return false;
                 i += 3;
             }
