@@ -7,6 +7,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace {
 
 int StateText(TCriterionState state) {
@@ -52,8 +54,14 @@ TCriteriaView::TCriteriaView(bool teacher, QWidget* parent)
     setRootIsDecorated(false);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::TabFocus);
+    // The dock's caption names the list: no header of its own.
+    setHeaderHidden(true);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
+    setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SetTexts();
 }
 
@@ -73,6 +81,10 @@ void TCriteriaView::Show(const TDeskAssessment* a, std::int64_t nowMs) {
     if (topLevelItemCount() != static_cast<int>(criteria.size())) {
         clear();
         for (std::size_t k = 0; k < criteria.size(); ++k) addTopLevelItem(new QTreeWidgetItem(this));
+        // As tall as its lines (eight at the most, then it scrolls), so the
+        // desk keeps its room.
+        const int rows = std::min<int>(static_cast<int>(criteria.size()), 8);
+        setMaximumHeight(rows * (fontMetrics().height() + 4) + 2 * frameWidth() + 4);
     }
     for (std::size_t k = 0; k < criteria.size(); ++k) {
         const TCriterionProgress& p = assessor.Progress()[k];
