@@ -65,6 +65,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TCntrlRod;
 class TLabForm;
+class TDropRodDialog;
 class TMeterForm;
 class TMuszer;
 class TPanel;
@@ -341,6 +342,15 @@ public:
     QString MarkLabFit(double from, double to);
     // A reading now: the rods, the power over the last seconds, the marked fit.
     void TakeLabReading(const std::string& note, int seconds);
+    // Opens the dialog that chooses a safety rod to drop (not blocking).
+    void DropRod1Click();
+    // The drop of one safety rod (0 BV1, 1 BV2) for the measurement of its
+    // worth: it falls as at a SCRAM, with no trip, no lamp and the source
+    // left where it is. Refused while frozen or tripped, and for a rod that
+    // is already in or dropping. Returns whether the rod was dropped.
+    bool DropSafetyRod(int rod);
+    TDropRodDialog* DropDialog = nullptr;
+    QAction* DropRod1 = nullptr;
     // The windows once opened; null before.
     TMeterForm* MeterForm = nullptr;
     TLabForm* LabForm = nullptr;
@@ -580,8 +590,11 @@ private:
     // Declared after FLab, which it refers to.
     TRunRecords FRecords{HistoryList, FLab};
     std::string FSavedPath;
-    // Writes the lab file beside the results file at path when the lab was used.
-    void SaveLabFile(const std::string& resultsPath);
+    // Writes the lab file beside the results file just written when the lab
+    // was used, through the rule
+    // of every written file; chosen: the results went where the desk chose
+    // (its own folder), so an earlier lab file there goes only on a yes.
+    void SaveLabFile(const std::string& resultsPath, bool chosen);
     // The lab's windows after a tick.
     void LabTick();
     // The lab's menu and windows in the chosen language.

@@ -279,6 +279,11 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
     desk.reset();
 
     if (stateNotSaved) return ExitNotSaved;
+    if (driver.Saved() && !driver.LabError().empty()) {
+        std::cerr << "desk-run: the results are in " << driver.ResultsPath()
+                  << ", but the lab file could not be written: " << driver.LabError() << '\n';
+        return ExitNotSaved;
+    }
     if (driver.Saved()) {
         std::cout << "desk-run: " << FormatSeconds(deskMs) << " s of desk time, " << HistoryList.size()
                   << " history records; results in " << driver.ResultsPath() << '\n';
