@@ -333,7 +333,7 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
                        {Num(m.PromptPower, 5), Fixed(m.PromptWorth, 4), Fixed(m.PromptWorth - m.TrueWorth, 4),
                         percent(m.PromptWorth), Fixed(m.PromptAtEnd, 4)}) +
              "</p>\n<p>" + HtmlWords(TextReportDropWhy, {percent(m.PromptAtEnd)}) + "</p>\n";
-        // The first minute after the drop, and the prompt jump's line back to the instant.
+        // The first ten seconds after the drop, and the prompt jump's line back to the instant.
         TReportPlot plot{plotPrefix + "-drop" + std::to_string(d + 1) + ".png",
                          Words(TextReportDropPlot, {rod}),
                          "s",
@@ -342,10 +342,10 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
                          false,
                          {}};
         TPlotSeries power{"power", {}, {}, true, 0};
-        for (std::size_t k = 0; k < m.FirstMinute.size(); ++k) {
-            if (!(m.FirstMinutePower[k] > 0)) continue;
-            power.X.push_back(m.FirstMinute[k]);
-            power.Y.push_back(m.FirstMinutePower[k]);
+        for (std::size_t k = 0; k < m.Early.size(); ++k) {
+            if (!(m.EarlyPower[k] > 0)) continue;
+            power.X.push_back(m.Early[k]);
+            power.Y.push_back(m.EarlyPower[k]);
         }
         TPlotSeries line{
             "prompt jump",

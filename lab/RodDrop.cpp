@@ -65,9 +65,9 @@ TDropMeasurement MeasureDrop(const TLabDrop& drop, const TLabFile& lab, const TD
     m.PromptWorth = m.Power0 / m.PromptPower - 1.0;
     m.PromptAtEnd = t[end].Power > 0 ? m.Power0 / t[end].Power - 1.0 : 0.0;
     m.PromptSlope = slope;
-    for (std::size_t k = instant; k < t.size() && t[k].Time - m.Instant <= 60.0; ++k) {
-        m.FirstMinute.push_back(t[k].Time - m.Instant);
-        m.FirstMinutePower.push_back(t[k].Power);
+    for (std::size_t k = instant; k < t.size() && t[k].Time - m.Instant <= 10.0; ++k) {
+        m.Early.push_back(t[k].Time - m.Instant);
+        m.EarlyPower.push_back(t[k].Power);
     }
     m.Ok = true;
 

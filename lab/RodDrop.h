@@ -57,8 +57,8 @@ struct TDropMeasurement {
     double PromptWorth = 0.0; // $
     double PromptAtEnd = 0.0; // $, read at the drop's end without the extrapolation
     double PromptSlope = 0.0; // 1/s, of the line through ln P
-    // The first minute after the instant, for a plot: seconds since the instant, W.
-    std::vector<double> FirstMinute, FirstMinutePower;
+    // The first ten seconds after the instant, for a plot: seconds since the instant, W.
+    std::vector<double> Early, EarlyPower;
 };
 
 // Measures one drop of a lab file; results, when given, tells whether the
