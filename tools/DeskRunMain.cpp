@@ -14,7 +14,8 @@
 // conditions, which the run plays as the desk does.
 //
 // Exit status: 0 done, 1 reactor data file or state file refused, 2 bad script or usage,
-// 3 the results file could not be written, 4 a soak found a broken invariant.
+// 3 the results file (or the lab file beside it) could not be written, 4 a soak found a
+// broken invariant.
 
 #include "class/DeskClassLink.h"
 #include "desk/Main.h"

@@ -4,6 +4,7 @@
 
 #include "controls/CntRod.h"
 #include "desk/Main.h"
+#include "dialogs/MsgResult.h"
 #include "lab/LabFile.h"
 #include "lab/LabTexts.h"
 #include "lab/qt/DropRodDialog.h"
@@ -24,6 +25,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -177,6 +179,35 @@ TEST_F(RodDropRun, TheLabFileIsWrittenByTheRuleOfEveryFile) {
             ASSERT_EQ(::stat(lab.c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 0777, 0644u);
         }
+    }
+}
+
+// In the desk's own folder (no path given) an earlier lab file of the same
+// name is replaced only when the operator says yes.
+TEST_F(RodDropRun, InTheDesksOwnFolderAnEarlierLabFileGoesOnlyOnAYes) {
+    for (const TMsgResult answer : {TMsgResult::No, TMsgResult::Yes}) {
+        SCOPED_TRACE(answer == TMsgResult::Yes ? "yes" : "no");
+        TTestFolder exe;
+        std::filesystem::create_directories(exe.Dir() + "Languages"); // a build tree: results beside it
+        const std::string lab = exe.Dir() + "Pelx2093_own_lab.csv";
+        ASSERT_TRUE(WriteTextFile(lab, "earlier\r\n").Ok);
+        std::string asked;
+        Run("0 clock 10:00:00\n1 lab meter\n130 lab meter\n131 pump\n140 end\n", "own", {}, [&] {
+            const std::string kept = ExeDir;
+            ExeDir = exe.Dir();
+            desk->ResultsPath.clear();
+            desk->Ask = [&](const std::string& text, const std::string&, std::uint16_t) {
+                asked = text;
+                return answer;
+            };
+            EXPECT_TRUE(desk->SaveResults());
+            desk->Ask = nullptr;
+            ExeDir = kept;
+        });
+        EXPECT_NE(asked.find(lab), std::string::npos) << asked;
+        EXPECT_TRUE(FileExists(exe.Dir() + "Pelx2093_own.txt"));
+        const std::string text = ReadTextFile(lab, MaxLabFileBytes).Text;
+        EXPECT_EQ(text.starts_with("lab file,2\r\n"), answer == TMsgResult::Yes) << text;
     }
 }
 
