@@ -112,6 +112,9 @@ void TForm1::DropRod1Click() {
     DropDialog->open();
 }
 
+// The rod falls as at a SCRAM, with no trip, no lamp and the source left where
+// it is. Refused while frozen or tripped, and for a rod already in or
+// dropping; true when the rod was dropped.
 bool TForm1::DropSafetyRod(int rod) {
     if (FrozenRefuses()) return false;
     if (rod < 0 || rod > 1 || Tripped()) return false;
@@ -137,6 +140,8 @@ void TForm1::SetLabTexts() {
     if (LabForm != nullptr) LabForm->SetTexts();
 }
 
+// Through the rule of every written file; chosen: the results went where the
+// desk chose, so an earlier lab file there goes only on the operator's yes.
 void TForm1::SaveLabFile(const std::string& resultsPath, bool chosen) {
     FSavedPath = resultsPath;
     if (!FLab.Used()) return;

@@ -342,21 +342,16 @@ public:
     QString MarkLabFit(double from, double to);
     // A reading now: the rods, the power over the last seconds, the marked fit.
     void TakeLabReading(const std::string& note, int seconds);
-    // Opens the dialog that chooses a safety rod to drop (not blocking).
+    // The Lab menu's dialog (not blocking) and the drop of a safety rod (0, 1) alone (Lab.cpp).
     void DropRod1Click();
-    // The drop of one safety rod (0 BV1, 1 BV2) for the measurement of its
-    // worth: it falls as at a SCRAM, with no trip, no lamp and the source
-    // left where it is. Refused while frozen or tripped, and for a rod that
-    // is already in or dropping. Returns whether the rod was dropped.
     bool DropSafetyRod(int rod);
-    TDropRodDialog* DropDialog = nullptr;
-    QAction* DropRod1 = nullptr;
     // The windows once opened; null before.
     TMeterForm* MeterForm = nullptr;
     TLabForm* LabForm = nullptr;
     QMenu* Lab1 = nullptr;
     QAction* Meter1 = nullptr;
-    QAction* Readings1 = nullptr;
+    QAction *Readings1 = nullptr, *DropRod1 = nullptr;
+    TDropRodDialog* DropDialog = nullptr;
     // Where the last results file went (empty before one was written).
     const std::string& SavedResultsPath() const { return FSavedPath; }
     // ---- Lessons and malfunctions ----
@@ -590,10 +585,7 @@ private:
     // Declared after FLab, which it refers to.
     TRunRecords FRecords{HistoryList, FLab};
     std::string FSavedPath;
-    // Writes the lab file beside the results file just written when the lab
-    // was used, through the rule
-    // of every written file; chosen: the results went where the desk chose
-    // (its own folder), so an earlier lab file there goes only on a yes.
+    // Writes the lab file beside the results file when the lab was used (chosen: in the desk's own folder).
     void SaveLabFile(const std::string& resultsPath, bool chosen);
     // The lab's windows after a tick.
     void LabTick();
