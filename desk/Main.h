@@ -68,6 +68,7 @@ class QPushButton;
 class TCntrlRod;
 class TCriteriaView;
 class TLabForm;
+class TDropRodDialog;
 class TMeterForm;
 class TMuszer;
 class TPanel;
@@ -344,12 +345,16 @@ public:
     QString MarkLabFit(double from, double to);
     // A reading now: the rods, the power over the last seconds, the marked fit.
     void TakeLabReading(const std::string& note, int seconds);
+    // The Lab menu's dialog (not blocking) and the drop of a safety rod (0, 1) alone (Lab.cpp).
+    void DropRod1Click();
+    bool DropSafetyRod(int rod);
     // The windows once opened; null before.
     TMeterForm* MeterForm = nullptr;
     TLabForm* LabForm = nullptr;
     QMenu* Lab1 = nullptr;
     QAction* Meter1 = nullptr;
-    QAction* Readings1 = nullptr;
+    QAction *Readings1 = nullptr, *DropRod1 = nullptr;
+    TDropRodDialog* DropDialog = nullptr;
     // Where the last results file went (empty before one was written).
     const std::string& SavedResultsPath() const { return FSavedPath; }
     // ---- Lessons and malfunctions ----
@@ -592,8 +597,8 @@ private:
     // Declared after FLab, which it refers to.
     TRunRecords FRecords{HistoryList, FLab};
     std::string FSavedPath;
-    // Writes the lab file beside the results file at path when the lab was used.
-    void SaveLabFile(const std::string& resultsPath);
+    // Writes the lab file beside the results file when the lab was used (chosen: in the desk's own folder).
+    void SaveLabFile(const std::string& resultsPath, bool chosen);
     // The lab's windows after a tick.
     void LabTick();
     // The lab's menu and windows in the chosen language.

@@ -82,6 +82,9 @@ public:
     // Whether the run's results were written, and the reason when writing failed.
     bool Saved() const { return FSaved; }
     const std::string& SaveError() const { return FSaveError; }
+    // With the results saved: why the lab file beside them was not (empty
+    // when it was, or when the lab was not used).
+    const std::string& LabError() const { return FLabError; }
     const std::string& ResultsPath() const { return FResultsPath; }
     // The last state file that could not be written, and why.
     const std::string& StateError() const { return FStateError; }
@@ -118,6 +121,7 @@ private:
     bool FEnded = false;
     bool FSaved = false;
     std::string FSaveError;
+    std::string FLabError;
     std::string FStateError;
     // What the desk's writer told of its last failure.
     std::shared_ptr<std::string> FTold = std::make_shared<std::string>();

@@ -18,7 +18,8 @@
 // results file); --assess prints it and writes no file.
 //
 // Exit status: 0 done, 1 reactor data file or state file refused, 2 bad script or usage,
-// 3 the results file could not be written, 4 a soak found a broken invariant.
+// 3 the results file (or the lab file beside it) could not be written, 4 a soak found a
+// broken invariant.
 
 #include "class/DeskClassLink.h"
 #include "desk/Main.h"
@@ -310,6 +311,11 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
 
     std::cout << assessment;
     if (stateNotSaved) return ExitNotSaved;
+    if (driver.Saved() && !driver.LabError().empty()) {
+        std::cerr << "desk-run: the results are in " << driver.ResultsPath()
+                  << ", but the lab file could not be written: " << driver.LabError() << '\n';
+        return ExitNotSaved;
+    }
     if (driver.Saved()) {
         std::cout << "desk-run: " << FormatSeconds(deskMs) << " s of desk time, " << HistoryList.size()
                   << " history records; results in " << driver.ResultsPath() << '\n';
