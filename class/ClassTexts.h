@@ -61,7 +61,9 @@
     X(TextStationTripsTile, 811)      /* the count follows */                                     \
     X(TextStationFaultsTile, 812)     /* the malfunctions that hold follow */                     \
     X(TextStationSinceTile, 813)      /* the time since the desk's last line follows */           \
-    X(TextStationNoOffer, 814)
+    X(TextStationNoOffer, 814)                                                                    \
+    X(TextStationTaken, 815)          /* another station holds the class */                      \
+    X(TextStationSinceAction, 816)    /* the time since the student's last action follows */
 // clang-format on
 
 REACTOR_CLASS_TEXTS(REACTOR_TEXT_NAME)
