@@ -54,6 +54,7 @@ public:
     }
     std::string Folder;
     int Port = 0;
+    qint64 Pid() const { return FProcess ? FProcess->processId() : 0; }
 
 private:
     std::unique_ptr<QProcess> FProcess;

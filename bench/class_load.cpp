@@ -3,7 +3,9 @@
 // desk (a results file) at a rate, and real desk-runs at the same rate, for a
 // bounded number of desk minutes. It measures how far the station's tiles lag
 // behind the publishers (from publishing a state to its tile showing it) and
-// the station's CPU. Quoted, never asserted on: a measurement, not a test.
+// the station's CPU and memory, the broker's CPU, and, at the end, a hand-in
+// of every desk-run, each compared byte for byte with the file the desk saved.
+// Quoted, never asserted on: a measurement, not a test (bench/README.md).
 //
 //   class_load [--publishers 100] [--desks 3] [--rate 10] [--desk-minutes 10]
 //              [--replay RESULTS.txt]
@@ -22,14 +24,19 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,10 +45,38 @@ std::int64_t WallMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-double CpuSeconds() {
+double CpuSeconds(int who = RUSAGE_SELF) {
     rusage u{};
-    getrusage(RUSAGE_SELF, &u);
+    getrusage(who, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Another process's CPU (user and system) from /proc; -1 when it cannot be read.
+double ProcessCpuSeconds(qint64 pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = all.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::stringstream rest(all.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i <= 15 && rest >> field; ++i)
+        if (i >= 14) ticks += std::strtod(field.c_str(), nullptr);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// This process's resident memory in MB.
+double ResidentMb() {
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    in >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The records of a results file as states: "hh:mm:ss; twelve reals".
@@ -143,9 +178,9 @@ int main(int argc, char** argv) {
         else if (a == "--replay")
             replay = argv[++i];
     }
-    // Bounded: at most 200 publishers, 10 desks, an hour of desk time.
+    // Bounded: at most 200 publishers, 100 desks, an hour of desk time.
     publishers = std::clamp(publishers, 0, 200);
-    desks = std::clamp(desks, 0, 10);
+    desks = std::clamp(desks, 0, 100);
     rate = std::clamp(rate, 0.1, 100.0);
     deskMinutes = std::clamp(deskMinutes, 0.1, 60.0);
     const double wallSeconds = deskMinutes * 60 / rate;
@@ -184,8 +219,15 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     const double cpu0 = CpuSeconds();
+    const double brokerCpu0 = ProcessCpuSeconds(broker.Pid());
     QElapsedTimer wall;
     wall.start();
+    // The station's memory, sampled every second of the wall clock.
+    std::vector<double> memory;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { memory.push_back(ResidentMb()); });
+    memory.push_back(ResidentMb());
+    sampler.start(1000);
     std::vector<std::unique_ptr<QProcess>> children;
     auto lightProcess = std::make_unique<QProcess>();
     lightProcess->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -194,36 +236,85 @@ int main(int argc, char** argv) {
                          QString::number(broker.Port), "--rate", QString::number(rate), "--desk-minutes",
                          QString::number(deskMinutes), "--replay", QString::fromStdString(replay)});
     children.push_back(std::move(lightProcess));
+    // Each desk-run in a folder of its own, where it saves its hand-in; its
+    // script outlasts the measured minutes by two desk minutes, in which the
+    // station asks for the hand-ins.
+    const int measured = static_cast<int>(deskMinutes * 60);
     for (int d = 1; d <= desks; ++d) {
-        const std::string script = broker.Folder + "/desk" + std::to_string(d) + ".desk";
+        const std::string folder = broker.Folder + "/desk" + std::to_string(d);
+        std::filesystem::create_directories(folder);
+        const std::string script = folder + "/load.desk";
         std::ofstream(script) << "0 language English\n0 identifier load" << d
                               << "\n0 clock 09:00:00\n2 source in\n"
-                              << static_cast<int>(deskMinutes * 60) << " source out\n";
+                              << measured << " source out\n"
+                              << measured + 120 << " source in\n";
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setStandardOutputFile(QProcess::nullDevice());
         p->start(QString::fromStdString(ExecutableDir() + "desk-run"),
                  {QString::fromStdString(script), "--class", QStringLiteral("127.0.0.1:%1").arg(broker.Port),
                   "--class-name", "load", "--rate", QString::number(rate), "--out",
-                  QString::fromStdString(broker.Folder + "/desk" + std::to_string(d) + ".txt")});
+                  QString::fromStdString(folder + "/run.txt")});
         children.push_back(std::move(p));
     }
     const auto running = [&] {
         return std::any_of(children.begin(), children.end(),
                            [](const auto& p) { return p->state() != QProcess::NotRunning; });
     };
-    // Bounded: the run's own length and half a minute more.
+    // Bounded: the run's own length and three minutes more for the hand-ins.
     // The event loop proper (a processEvents loop would spin and count as the
     // station's CPU), looked at every 50 ms.
     QEventLoop loop;
     QTimer check;
+    double cpu = 0, seconds = 0, brokerCpu = 0;
+    std::size_t memoryAtEnd = 0;
+    bool askedHandIns = desks == 0;
+    qint64 handInsAsked = 0;
     QObject::connect(&check, &QTimer::timeout, [&] {
-        if (!running() || wall.elapsed() > static_cast<qint64>(wallSeconds * 1000) + 30000) loop.quit();
+        // The measured minutes end: their figures, then the hand-ins.
+        if (!askedHandIns && wall.elapsed() >= static_cast<qint64>(wallSeconds * 1000)) {
+            askedHandIns = true;
+            cpu = CpuSeconds() - cpu0;
+            brokerCpu = ProcessCpuSeconds(broker.Pid()) - brokerCpu0;
+            seconds = wall.elapsed() / 1000.0;
+            memoryAtEnd = memory.size();
+            TClassCommand handIn;
+            handIn.Action = TClassAction::HandIn;
+            station.Send(handIn, {});
+            handInsAsked = wall.elapsed();
+        }
+        const bool allIn = askedHandIns && static_cast<int>(station.Room().HandedIn().size()) >= desks;
+        if ((!running() && askedHandIns) || allIn ||
+            wall.elapsed() > static_cast<qint64>(wallSeconds * 1000) + 180000)
+            loop.quit();
     });
     check.start(50);
     loop.exec();
-    const double cpu = CpuSeconds() - cpu0;
-    const double seconds = wall.elapsed() / 1000.0;
-    for (auto& p : children) p->kill();
+    if (seconds == 0) {
+        cpu = CpuSeconds() - cpu0;
+        brokerCpu = ProcessCpuSeconds(broker.Pid()) - brokerCpu0;
+        seconds = wall.elapsed() / 1000.0;
+        memoryAtEnd = memory.size();
+    }
+    const double handInSeconds = askedHandIns ? (wall.elapsed() - handInsAsked) / 1000.0 : 0;
+    // The desk-runs end their scripts; their CPU is counted once they have.
+    for (auto& p : children)
+        if (!p->waitForFinished(30000)) p->kill();
+    const double childrenCpu = CpuSeconds(RUSAGE_CHILDREN);
+
+    // Every hand-in against the file its desk saved: the name after "<desk> - ".
+    std::map<std::string, std::string> saved;
+    for (int d = 1; d <= desks; ++d)
+        for (const auto& e : std::filesystem::directory_iterator(broker.Folder + "/desk" + std::to_string(d)))
+            if (e.path().filename() != "run.txt" && e.path().extension() == ".txt")
+                saved[e.path().filename().string()] = e.path().string();
+    int same = 0;
+    for (const std::string& path : station.Room().HandedIn()) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        const std::size_t dash = name.find(" - ");
+        const auto own = saved.find(dash == std::string::npos ? name : name.substr(dash + 3));
+        if (own != saved.end() && FileBytes(own->second) == FileBytes(path)) ++same;
+    }
 
     std::sort(lags.begin(), lags.end());
     const auto pct = [&](double q) {
@@ -238,11 +329,40 @@ int main(int argc, char** argv) {
         }
     std::printf("class_load: %d light publishers and %d desk-runs at %gx for %g desk minutes (%.1f s wall)\n",
                 publishers, desks, rate, deskMinutes, seconds);
-    std::printf("  desks on the board: %zu (real %d, their states %lld)\n", station.Room().Desks().size(),
-                realDesks, static_cast<long long>(realStates));
+    // A desk-run short of the cores it needs falls behind its pace: fewer
+    // desk seconds, and so fewer states, than the rate asks.
+    std::printf("  desks on the board: %zu (real %d, their states %lld of the %d their pace would make)\n",
+                station.Room().Desks().size(), realDesks, static_cast<long long>(realStates),
+                desks * measured);
     std::printf("  tile lag over %zu tile updates: median %lld ms, 95%% %lld ms, 99%% %lld ms, max %lld ms\n",
                 lags.size(), static_cast<long long>(pct(0.5)), static_cast<long long>(pct(0.95)),
                 static_cast<long long>(pct(0.99)), static_cast<long long>(lags.empty() ? 0 : lags.back()));
     std::printf("  station CPU: %.2f s in %.1f s = %.1f %% of a core\n", cpu, seconds, 100.0 * cpu / seconds);
+    std::printf("  broker CPU: %.2f s in %.1f s = %.1f %% of a core\n", brokerCpu, seconds,
+                100.0 * brokerCpu / seconds);
+    // Memory over the measured minutes: at the start, at each quarter, the largest.
+    if (memoryAtEnd > 0) {
+        std::printf("  station memory (MB):");
+        for (int q = 0; q <= 4; ++q)
+            std::printf(
+                " %.1f",
+                memory[std::min(memoryAtEnd - 1, (memoryAtEnd - 1) * static_cast<std::size_t>(q) / 4)]);
+        std::printf(
+            " (start, quarters, end); largest %.1f\n",
+            *std::max_element(memory.begin(), memory.begin() + static_cast<std::ptrdiff_t>(memoryAtEnd)));
+    }
+    std::printf("  desk-runs' and publishers' CPU: %.1f s\n", childrenCpu);
+    std::printf("  hand-ins: %zu of %d arrived in %.1f s, %d byte for byte as their desks saved them\n",
+                station.Room().HandedIn().size(), desks, handInSeconds, same);
+    // Where some are missing, the station's own log says what it saw.
+    if (static_cast<int>(station.Room().HandedIn().size()) < desks) {
+        const QStringList log = station.Log()->toPlainText().split(QLatin1Char('\n'));
+        std::printf("  the station's log (%lld lines), its last 20 (all on standard error):\n",
+                    static_cast<long long>(log.size()));
+        for (qsizetype i = 0; i < log.size(); ++i) {
+            if (i >= log.size() - 20) std::printf("    %s\n", log[i].toStdString().c_str());
+            std::fprintf(stderr, "station log: %s\n", log[i].toStdString().c_str());
+        }
+    }
     return 0;
 }

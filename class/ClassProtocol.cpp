@@ -1,5 +1,7 @@
 #include "class/ClassProtocol.h"
 
+#include "platform/Clock.h"
+
 #include <array>
 #include <cmath>
 
@@ -146,6 +148,7 @@ std::string EncodeState(const TDeskStatePayload& s) {
             .Add("chunks", s.LastSent[2])
             .Add("faults", s.Faults);
     }
+    if (!s.LastAction.empty()) w.Add("action", s.LastAction);
     if (s.Score >= 0) w.Add("score", s.Score).Add("openCriteria", s.OpenCriteria);
     return w.Text();
 }
@@ -175,6 +178,9 @@ std::optional<TDeskStatePayload> DecodeState(std::string_view payload, std::stri
     s.LastSent[1] = Count(o, "answers").value_or(0);
     s.LastSent[2] = Count(o, "chunks").value_or(0);
     s.Faults = StringOr(o, "faults", ShownLineBound * 2);
+    // A time that does not read is taken as none said.
+    if (const std::string* action = o.String("action"); action && ParseTimeOfDay(*action) >= 0)
+        s.LastAction = *action;
     const auto number = [&o](std::string_view key, double& field) {
         if (const auto v = o.Number(key)) field = *v;
     };

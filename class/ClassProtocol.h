@@ -15,6 +15,8 @@ inline constexpr int ClassProtocolVersion = 1;
 inline constexpr std::string_view ClassTopicRoot = "reactor-desk";
 // The <desk> of the commands that every desk of a class reads.
 inline constexpr std::string_view AllDesks = "all";
+// The <desk> of the station's own retained status (one station per class).
+inline constexpr std::string_view StationSeat = "station";
 
 // Names usable as a topic level: 1 to 64 of A-Z a-z 0-9 _ - . (so no
 // wildcard, separator, or the name "all" for a desk).
@@ -50,8 +52,11 @@ struct TDeskStatePayload {
     // The last number sent in each stream (TSeqKind order), so that a
     // station sees what it missed even when nothing more comes.
     std::int64_t LastSent[SeqKinds] = {0, 0, 0};
-    std::string Faults;     // the malfunctions that hold, as a lesson names them, JoinList
-    std::string Time;       // the desk's time of day, hh:mm:ss
+    std::string Faults; // the malfunctions that hold, as a lesson names them, JoinList
+    std::string Time;   // the desk's time of day, hh:mm:ss
+    // The desk's time of day of the student's last action (a control of the
+    // desk used), hh:mm:ss; empty: none yet in this run.
+    std::string LastAction;
     std::string Identifier; // as the operator typed it (shown, never a topic)
     double Source = 100.0;  // source position, 0 in .. 100 out
     double WorthBV1 = 0.0, WorthBV2 = 0.0, WorthMan = 0.0, WorthAuto = 0.0; // $

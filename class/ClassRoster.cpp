@@ -112,6 +112,9 @@ std::string ClassAclText(const TClassRoster& roster) {
     t += "# The station reads every desk and alone may command.\n";
     t += "user " + std::string(StationUser) + "\n";
     t += "topic readwrite " + root + "#\n";
+    t += "# Its probe user reads the station's own status only: one station a class.\n";
+    t += "user " + std::string(StationUser) + SeatProbeSuffix + "\n";
+    t += "topic read " + root + std::string(StationSeat) + "/status\n";
     t += "\n# Each seat writes under its own desk topic only and reads only the\n";
     t += "# commands for it and for all desks; its probe user reads its status only.\n";
     for (const TRosterSeat& s : roster.Seats) {
@@ -267,6 +270,7 @@ std::string WriteRoster(const TClassRoster& roster, const std::string& folderTex
 
     std::string plain;
     plain += roster.Station.User + ":" + roster.Station.Password + "\n";
+    plain += roster.Station.User + SeatProbeSuffix + ":" + roster.Station.Password + "\n";
     for (const TRosterSeat& s : roster.Seats) {
         plain += s.User + ":" + s.Password + "\n";
         plain += s.User + SeatProbeSuffix + ":" + s.Password + "\n";

@@ -62,6 +62,8 @@
     X(TextStationFaultsTile, 812)     /* the malfunctions that hold follow */                     \
     X(TextStationSinceTile, 813)      /* the time since the desk's last line follows */           \
     X(TextStationNoOffer, 814)                                                                    \
+    X(TextStationTaken, 815)          /* another station holds the class */                      \
+    X(TextStationSinceAction, 816)    /* the time since the student's last action follows */   \
     X(TextStationScoreTile, 965)      /* the score in per cent follows */                         \
     X(TextStationOpenTile, 966)       /* the open criteria follow */
 // clang-format on

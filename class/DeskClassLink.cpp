@@ -427,7 +427,10 @@ void TDeskClassLink::PublishState() {
     // A history that got shorter or starts elsewhere is a new run (a lesson,
     // an initial condition, a step back): the station starts a new series.
     const THistoryRec& first = HistoryList.front();
-    if (HistoryList.size() < FHistorySeen || (FHistorySeen != 0 && first.TimeText != FFirstRecord)) ++FSeries;
+    if (HistoryList.size() < FHistorySeen || (FHistorySeen != 0 && first.TimeText != FFirstRecord)) {
+        ++FSeries;
+        FActionsBefore = FDesk.OperatorActions();
+    }
     FHistorySeen = HistoryList.size();
     FFirstRecord = first.TimeText;
     TDeskStatePayload s;
@@ -439,6 +442,8 @@ void TDeskClassLink::PublishState() {
     s.Identifier = CutText(Identifier, ShownLineBound);
     const THistoryRec& r = HistoryList.back();
     s.Time = r.TimeText;
+    // The student's last action of this series (none of a run before it).
+    if (FDesk.OperatorActions() > FActionsBefore) s.LastAction = FDesk.LastActionTime();
     s.Source = r.SourcePos;
     s.WorthBV1 = r.WorthBV1;
     s.WorthBV2 = r.WorthBV2;

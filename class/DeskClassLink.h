@@ -156,6 +156,7 @@ private:
     std::string FRun;
     TSentStreams FSent;
     std::int64_t FSeries = 1;
+    std::int64_t FActionsBefore = 0; // the desk's actions before this series
     std::size_t FHistorySeen = 0;
     std::string FFirstRecord;
     std::map<std::int64_t, std::string> FHandIns; // command id: the file handed in

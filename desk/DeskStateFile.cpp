@@ -6,7 +6,9 @@
 #include "desk/StateTexts.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
+#include "platform/OutputFile.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/LangText.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -40,14 +42,37 @@ bool TForm1::SaveStateFile(const std::string& path) {
         TellBlocked(DeskText(TextBacktrackWaits));
         return false;
     }
-    const TWriteTextResult written = WriteTextFile(path, WriteStateText(CaptureState()));
     const QString file = QString::fromStdString(path);
-    if (!written.Ok) {
-        const std::string text =
-            DeskText(TextStateNotSaved).arg(file, QString::fromStdString(written.Error)).toStdString();
-        TellRefusal(text, DeskText(TextSaveStateCaption).toStdString());
+    const std::string caption = DeskText(TextSaveStateCaption).toStdString();
+    const auto refuse = [&](const QString& why) {
+        TellRefusal(DeskText(TextStateNotSaved).arg(file, why).toStdString(), caption);
         return false;
+    };
+    // The write rule: never over a file the desk reads, a read-only file or
+    // what is no file; over an existing file only when the operator says so.
+    TOutputRule rule;
+    rule.Inputs = ResultsInputs;
+    if (!LangFileName.empty()) rule.Inputs.push_back({LangFileName, "the language file"});
+    const TOutputCheck check = CheckOutput(path, rule);
+    switch (check.Refusal) {
+    case TOutputRefusal::None:
+        break;
+    case TOutputRefusal::Exists:
+        // Yes or No, No the default: a file is replaced only on a yes.
+        if (AskOperator(DeskText(TextStateReplace).arg(file).toStdString(), caption, 0x104) !=
+            TMsgResult::Yes)
+            return false;
+        rule.Replace = true;
+        break;
+    case TOutputRefusal::ReadOnly:
+        return refuse(DeskText(TextStateReadOnly));
+    case TOutputRefusal::IsInput:
+        return refuse(DeskText(TextStateIsInput));
+    case TOutputRefusal::NotAFile:
+        return refuse(DeskText(TextStateNotAFile));
     }
+    const TOutputResult written = WriteOutputFile(path, WriteStateText(CaptureState()), rule);
+    if (!written.Ok) return refuse(QString::fromStdString(written.Error));
     AddMessage(DeskText(TextStateSaved).arg(file), TTrendMarkKind::Other);
     return true;
 }
@@ -88,7 +113,10 @@ std::string TForm1::StateFileDialog(bool save) {
     if (ChooseStateFile) return ChooseStateFile(save);
     const QString filter = DeskText(TextStateFilter);
     const QString chosen =
-        save ? QFileDialog::getSaveFileName(this, DeskText(TextSaveStateCaption), QString(), filter)
+        // The desk asks before it replaces a file (the dialog's own question
+        // would miss a name the desk adds ".state" to).
+        save ? QFileDialog::getSaveFileName(this, DeskText(TextSaveStateCaption), QString(), filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite)
              : QFileDialog::getOpenFileName(this, DeskText(TextOpenStateCaption),
                                             QString::fromStdString(ShippedLessonsFolder()), filter);
     if (chosen.isEmpty()) return {};

@@ -258,6 +258,8 @@ void TForm1::WatchOperator() {
 }
 
 void TForm1::OperatorActed() {
+    ++FActions;
+    FLastActionTime = FClock.TimeOfDay();
     if (FAwaiting.empty()) return;
     for (const auto& [since, name] : FAwaiting) {
         // Desk time from the fault to the action, to a tenth of a second.

@@ -156,6 +156,9 @@ public:
     QLabel* StatusWarning = nullptr;
     QLabel* StatusTime = nullptr;
     const TTripWarnings& Warnings() const { return FWarnings; }
+    // The student's actions so far, and the time of day of the last ("" none).
+    std::int64_t OperatorActions() const { return FActions; }
+    const std::string& LastActionTime() const { return FLastActionTime; }
     TBlock Block() const { return FBlock; }
 
     // ---- Operator commands ----
@@ -627,6 +630,8 @@ private:
     std::int64_t FLessonStartMs = 0; // desk time when the lesson began
     // Faults begun that the student has not answered yet: when, and the name.
     std::vector<std::pair<std::int64_t, std::string>> FAwaiting;
+    std::int64_t FActions = 0;
+    std::string FLastActionTime;
     std::size_t FShownLines = 1; // message lines Memo1 shows, and the records' cuts seen
     std::uint64_t FShownCuts = 0;
     // Memo1 shows the records' message lines (rebuilt after a cut).

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/NumberFormat.h"
+#include "platform/TextEncoding.h"
 
 #include <algorithm>
 #include <charconv>
@@ -91,8 +92,8 @@ TRefusal Take(const TField& f, std::string_view value, TDeskState& s) {
             *static_cast<bool*>(ref) = value == "yes";
             return {};
         }
-        return Refusal(f.Name + " must be yes or no, not \"" + std::string(value) + "\"", TextReasonNotYesNo,
-                       {f.Name, std::string(value)});
+        return Refusal(f.Name + " must be yes or no, not \"" + QuotedText(value) + "\"", TextReasonNotYesNo,
+                       {f.Name, QuotedText(value)});
     }
     if (f.Kind == TKind::Text || f.Kind == TKind::Clock || f.Kind == TKind::OptClock) {
         const auto notText = [&](std::string reason) {
@@ -236,8 +237,8 @@ TStateRead ReadStateText(std::string_view text) {
             int v = 0;
             const auto r = std::from_chars(version.data(), version.data() + version.size(), v);
             if (version.empty() || r.ec != std::errc() || r.ptr != version.data() + version.size() || v < 1)
-                return refuse(lineNumber, "the version \"" + std::string(version) + "\" is not a number",
-                              TextReasonBadVersion, {std::string(version)});
+                return refuse(lineNumber, "the version \"" + QuotedText(version) + "\" is not a number",
+                              TextReasonBadVersion, {QuotedText(version)});
             if (v > StateFileVersion)
                 return refuse(lineNumber,
                               "made by a newer desk (version " + std::to_string(v) + "; this desk reads " +
@@ -254,8 +255,8 @@ TStateRead ReadStateText(std::string_view text) {
         const std::string_view name = Trim(line.substr(0, eq));
         const auto found = byName.find(name);
         if (found == byName.end())
-            return refuse(lineNumber, "unknown name \"" + std::string(name) + "\"", TextReasonUnknownName,
-                          {std::string(name)});
+            return refuse(lineNumber, "unknown name \"" + QuotedText(name) + "\"", TextReasonUnknownName,
+                          {QuotedText(name)});
         if (given.count(name) != 0)
             return refuse(lineNumber,
                           std::string(name) + " is given twice (first on line " +

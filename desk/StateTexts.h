@@ -19,6 +19,10 @@
     X(TextStateSaved, 628)        /* the line of a state saved to %1 */                          \
     X(TextStateUnreadable, 629)   /* %1 the file, %2 the reason */                               \
     X(TextNewRunQuestion, 566)    /* before a new run from a state or a lesson's state */        \
+    X(TextStateReplace, 842)      /* %1 the file that exists */                                  \
+    X(TextStateReadOnly, 843)     /* why not saved: the file's mode */                           \
+    X(TextStateIsInput, 844)      /* why not saved: the desk reads it */                         \
+    X(TextStateNotAFile, 845)     /* why not saved: a folder, FIFO or socket stands there */     \
     REACTOR_STATE_REASON_TEXTS(X)
 
 // The reasons: %1 is the value's name unless told otherwise.

@@ -102,6 +102,7 @@ void TClassRoom::Take(const std::string& topic, std::string_view payload) {
         ++FDropped;
         return;
     }
+    if (name == StationSeat) return;         // the station's own place, no desk
     if (kind == TDeskTopic::Command) return; // the station's own
     // Nothing too big is parsed, let alone shown.
     if (payload.size() > MaxPayloadBytes(kind)) {
@@ -222,6 +223,8 @@ void TClassRoom::State(TRoomDesk& d, std::string_view payload) {
     s->Identifier = ShownIdentifier(s->Identifier);
     d.ActiveFaults = SplitList(s->Faults, 20);
     d.State = std::move(*s);
+    if (!d.Run.empty())
+        d.LastActionSecond = d.State.LastAction.empty() ? -1.0 : TimeOfDaySeconds(d.State.LastAction);
     if (d.State.Tripped && !wasTripped) ++d.Trips;
     d.HaveState = true;
     // Presence comes from the status alone: a state that the broker
@@ -259,7 +262,9 @@ void TClassRoom::Message(TRoomDesk& d, const std::string& payload) {
     // Escaped and cut once, here: the tile and the list show it as kept.
     std::string line = PlainLine(m->Line);
     const double at = TimeOfDaySeconds(std::string_view(line).substr(0, 8));
-    if (at >= 0) d.LastActionSecond = at;
+    // A desk that numbers its runs says its student's last action in its
+    // states; for an older one the last line stands for it.
+    if (at >= 0 && d.Run.empty()) d.LastActionSecond = at;
     d.Messages.push_back(line);
     ++d.MessageCount;
     if (d.Messages.size() > MaxMessages) d.Messages.pop_front();

@@ -46,8 +46,10 @@ struct TRoomDesk {
     std::vector<std::string> ActiveFaults;
     // The power of the last ten minutes of desk time: (seconds, W).
     std::deque<std::pair<double, double>> PowerTrail;
-    int Trips = 0;                  // of this series
-    double LastActionSecond = -1.0; // second of the day of the last line; -1 none
+    int Trips = 0; // of this series
+    // Second of the day of the student's last action (of an older desk, which
+    // does not say it: of its last line); -1 none.
+    double LastActionSecond = -1.0;
     // Payloads refused (too big, not readable, not asked for) and a flood.
     std::int64_t Refused = 0;
     bool Flooding = false;

@@ -72,7 +72,7 @@ bool TDeskTile::Show(const TRoomDesk& d) {
     const double now = TimeOfDaySeconds(d.State.Time);
     if (d.HaveState && now >= 0 && d.LastActionSecond >= 0) {
         const int since = static_cast<int>(std::fmod(now - d.LastActionSecond + 86400.0, 86400.0));
-        FSince = DeskText(TextStationSinceTile) + Elapsed(since);
+        FSince = DeskText(d.Run.empty() ? TextStationSinceTile : TextStationSinceAction) + Elapsed(since);
     }
     if (d.Trips > 0)
         FSince += (FSince.isEmpty() ? QString() : QStringLiteral("   ")) + DeskText(TextStationTripsTile) +

@@ -2,11 +2,13 @@
 // roster. The usage below is what --help prints; the manual page is checked
 // against it.
 //
-// Exit status: 0 done, 1 the roster could not be written, 2 bad usage or settings.
+// Exit status: 0 done, 1 the roster could not be written or the seat not
+// freed, 2 bad usage or settings.
 
 #include "class/ClassCertificates.h"
 #include "class/ClassConfig.h"
 #include "class/ClassRoster.h"
+#include "class/ClassSeats.h"
 #include "platform/Files.h"
 #include "platform/Locations.h"
 #include "platform/TextEncoding.h"
@@ -32,6 +34,7 @@ constexpr const char* Help =
     "       class-station --station-ini FILE [--hand-in FOLDER] [--language NAME]\n"
     "       class-station --make-roster SEATS --class HOST[:PORT] --class-name NAME\n"
     "                     --out FOLDER [--broker-name NAME]... [--plain] [--force]\n"
+    "       class-station --free-seat SEAT [--station-ini FILE | --class HOST[:PORT] --class-name NAME]\n"
     "       class-station --help | --version\n"
     "\n"
     "The teacher's station: a tile for every desk of the class, commands to one\n"
@@ -58,11 +61,17 @@ constexpr const char* Help =
     "                        traffic cross the network in the clear\n"
     "  --force               writes over a roster already in FOLDER, with new\n"
     "                        passwords for every seat\n"
+    "  --free-seat SEAT      frees a seat (seat07) that shows taken though no desk\n"
+    "                        holds it (a desk closed while the broker was down),\n"
+    "                        as the station's user of its station.ini, and ends;\n"
+    "                        refused while a station runs for the class; SEAT\n"
+    "                        station frees the station's own place\n"
     "  --help                prints this and ends\n"
     "  --version             prints the version and ends\n"
     "\n"
     "Start the roster's broker with: mosquitto -c FOLDER/mosquitto.conf\n"
-    "Exit status: 0 done, 1 the roster could not be written, 2 bad usage or settings.\n";
+    "Exit status: 0 done, 1 the roster could not be written or the seat not freed,\n"
+    "2 bad usage or settings.\n";
 
 int Usage(const std::string& why = {}) {
     if (!why.empty()) std::cerr << "class-station: " << why << '\n';
@@ -93,7 +102,7 @@ int main(int argc, char** argv) {
         }
     }
     const TClassArgs classArgs = TakeClassArgs(args);
-    std::string stationIni, handIn, language = "English", roster, out;
+    std::string stationIni, handIn, language = "English", roster, out, freeSeat;
     TRosterOptions rosterOptions;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -106,6 +115,8 @@ int main(int argc, char** argv) {
             language = args[++i];
         else if (a == "--make-roster" && hasValue)
             roster = args[++i];
+        else if (a == "--free-seat" && hasValue)
+            freeSeat = args[++i];
         else if (a == "--out" && hasValue)
             out = args[++i];
         else if (a == "--broker-name" && hasValue)
@@ -116,7 +127,8 @@ int main(int argc, char** argv) {
             rosterOptions.Force = true;
         else {
             const bool needsValue = a == "--station-ini" || a == "--hand-in" || a == "--language" ||
-                                    a == "--make-roster" || a == "--out" || a == "--broker-name";
+                                    a == "--make-roster" || a == "--out" || a == "--broker-name" ||
+                                    a == "--free-seat";
             return Usage(needsValue ? a + " needs a value" : "unknown option " + QuotedText(a));
         }
     }
@@ -133,7 +145,8 @@ int main(int argc, char** argv) {
         if (!classArgs.Why.empty()) return Usage(classArgs.Why);
         if (classArgs.Host.empty() || classArgs.ClassName.empty())
             return Usage("--make-roster needs --class HOST[:PORT] and --class-name NAME");
-        if (!stationIni.empty() || !handIn.empty()) return Usage("--make-roster takes no station options");
+        if (!stationIni.empty() || !handIn.empty() || !freeSeat.empty())
+            return Usage("--make-roster takes no station options");
         for (const std::string& name : rosterOptions.BrokerNames)
             if (!ValidBrokerName(name))
                 return Usage("--broker-name " + name + ": not a host name or address");
@@ -164,6 +177,24 @@ int main(int argc, char** argv) {
     if (!classArgs.Given && stationIni.empty() && !config.empty() && FileExists(config + "/station.ini"))
         stationIni = config + "/station.ini";
     std::optional<TClassSettings> settings = ClassSettingsFor(classArgs, stationIni, why);
+    if (!freeSeat.empty()) {
+        if (!handIn.empty()) return Usage("--free-seat takes no --hand-in");
+        if (!settings) {
+            std::cerr << "class-station: "
+                      << (why.empty() ? "--free-seat needs the station's settings: --station-ini FILE" : why)
+                      << '\n';
+            return 2;
+        }
+        QCoreApplication app(argc, argv);
+        const std::string failed = FreeSeat(*settings, freeSeat, 15000);
+        if (!failed.empty()) {
+            std::cerr << "class-station: " << freeSeat << " not freed: " << failed << '\n';
+            return 1;
+        }
+        std::cout << "class-station: " << freeSeat << " of class " << settings->ClassName
+                  << " is free: its status is cleared\n";
+        return 0;
+    }
     QApplication app(argc, argv);
     if (!settings) {
         if (why.empty())

@@ -1,5 +1,7 @@
 #include "station/StationWindow.h"
 
+#include "class/ClassSeats.h"
+
 #include "class/ClassTexts.h"
 #include "platform/Locations.h"
 #include "platform/NumberFormat.h"
@@ -176,8 +178,16 @@ TStationWindow::TStationWindow(const TClassSettings& settings, const std::string
         FRoom.Take(topic, payload);
     };
     FLink.OnConnected = [this] {
+        // The station's place in the class, held while it is joined: a second
+        // station looks at it first and does not throw this one off.
+        FLink.Publish(StationStatusTopic(FSettings.ClassName),
+                      EncodeStatus(TDeskPresence::Online, StationSeat), 1, true);
         FConnection->setText(DeskText(TextStationConnected));
         AddLog(DeskText(TextStationConnected));
+    };
+    FLink.OnSeatTaken = [this] {
+        FConnection->setText(DeskText(TextStationTaken));
+        AddLog(DeskText(TextStationTaken));
     };
     FLink.OnDisconnected = [this](const std::string& why) {
         FConnection->setText(DeskText(TextStationDisconnected) + QString::fromStdString(why));
@@ -193,6 +203,13 @@ TStationWindow::TStationWindow(const TClassSettings& settings, const std::string
 }
 
 TStationWindow::~TStationWindow() {
+    // The station's place goes back to the class: a station started next
+    // joins at once.
+    if (FLink.Connected()) {
+        FLink.Publish(StationStatusTopic(FSettings.ClassName),
+                      EncodeStatus(TDeskPresence::Offline, StationSeat), 1, true);
+        FLink.FlushAndStop(1000);
+    }
     FLink.Stop();
 }
 
@@ -239,6 +256,7 @@ bool TStationWindow::Start(std::string& why) {
         return false;
     }
     TMqttOptions o = ClassMqttOptions(FSettings, "reactor-desk-station-" + FSettings.ClassName);
+    ClaimStation(o, FSettings);
     for (TDeskTopic kind : {TDeskTopic::State, TDeskTopic::Message, TDeskTopic::Status, TDeskTopic::Results,
                             TDeskTopic::Answer})
         FLink.Subscribe(EveryDeskTopic(FSettings.ClassName, kind), kind == TDeskTopic::State ? 0 : 1);

@@ -2,6 +2,7 @@
 
 #include "platform/VirtualClock.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -16,14 +17,13 @@ TDeskPacer::TDeskPacer(VirtualClock& clock, double rate)
 }
 
 void TDeskPacer::Rebase() {
-    FWallBase = FWall.elapsed();
+    FWallBase = Wall();
     FDeskBase = FClock.Now();
 }
 
 std::int64_t TDeskPacer::DueNow() const {
     if (FFrozen) return FDeskBase;
-    return FDeskBase +
-           static_cast<std::int64_t>(std::floor(static_cast<double>(FWall.elapsed() - FWallBase) * FRate));
+    return FDeskBase + static_cast<std::int64_t>(std::floor(static_cast<double>(Wall() - FWallBase) * FRate));
 }
 
 void TDeskPacer::Advance(std::int64_t milliseconds) {
@@ -37,7 +37,10 @@ void TDeskPacer::Advance(std::int64_t milliseconds) {
         slice.start(5);
         loop.exec();
         const std::int64_t due = std::min(target, DueNow());
-        if (due > FClock.Now()) FClock.Advance(due - FClock.Now());
+        while (!FStopped && due > FClock.Now()) {
+            FClock.Advance(std::min(due - FClock.Now(), CatchUpMs));
+            if (due > FClock.Now()) QCoreApplication::processEvents();
+        }
     }
 }
 

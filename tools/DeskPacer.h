@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class VirtualClock;
@@ -24,10 +25,17 @@ public:
     void Stop() { FStopped = true; }
     double Rate() const { return FRate; }
     bool Frozen() const { return FFrozen; }
+    // The wall clock in ms (tests stand in for it); empty: the machine's.
+    std::function<std::int64_t()> WallMs;
+    // A desk behind its pace (short of CPU) catches up at most this much desk
+    // time between two turns of the event loop, so that its class link is
+    // read and its commands acted on meanwhile.
+    static constexpr std::int64_t CatchUpMs = 1000;
 
 private:
     // Desk time (virtual ms) that the wall clock has reached.
     std::int64_t DueNow() const;
+    std::int64_t Wall() const { return WallMs ? WallMs() : FWall.elapsed(); }
     void Rebase();
 
     VirtualClock& FClock;

@@ -6,6 +6,8 @@
 #include "class/ClassLinkTexts.h"
 #include "tests/class/DeskClassFixture.h"
 
+#include <QPushButton>
+
 #include <fstream>
 
 TEST_F(DeskClassTest, StatesAndMessagesArriveInOrder) {
@@ -49,6 +51,44 @@ TEST_F(DeskClassTest, StatesAndMessagesArriveInOrder) {
 
     ASSERT_FALSE(got[TDeskTopic::Status].empty());
     EXPECT_EQ(DecodeStatus(got[TDeskTopic::Status].front()), TDeskPresence::Online);
+}
+
+// The state says when the student last used a control of the desk: not the
+// desk's own lines after it, and nothing of a run before a new one.
+TEST_F(DeskClassTest, TheStateSaysTheStudentsLastAction) {
+    // A state of the desk's last second or the one before (the desk sends
+    // once a second), once the broker has brought it.
+    const auto last = [&] {
+        Seconds(1);
+        const std::int64_t since = ParseTimeOfDay(HistoryList.back().TimeText) - 1000;
+        std::optional<TDeskStatePayload> found;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const std::string& p : got[TDeskTopic::State])
+                    if (auto st = DecodeState(p); st && ParseTimeOfDay(st->Time) >= since) found = st;
+                return found.has_value();
+            },
+            Bound);
+        EXPECT_TRUE(found) << since;
+        return found.value_or(TDeskStatePayload{});
+    };
+    Seconds(3);
+    EXPECT_EQ(last().LastAction, "");
+    // The source in, by the student's hand; its drive runs on after the press.
+    const std::string pressed = desk->Clock().TimeOfDay();
+    desk->BitBtn6->click();
+    Seconds(20); // the source's drive writes its lines meanwhile
+    desk->AddMessage(QStringLiteral("a line of the desk's own"), TTrendMarkKind::Other);
+    const TDeskStatePayload later = last();
+    EXPECT_EQ(later.LastAction, pressed);
+    EXPECT_GE(ParseTimeOfDay(later.Time), ParseTimeOfDay(pressed) + 20000);
+
+    // A new run from a state: its series says no action yet.
+    ASSERT_TRUE(desk->StartFromState(desk->CaptureState()));
+    Seconds(2);
+    const TDeskStatePayload fresh = last();
+    EXPECT_GT(fresh.Series, later.Series);
+    EXPECT_EQ(fresh.LastAction, "");
 }
 
 TEST_F(DeskClassTest, CommandsAreCheckedAnsweredAndActedOn) {

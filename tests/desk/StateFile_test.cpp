@@ -19,6 +19,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -119,6 +121,13 @@ std::vector<TDamaged> DamagedStates(const std::string& good) {
         {"unknown name", good + "model.colour = 3\n", lines + 1, "unknown name", TextReasonUnknownName},
         {"given twice", good + "pump.on = yes\n", lines + 1, "twice", TextReasonGivenTwice},
         {"no equals sign", good + "pump on\n", lines + 1, "name = value", TextReasonNotNameValue},
+        // A huge bad token costs a line of the message, not megabytes.
+        {"a long unknown name", good + std::string(100000, 'x') + " = 3\n", lines + 1, "unknown name \"xxx",
+         TextReasonUnknownName},
+        {"a long version", "ReactorDesk state " + std::string(100000, '9') + "z\n" + body, 1, "version \"999",
+         TextReasonBadVersion},
+        {"a long yes or no", setValue("pump.on", std::string(100000, 'y')), lineOf("pump.on"), "not \"yyy",
+         TextReasonNotYesNo},
         {"NUL byte", good.substr(0, 30) + std::string(1, '\0') + good.substr(30), 2, "damaged",
          TextReasonNulByte},
         // Values the desk cannot be: each refused by its range in the state's table.
@@ -157,6 +166,8 @@ TEST_F(StateFileTest, DamagedFilesAreRefusedAtTheirLine) {
         EXPECT_EQ(read.Line, c.Line) << c.What << ": " << read.Error();
         EXPECT_NE(read.Reason.find(c.Reason), std::string::npos) << c.What << ": " << read.Error();
         EXPECT_EQ(read.Why.Text, c.Why) << c.What << ": " << read.Error();
+        EXPECT_LT(read.Reason.size(), 300u) << c.What;
+        for (const std::string& arg : read.Why.Args) EXPECT_LE(arg.size(), 83u) << c.What;
     }
 }
 
@@ -318,6 +329,87 @@ TEST_F(StateFileTest, TheTimeMenuAndAHungarianRefusalRender) {
     EXPECT_FALSE(desk->OpenStateFile(path));
     desk->MsgWindow = nullptr;
     EXPECT_TRUE(saved);
+}
+
+} // namespace
+
+namespace {
+
+std::string FileText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The menu's Save state under the write rule: a new file is made with the
+// usual mode; an existing one is replaced only on a yes to the question; a
+// read-only file, a file the desk reads and a folder are kept and the box
+// says why, in the desk's words.
+TEST_F(StateFileTest, TheMenusSaveReplacesOnlyOnAYesAndKeepsWhatItMustNot) {
+    const mode_t mask = ::umask(022);
+    const std::string state = WriteStateText(desk->CaptureState());
+    const std::filesystem::path script = dir / "lesson.desk";
+    std::ofstream(script) << "earlier";
+    desk->ResultsInputs = {{script.string(), "the script"}};
+    struct TCase {
+        const char* What;
+        std::string Name;
+        std::function<void(const std::filesystem::path&)> Make; // what stands there first
+        TMsgResult Answer;
+        bool Asked;  // the question comes
+        int Refusal; // the box's reason; 0 none
+        bool Written;
+    };
+    const auto earlier = [](const std::filesystem::path& p) { std::ofstream(p) << "earlier"; };
+    const std::vector<TCase> cases = {
+        {"a new file", "new.state", nullptr, TMsgResult::No, false, 0, true},
+        {"an existing file, no", "kept.state", earlier, TMsgResult::No, true, 0, false},
+        {"an existing file, yes", "replaced.state", earlier, TMsgResult::Yes, true, 0, true},
+        {"a read-only file", "read-only.state",
+         [&](const std::filesystem::path& p) {
+             earlier(p);
+             std::filesystem::permissions(p, std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
+         },
+         TMsgResult::Yes, false, TextStateReadOnly, false},
+        {"the desk's input", "lesson.desk", nullptr, TMsgResult::Yes, false, TextStateIsInput, false},
+        {"a folder", "folder.state",
+         [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, TMsgResult::Yes, false,
+         TextStateNotAFile, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::filesystem::path path = dir / c.Name;
+        if (c.Make) c.Make(path);
+        const bool wasFile = std::filesystem::is_regular_file(path);
+        const std::string before = wasFile ? FileText(path) : std::string();
+        std::vector<std::string> told;
+        desk->Ask = [&](const std::string& text, const std::string&, std::uint16_t) {
+            told.push_back(text);
+            return c.Answer;
+        };
+        desk->ChooseStateFile = [&](bool) { return path.string(); };
+        const QStringList linesBefore = desk->MessageLines();
+        desk->SaveState1->trigger();
+        const QString file = QString::fromStdString(path.string());
+        std::vector<std::string> expected;
+        if (c.Asked) expected.push_back(Text(TextStateReplace).arg(file).toStdString());
+        if (c.Refusal != 0)
+            expected.push_back(Text(TextStateNotSaved).arg(file, Text(c.Refusal)).toStdString());
+        EXPECT_EQ(told, expected);
+        if (c.Written) {
+            EXPECT_EQ(FileText(path), state);
+            EXPECT_EQ(static_cast<int>(std::filesystem::status(path).permissions()), 0644);
+            EXPECT_EQ(desk->MessageLines().size(), linesBefore.size() + 1);
+        } else {
+            if (wasFile) EXPECT_EQ(FileText(path), before);
+            EXPECT_EQ(desk->MessageLines(), linesBefore);
+        }
+        // No temporary file is left beside it.
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+    ::umask(mask);
 }
 
 } // namespace

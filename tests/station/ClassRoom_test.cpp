@@ -357,3 +357,31 @@ TEST(ClassRoom, HandInNamesStayWithinAFileNamesBound) {
     EXPECT_EQ(ShownIdentifier("Pelx2093_Anna"), "Anna");
     EXPECT_EQ(ShownIdentifier("Pelx2093_"), "Pelx2093_");
 }
+
+// The time since the student's last action: a desk that numbers its runs says
+// it in its states, and its lines do not move it; for an older desk, which
+// does not say it, the last line stands for it.
+TEST(ClassRoom, TheLastActionIsTheStudentsWhereTheDeskSaysIt) {
+    TTestFolder folder;
+    TClassRoom room("r1", folder.Dir());
+    TDeskStatePayload s;
+    s.Run = "0123456789ab";
+    s.Series = 1;
+    s.Seq = 1;
+    s.Time = "09:01:00";
+    s.LastAction = "09:00:05";
+    room.Take(T("seat01", TDeskTopic::State), EncodeState(s));
+    room.Take(T("seat01", TDeskTopic::Message), EncodeMessage({1, "09:01:00 - Source out", s.Run}));
+    EXPECT_EQ(room.Desk("seat01")->LastActionSecond, 9 * 3600 + 5);
+    // No action yet in this run, or one that does not read as a time: none.
+    for (const char* action : {"", "25:00:00", "later"}) {
+        s.Seq++;
+        s.LastAction = action;
+        room.Take(T("seat01", TDeskTopic::State), EncodeState(s));
+        EXPECT_EQ(room.Desk("seat01")->LastActionSecond, -1.0) << action;
+    }
+
+    room.Take(T("seat02", TDeskTopic::State), State(1, "10:00:00", 1.0, false));
+    room.Take(T("seat02", TDeskTopic::Message), EncodeMessage({0, "10:00:07 - Pump on"}));
+    EXPECT_EQ(room.Desk("seat02")->LastActionSecond, 10 * 3600 + 7);
+}

@@ -103,7 +103,8 @@ TEST_F(StationLogTest, TilesShowTheRunAsTheTeacherNeedsIt) {
     s.Seq = 1;
     s.Score = 40;
     s.OpenCriteria = JoinList({"No trip"});
-    TDeskMessagePayload m{1, "09:08:30 - Source in", "run1"};
+    s.LastAction = "09:08:30"; // the student's; the desk's own line after it moves nothing
+    TDeskMessagePayload m{1, "09:09:50 - Source in", "run1"};
     Feed("seat01", TDeskTopic::Message, EncodeMessage(m));
     s.LastSent[0] = 1;
     Feed("seat01", TDeskTopic::State, EncodeState(s));
@@ -115,7 +116,7 @@ TEST_F(StationLogTest, TilesShowTheRunAsTheTeacherNeedsIt) {
     const std::string summary = one->Summary().toStdString();
     EXPECT_EQ(summary.rfind("Anna | seat01", 0), 0u) << summary;
     EXPECT_NE(summary.find(LangText(TextStationFaultsTile) + "pump trip, rod MAN stuck"), std::string::npos);
-    EXPECT_NE(summary.find(LangText(TextStationSinceTile) + "1:30"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(LangText(TextStationSinceAction) + "1:30"), std::string::npos) << summary;
     EXPECT_NE(summary.find(LangText(TextStationTripsTile) + "1"), std::string::npos) << summary;
     EXPECT_NE(
         summary.find(LangText(TextStationScoreTile) + "40 %   " + LangText(TextStationOpenTile) + "No trip"),

@@ -11,6 +11,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -56,6 +58,20 @@ public:
             QTcpSocket s;
             s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(FFiles.Port));
             if (s.waitForConnected(50)) return true;
+            QTest::qWait(10);
+        }
+        return false;
+    }
+    // Has the broker write its sessions and retained messages to its
+    // persistence folder now (SIGUSR1), as its periodic autosave does; waits
+    // (bounded) until the file is there.
+    bool Save() {
+        if (!FProcess || FFiles.PersistenceFolder.empty()) return false;
+        const std::string db = FFiles.PersistenceFolder + "mosquitto.db";
+        std::remove(db.c_str());
+        ::kill(static_cast<pid_t>(FProcess->processId()), SIGUSR1);
+        for (int i = 0; i < 500; ++i) {
+            if (std::ifstream(db).good()) return true;
             QTest::qWait(10);
         }
         return false;
