@@ -106,6 +106,8 @@ bool TForm1::OpenStateFile(const std::string& path, bool ask, std::string* refus
     if (WaitsRunning() != 0 || !StartFromState(read.State)) return false;
     if (FAssessment) ++FAssessment->Record.StatesOpened;
     AddMessage(DeskText(TextRunFromState).arg(file), TTrendMarkKind::Other);
+    // The state file is an input of the run: nothing the desk writes replaces it.
+    ResultsInputs.push_back({path, "the state file"});
     return true;
 }
 

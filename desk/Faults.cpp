@@ -212,6 +212,8 @@ bool TForm1::OpenLessonFile(const std::string& path, const std::function<bool()>
         if (!StartFromState(state.State)) return false;
     }
     StartLesson(parse.Lesson, std::filesystem::path(path).filename().string());
+    // The lesson is an input of the run: nothing the desk writes replaces it.
+    ResultsInputs.push_back({path, "the lesson"});
     return true;
 }
 

@@ -409,6 +409,21 @@ TEST_F(StateFileTest, TheMenusSaveReplacesOnlyOnAYesAndKeepsWhatItMustNot) {
         for (const auto& entry : std::filesystem::directory_iterator(dir))
             EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     }
+    // A state file opened at the desk is an input of the run from then on.
+    const std::filesystem::path opened = dir / "opened.state";
+    std::ofstream(opened) << state;
+    ASSERT_TRUE(desk->OpenStateFile(opened.string(), false));
+    std::vector<std::string> told;
+    desk->Ask = [&](const std::string& text, const std::string&, std::uint16_t) {
+        told.push_back(text);
+        return TMsgResult::Yes;
+    };
+    desk->ChooseStateFile = [&](bool) { return opened.string(); };
+    desk->SaveState1->trigger();
+    EXPECT_EQ(FileText(opened), state);
+    const QString file = QString::fromStdString(opened.string());
+    EXPECT_EQ(told, std::vector<std::string>{
+                        Text(TextStateNotSaved).arg(file, Text(TextStateIsInput)).toStdString()});
     ::umask(mask);
 }
 
