@@ -9,6 +9,8 @@
 #include "desk/LessonTexts.h"
 #include "desk/Main.h"
 #include "desk/StateFile.h"
+#include "desk/WindowPlaces.h"
+#include "dialogs/FileChooser.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
@@ -220,9 +222,11 @@ std::string TForm1::ShippedLessonsFolder() const {
 }
 
 void TForm1::OpenLesson1Click() {
-    const QString path = QFileDialog::getOpenFileName(
-        this, DeskText(TextLessonDialog), QString::fromStdString(ShippedLessonsFolder()),
-        DeskText(TextLessonFiles) + QStringLiteral(" (*.lesson)"));
+    TFileChoice choice;
+    choice.Caption = DeskText(TextLessonDialog);
+    choice.Folder = QString::fromStdString(ShippedLessonsFolder());
+    choice.Filter = DeskText(TextLessonFiles) + QStringLiteral(" (*.lesson)");
+    const QString path = ChooseFile(this, choice);
     if (!path.isEmpty()) OpenLessonFile(path.toStdString());
 }
 
@@ -264,6 +268,13 @@ void TForm1::OperatorActed() {
 
 void TForm1::InstructorClick() {
     if (InstructorForm == nullptr) InstructorForm = new TInstructorForm(*this);
+    if (!InstructorForm->isVisible()) {
+        // The teacher's own window, where it covers the least of the desk.
+        const QRect place = TrendPlace(frameGeometry(), InstructorForm->sizeHint(),
+                                       InstructorForm->minimumSizeHint(), AvailableArea());
+        InstructorForm->resize(place.size());
+        InstructorForm->move(place.topLeft());
+    }
     InstructorForm->show();
     InstructorForm->raise();
 }

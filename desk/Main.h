@@ -255,7 +255,8 @@ public:
     // Starts a new run from a state (one read from a state file): every
     // record of the run and the kept moments start empty (Records().Clear),
     // desk time runs on from now with the state's time of day and the phases
-    // of its timers; a lesson that plays plays on. Writes no line. False
+    // of its timers; a lesson that plays plays on. Writes no line but the
+    // rate's when desk time runs fast. False
     // (nothing changed) while a command waits.
     bool StartFromState(const TDeskState& state);
     static std::vector<TStateField> MakeStateFields(); // the rows of DeskStateFields()
