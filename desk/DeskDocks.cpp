@@ -1,14 +1,18 @@
 #include "desk/DeskDocks.h"
 
+#include "controls/DeskScale.h"
+
 #include <QDockWidget>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +86,9 @@ QDockWidget* TDeskDocks::Show(QWidget* window, const QString& name, const QStrin
     QDockWidget* dock = DockOf(window);
     if (dock == nullptr) {
         const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+        // A window laid out by hand (the help) has no size hint: its own size is what it wants.
+        const QSize wanted =
+            (window->sizeHint().isValid() ? window->sizeHint() : window->size()).expandedTo(minimum);
         dock = new QDockWidget(title, &FDesk);
         dock->setObjectName(name);
         dock->setAllowedAreas(Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
@@ -98,6 +105,7 @@ QDockWidget* TDeskDocks::Show(QWidget* window, const QString& name, const QStrin
         window->show();
         window->installEventFilter(this);
         FDocks.push_back(dock);
+        FWindows.push_back(window);
 
         const QByteArray kept =
             Settings()->value(ScreenKey(Available().size()) + QStringLiteral("/state")).toByteArray();
@@ -115,14 +123,10 @@ QDockWidget* TDeskDocks::Show(QWidget* window, const QString& name, const QStrin
         const QSize frame = FDesk.frameGeometry().size() - FDesk.size();
         const int bars = FDesk.menuBar()->sizeHint().height() + FDesk.statusBar()->sizeHint().height();
         const QSize extra(std::max(0, frame.width()), std::max(0, frame.height()) + bars);
-        // The docks leave the desk three quarters of its size, or what the screen has.
-        const QSize least = QSize(static_cast<int>(std::ceil(FDeskSize.width() * MinDeskScale)),
-                                  static_cast<int>(std::ceil(FDeskSize.height() * MinDeskScale)))
-                                .boundedTo(Available().size() - extra);
-        if (QWidget* central = FDesk.centralWidget())
-            central->setMinimumSize(central->minimumSize().expandedTo(least));
+        const Qt::DockWidgetArea area =
+            restored ? FDesk.dockWidgetArea(dock)
+                     : DockAreaFor(FDeskSize, MinDeskScale, extra, minimum, Available());
         if (!restored) {
-            const Qt::DockWidgetArea area = DockAreaFor(FDeskSize, MinDeskScale, extra, minimum, Available());
             // Tabbed with a dock already in that area, else a dock of its own there.
             QDockWidget* beside = nullptr;
             for (QDockWidget* other : FDocks)
@@ -132,8 +136,9 @@ QDockWidget* TDeskDocks::Show(QWidget* window, const QString& name, const QStrin
             if (beside != nullptr)
                 FDesk.tabifyDockWidget(beside, dock);
             else
-                MakeRoom(dock, area);
+                MakeRoom(dock, area, wanted, minimum);
         }
+        KeepDeskInView(dock, area, extra);
         connect(dock, &QDockWidget::dockLocationChanged, this, [this] { Save(); });
         connect(dock, &QDockWidget::topLevelChanged, this, [this] { Save(); });
     }
@@ -143,25 +148,72 @@ QDockWidget* TDeskDocks::Show(QWidget* window, const QString& name, const QStrin
     return dock;
 }
 
-void TDeskDocks::MakeRoom(QDockWidget* dock, Qt::DockWidgetArea area) {
+void TDeskDocks::KeepDeskInView(QDockWidget* dock, Qt::DockWidgetArea area, const QSize& extra) {
+    QWidget* central = FDesk.centralWidget();
+    if (central == nullptr) return;
+    const auto scaled = [this](double scale) {
+        return QSize(static_cast<int>(std::ceil(FDeskSize.width() * scale)),
+                     static_cast<int>(std::ceil(FDeskSize.height() * scale)));
+    };
+    // The docks leave the desk three quarters of its size; where the screen
+    // cannot hold that and the dock, the desk gives up more, down to its
+    // smallest scale, so that the window stays on the screen.
+    QSize least = scaled(MinDeskScale).boundedTo(Available().size() - extra);
+    const QSize dockLeast = dock->minimumSizeHint();
+    constexpr int Separator = 8;
+    if (area == Qt::RightDockWidgetArea)
+        least.setWidth(
+            std::min(least.width(), Available().width() - extra.width() - dockLeast.width() - Separator));
+    else if (area == Qt::BottomDockWidgetArea)
+        least.setHeight(
+            std::min(least.height(), Available().height() - extra.height() - dockLeast.height() - Separator));
+    const QSize smallest = scaled(TDeskScaler::MinScale);
+    central->setMinimumSize(least.expandedTo(smallest));
+    const QRect available = Available();
+    const QSize outer = FDesk.frameGeometry().size() - FDesk.size();
+    const QSize most = available.size() - QSize(std::max(0, outer.width()), std::max(0, outer.height()));
+    // What the docks' tabs and frames need beyond their own minimum shows in the window's.
+    if (FDesk.layout() != nullptr) FDesk.layout()->invalidate();
+    const QSize over = (FDesk.minimumSizeHint() - most).expandedTo(QSize(0, 0));
+    if (!over.isNull()) central->setMinimumSize((central->minimumSize() - over).expandedTo(smallest));
+    // A window wider or taller than the screen comes back onto it, once the
+    // docks' layout has taken the change.
+    QTimer::singleShot(0, &FDesk, [this, most, available] {
+        if (FDesk.width() <= most.width() && FDesk.height() <= most.height()) return;
+        FDesk.resize(FDesk.size().boundedTo(most));
+        const QRect frame = FDesk.frameGeometry();
+        FDesk.move(std::clamp(frame.left(), available.left(),
+                              std::max(available.left(), available.right() + 1 - frame.width())),
+                   std::clamp(frame.top(), available.top(),
+                              std::max(available.top(), available.bottom() + 1 - frame.height())));
+    });
+}
+
+void TDeskDocks::MakeRoom(QDockWidget* dock, Qt::DockWidgetArea area, const QSize& wanted,
+                          const QSize& minimum) {
     const QRect available = Available();
     QRect frame = FDesk.frameGeometry();
-    const QWidget* window = static_cast<const QScrollArea*>(dock->widget())->widget();
-    const QSize wanted = window->sizeHint().expandedTo(window->minimumSizeHint());
     if (area == Qt::RightDockWidgetArea) {
         const int grow = std::min(wanted.width(), std::max(0, available.width() - frame.width()));
         FDesk.resize(FDesk.width() + grow, FDesk.height());
         if (frame.left() + frame.width() + grow > available.right() + 1)
             FDesk.move(std::max(available.left(), available.right() + 1 - frame.width() - grow), frame.top());
-        FDesk.resizeDocks({dock}, {std::max(grow, window->minimumSizeHint().width())}, Qt::Horizontal);
+        FDesk.resizeDocks({dock}, {std::max(grow, minimum.width())}, Qt::Horizontal);
     } else {
         const int grow = std::min(wanted.height(), std::max(0, available.height() - frame.height()));
         FDesk.resize(FDesk.width(), FDesk.height() + grow);
         if (frame.top() + frame.height() + grow > available.bottom() + 1)
             FDesk.move(frame.left(),
                        std::max(available.top(), available.bottom() + 1 - frame.height() - grow));
-        FDesk.resizeDocks({dock}, {std::max(grow, window->minimumSizeHint().height())}, Qt::Vertical);
+        FDesk.resizeDocks({dock}, {std::max(grow, minimum.height())}, Qt::Vertical);
     }
+}
+
+void TDeskDocks::LetGo() {
+    for (const QPointer<QWidget>& window : FWindows)
+        if (window != nullptr) window->removeEventFilter(this);
+    FWindows.clear();
+    FDocks.clear();
 }
 
 void TDeskDocks::Save() {

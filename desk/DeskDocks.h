@@ -7,6 +7,7 @@
 // instructor's window is the teacher's and is never docked.
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -45,6 +46,9 @@ public:
     QDockWidget* DockOf(const QWidget* window) const;
     // Keeps the placement of the docks for this screen's size.
     void Save();
+    // The desk is going: its windows' hiding as they go is no longer
+    // followed (their docks may be gone before them).
+    void LetGo();
     // The settings' group of a screen: "docks/1920x1080".
     static QString ScreenKey(const QSize& screen);
     // The settings the placement is kept in.
@@ -60,13 +64,18 @@ private:
     QRect Available() const;
     // Makes the window wider or taller by the dock's size, as far as the
     // screen lets it, so that the desk keeps its size where there is room.
-    void MakeRoom(QDockWidget* dock, Qt::DockWidgetArea area);
+    // The desk's least size beside the dock in its area, and the window on the screen.
+    void KeepDeskInView(QDockWidget* dock, Qt::DockWidgetArea area, const QSize& extra);
+    // wanted: the window's own size; minimum: the least it can be shown at.
+    void MakeRoom(QDockWidget* dock, Qt::DockWidgetArea area, const QSize& wanted, const QSize& minimum);
 
     QMainWindow& FDesk;
     QSize FDeskSize;
     QString FSettingsFile;
     bool FRestored = false;
     std::vector<QDockWidget*> FDocks;
+    // What the docks hold, followed while the desk lives; a window may go first (the program's help).
+    std::vector<QPointer<QWidget>> FWindows;
 };
 
 // The docks of a desk window made with MakeDeskDocks.

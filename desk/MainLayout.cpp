@@ -203,6 +203,7 @@ double TForm1::ScaleToFit(const QRect& available) const {
 }
 
 TForm1::~TForm1() {
+    DeskDocksOf(*this).LetGo();
     // The history must not read a desk that is gone.
     SetHistorySources(nullptr, nullptr);
     RemoveStepOutput();

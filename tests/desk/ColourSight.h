@@ -28,12 +28,10 @@ using Matrix = std::array<std::array<double, 3>, 3>;
 
 inline const Matrix& MatrixOf(TSight sight) {
     static const Matrix normal{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    static const Matrix protan{{{0.152286, 1.052583, -0.204868},
-                                {0.114503, 0.786281, 0.099216},
-                                {-0.003882, -0.048116, 1.051998}}};
-    static const Matrix deutan{{{0.367322, 0.860646, -0.227968},
-                                {0.280085, 0.672501, 0.047413},
-                                {-0.011820, 0.042940, 0.968881}}};
+    static const Matrix protan{
+        {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+    static const Matrix deutan{
+        {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
     return sight == TSight::RedBlind ? protan : sight == TSight::GreenBlind ? deutan : normal;
 }
 
@@ -77,8 +75,8 @@ inline double ShareSeenApart(const QImage& a, const QImage& b, TSight sight, dou
     int apart = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            if (std::abs(SeenLightness(a.pixelColor(x, y), sight) - SeenLightness(b.pixelColor(x, y), sight)) >=
-                minDifference)
+            if (std::abs(SeenLightness(a.pixelColor(x, y), sight) -
+                         SeenLightness(b.pixelColor(x, y), sight)) >= minDifference)
                 ++apart;
     return static_cast<double>(apart) / (a.width() * a.height());
 }

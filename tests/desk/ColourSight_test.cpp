@@ -47,7 +47,8 @@ TEST(ColourSight, AHueAloneIsLostToAGreenBlindEye) {
     EXPECT_LT(ShareSeenApart(lit, dark, TSight::GreenBlind), 0.01);
     // Grey stays grey to every eye.
     for (const auto& [sight, name] : Sights)
-        EXPECT_NEAR(SeenLightness(QColor(128, 128, 128), sight), SeenLightness(QColor(128, 128, 128), {}), 1.5)
+        EXPECT_NEAR(SeenLightness(QColor(128, 128, 128), sight), SeenLightness(QColor(128, 128, 128), {}),
+                    1.5)
             << name;
 }
 
@@ -86,15 +87,17 @@ TEST_F(ColourSightTest, EveryLampLitAndDarkDiffersToEveryEye) {
     };
     for (const auto& [sight, sightName] : Sights)
         for (const auto& [lamp, pictures] : lamps)
-            EXPECT_GE(ShareSeenApart(pictures.first, pictures.second, sight), 0.1) << lamp << ", " << sightName;
+            EXPECT_GE(ShareSeenApart(pictures.first, pictures.second, sight), 0.1)
+                << lamp << ", " << sightName;
 
     QDir().mkpath(QStringLiteral(REACTOR_SCREENSHOT_DIR));
     for (const auto& [sight, sightName] : Sights) {
         if (sight == TSight::Normal) continue;
         for (const auto& [picture, stage] :
              {std::pair{start, "start"}, std::pair{running, "running"}, std::pair{tripped, "tripped"}})
-            EXPECT_TRUE(SimulateSight(picture, sight)
-                            .save(QStringLiteral(REACTOR_SCREENSHOT_DIR "/desk-%1-%2.png").arg(sightName, stage)));
+            EXPECT_TRUE(
+                SimulateSight(picture, sight)
+                    .save(QStringLiteral(REACTOR_SCREENSHOT_DIR "/desk-%1-%2.png").arg(sightName, stage)));
     }
 }
 

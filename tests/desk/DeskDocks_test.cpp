@@ -3,6 +3,7 @@
 // kept per screen.
 
 #include "desk/DeskDocks.h"
+#include "dialogs/Sugo.h"
 #include "lab/qt/LabForm.h"
 #include "tests/desk/DeskFixture.h"
 #include "trends/TrendForm.h"
@@ -55,7 +56,10 @@ TEST_F(DeskDocksTest, HelpTrendsAndLabDockBesideTheDeskTabbedAndNeverOverIt) {
         docks.ScreenArea = area;
         desk->resize(std::min(area.width(), 1120), std::min(area.height(), 584 + 60));
         desk->show();
-        desk->Help1Click(); // no help window in this test: nothing happens
+        // The help is laid out by hand: it has no size hint, only its own size.
+        auto* help = new TSugoForm(desk.get());
+        desk->SugoForm = help;
+        desk->Help1Click();
         desk->Trend1Click();
         desk->Readings1Click();
         QDockWidget* trends = docks.DockOf(desk->TrendForm);
@@ -71,6 +75,11 @@ TEST_F(DeskDocksTest, HelpTrendsAndLabDockBesideTheDeskTabbedAndNeverOverIt) {
         for (QDockWidget* dock : {trends, lab})
             if (dock->isVisible()) EXPECT_FALSE(dock->geometry().intersects(canvas));
         EXPECT_GE(desk->DeskScale(), TDeskDocks::MinDeskScale - 0.01);
+        // Full HD has room for the whole desk and the docks at their own width beside it.
+        if (s.Screen.width() >= 1920) {
+            EXPECT_GE(desk->DeskScale(), 0.99);
+            EXPECT_GE(docks.DockOf(help)->width(), help->minimumWidth());
+        }
         ASSERT_TRUE(
             desk->grab().save(QStringLiteral(REACTOR_SCREENSHOT_DIR "/desk-docks-") + s.Name + ".png"));
         desk->hide();
