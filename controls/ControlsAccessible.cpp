@@ -74,6 +74,12 @@ public:
             const auto* lamp = static_cast<const TShape*>(widget());
             return widget()->property(lamp->Lit() ? LitWord : DarkWord).toString();
         }
+        // AT-SPI carries no value in words: its readers hear the state first in the description.
+        if (t == QAccessible::Description) {
+            const QString tip = QAccessibleWidget::text(t);
+            const QString state = text(QAccessible::Value);
+            return tip.isEmpty() ? state : state + QStringLiteral(". ") + tip;
+        }
         return QAccessibleWidget::text(t);
     }
 };

@@ -12,6 +12,7 @@
 #include "platform/qt/DeskLook.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +21,14 @@
 namespace {
 
 const QString AnnouncerName = QStringLiteral("deskAnnouncer");
+
+// The announcer is an alert to a screen reader: AT-SPI readers present an
+// alert as it shows (Qt's own alert event does not reach them).
+QAccessibleInterface* AnnouncerFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("QLabel") && object->objectName() == AnnouncerName)
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    return nullptr;
+}
 
 void Name(QWidget* widget, const QString& name, const QString& description = {}) {
     if (widget->accessibleName() != name) widget->setAccessibleName(name);
@@ -84,14 +93,18 @@ void AnnounceToReader(TForm1& desk, const QString& line) {
     if (!QAccessible::isActive()) return;
     auto* announcer = desk.findChild<QLabel*>(AnnouncerName, Qt::FindDirectChildrenOnly);
     if (announcer == nullptr) {
+        static const bool installed = (QAccessible::installFactory(AnnouncerFactory), true);
+        (void)installed;
         // Seen by a screen reader, not by the eye: no room on the desk.
         announcer = new QLabel(&desk);
         announcer->setObjectName(AnnouncerName);
         announcer->setGeometry(0, 0, 0, 0);
-        announcer->show();
     }
+    // Each line shows the alert anew, which is what the reader presents.
+    announcer->hide();
     announcer->setText(line);
     announcer->setAccessibleName(line);
+    announcer->show();
     QAccessibleEvent event(announcer, QAccessible::Alert);
     QAccessible::updateAccessibility(&event);
 }

@@ -79,7 +79,9 @@ TEST_F(DeskAccessibleTest, EveryControlAndReadOutHasANameAndARoleInBothLanguages
         EXPECT_EQ(Of(desk->ManRod->SpinButt)->text(QAccessible::Name), Text(AccManualRod));
         EXPECT_EQ(Of(desk->AutoRod->SpinButt)->text(QAccessible::Name), Text(AccAutoRod));
         EXPECT_EQ(Of(desk->ManRod->SpinButt)->text(QAccessible::Description), Text(TipManualRod));
-        EXPECT_EQ(Of(desk->ScramLight)->text(QAccessible::Description), Text(TipScramLamp));
+        // A lamp's state comes first in its description, where every reader hears it.
+        EXPECT_EQ(Of(desk->ScramLight)->text(QAccessible::Description),
+                  Text(AccDark) + QStringLiteral(". ") + Text(TipScramLamp));
     }
 }
 
