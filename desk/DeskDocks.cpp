@@ -1,6 +1,8 @@
 #include "desk/DeskDocks.h"
 
 #include "controls/DeskScale.h"
+#include "model/ReData.h"
+#include "platform/Locations.h"
 
 #include <QDockWidget>
 #include <QEvent>
@@ -64,6 +66,10 @@ QString TDeskDocks::ScreenKey(const QSize& screen) {
 
 std::unique_ptr<QSettings> TDeskDocks::Settings() const {
     if (!FSettingsFile.isEmpty()) return std::make_unique<QSettings>(FSettingsFile, QSettings::IniFormat);
+    // A build tree keeps its own, beside the executable, as it never looks at the user's folders.
+    if (const TLocations where = FindLocations(ExeDir); !where.Installed)
+        return std::make_unique<QSettings>(QString::fromStdString(where.ExeDir) + QStringLiteral("docks.ini"),
+                                           QSettings::IniFormat);
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                        QStringLiteral("reactor-desk"), QStringLiteral("ReactorDesk"));
 }

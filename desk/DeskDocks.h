@@ -51,7 +51,8 @@ public:
     void LetGo();
     // The settings' group of a screen: "docks/1920x1080".
     static QString ScreenKey(const QSize& screen);
-    // The settings the placement is kept in.
+    // The settings the placement is kept in: the user's when installed, a
+    // file beside the executable in a build tree.
     std::unique_ptr<QSettings> Settings() const;
     // The screen's available area that the docks are placed by; invalid
     // (as it starts): the desk's screen's.

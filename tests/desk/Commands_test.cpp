@@ -114,6 +114,17 @@ TEST_F(DeskTest, SetPointReadOutShowsEveryStepFromMicrowattsToMegawattsInItsWidt
     }
 }
 
+TEST_F(DeskTest, TheSetPointsLongestValuesFitTheReadOutInBothLanguages) {
+    for (const char* language : {"English", "Magyar"}) {
+        Start("", language);
+        const QFontMetrics metrics(desk->Edit3->font());
+        const int room = desk->Edit3->contentsRect().width() - 4;
+        for (const double watts : {999.99e-6, 999.99e-3, 999.99, 999.99e3, 1e6})
+            EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(SetPointText(watts))), room)
+                << language << " " << SetPointText(watts);
+    }
+}
+
 TEST_F(DeskTest, UndoInTheMessageListNeverTakesBackADeskLine) {
     desk->show();
     desk->AddMessage(QStringLiteral("a desk line"));

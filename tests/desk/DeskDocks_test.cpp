@@ -98,6 +98,8 @@ TEST_F(DeskDocksTest, ThePlacementIsKeptForTheScreen) {
     desk->addDockWidget(Qt::BottomDockWidgetArea, trends);
     docks.Save();
     EXPECT_TRUE(docks.Settings()->contains(TDeskDocks::ScreenKey({1920, 1040}) + QStringLiteral("/state")));
+    // A build tree keeps the placement beside its executable, not in the user's settings.
+    EXPECT_TRUE(std::filesystem::is_regular_file(ExeDir + "docks.ini")) << ExeDir;
 
     Start("");
     TDeskDocks& again = DeskDocksOf(*desk);

@@ -5,6 +5,7 @@
 #include "desk/DeskTimeTexts.h"
 #include "desk/StateTexts.h"
 #include "desk/StatesFolder.h"
+#include "dialogs/Mymsg.h"
 #include "lab/qt/LabForm.h"
 #include "tests/desk/DeskFixture.h"
 #include "trends/TrendForm.h"
@@ -83,6 +84,17 @@ TEST_F(OperatorHandsTest, F12IsScramInEveryWindowAndBoxAndRefusedWhileFrozen) {
              QMessageBox box(QMessageBox::Question, QStringLiteral("?"), QStringLiteral("?"),
                              QMessageBox::Yes | QMessageBox::No, desk.get());
              box.exec();
+         }},
+        {"the closing question",
+         [&] {
+             TSMsg question(desk.get());
+             question.SetTexts();
+             desk->MsgWindow = &question;
+             desk->Ask = nullptr;
+             InNextModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_F12); });
+             // Given up (the box rejected): the desk stays open.
+             EXPECT_FALSE(desk->FormCloseQuery());
+             desk->MsgWindow = nullptr;
          }},
         {"a file dialog",
          [&] {
