@@ -93,6 +93,7 @@ bool TForm1::ApplyFault(const TFaultAction& action) {
     const QString name = FaultName(named);
     AddInstructorLine(DeskText(on ? TextFaultBegins : TextFaultEnds) + QStringLiteral(": ") + name);
     if (on) FAwaiting.emplace_back(FDeskClock->Now(), name.toStdString());
+    if (on) AssessmentEvent(TCriterionEvent::Fault, &f);
     if (on && action.Tell) AddMessage(name, TTrendMarkKind::Other);
 
     switch (f.Kind) {
@@ -144,6 +145,7 @@ bool TForm1::ApplyFault(const TFaultAction& action) {
 void TForm1::StartLesson(const TLesson& lesson, const std::string& name) {
     FLesson = std::make_unique<TLessonRunner>(lesson);
     FLessonStartMs = FDeskClock->Now();
+    StartAssessment(lesson, name);
     AddInstructorLine(DeskText(TextLessonStarted) + QLatin1Char(' ') + QString::fromStdString(name));
 }
 
@@ -162,7 +164,13 @@ void TForm1::LessonTick() {
         r.RodStatus[static_cast<std::size_t>(i)] = RodOf(i)->Status();
     }
     r.Tripped = Tripped();
+    r.Auto = AutoRod->Auto();
     for (const TFaultAction* action : FLesson->Tick(r)) ApplyFault(*action);
+    // Criteria read the true values: a failed meter does not excuse the student.
+    if (FAssessment) {
+        FAssessment->Assessor.Tick(r);
+        ShowCriteria();
+    }
 }
 
 bool TForm1::OpenLessonFile(const std::string& path, const std::function<bool()>& keepRun,
@@ -267,11 +275,16 @@ void TForm1::OperatorActed() {
 }
 
 void TForm1::InstructorClick() {
-    if (InstructorForm == nullptr) InstructorForm = new TInstructorForm(*this);
+    if (InstructorForm == nullptr) {
+        InstructorForm = new TInstructorForm(*this);
+        ShowCriteria();
+    }
     if (!InstructorForm->isVisible()) {
-        // The teacher's own window, where it covers the least of the desk.
-        const QRect place = TrendPlace(frameGeometry(), InstructorForm->sizeHint(),
-                                       InstructorForm->minimumSizeHint(), AvailableArea());
+        // The teacher's own window, where it covers the least of the desk's
+        // panels (over a dock rather than over them).
+        const QRect panels(DeskCanvas->mapToGlobal(QPoint(0, 0)), DeskCanvas->size());
+        const QRect place = TrendPlace(panels, InstructorForm->sizeHint(), InstructorForm->minimumSizeHint(),
+                                       AvailableArea());
         InstructorForm->resize(place.size());
         InstructorForm->move(place.topLeft());
     }

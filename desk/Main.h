@@ -28,6 +28,7 @@
 // The desk's look (colours, faces, texts) is platform/qt/DeskLook.h; the
 // up-down spin boxes are controls/UpDown.h.
 
+#include "desk/DeskAssessment.h"
 #include "desk/DeskControls.h"
 #include "desk/DeskState.h"
 #include "desk/Guidance.h"
@@ -59,6 +60,7 @@
 class QAction;
 class QCloseEvent;
 class QDialog;
+class QDockWidget;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -66,6 +68,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class TCntrlRod;
+class TCriteriaView;
 class TLabForm;
 class TMeterForm;
 class TMuszer;
@@ -363,6 +366,15 @@ public:
     // Plays the lesson's faults and conditions from this moment on, its
     // times counted from here; name is told in the instructor's line.
     void StartLesson(const TLesson& lesson, const std::string& name);
+    // The lesson's assessment (null: a lesson without criteria, or none), its
+    // file's text at this moment, and that file beside the results file.
+    const TDeskAssessment* Assessment() const { return FAssessment.get(); }
+    std::string AssessmentFileText() const;
+    void SaveAssessmentFile(const std::string& resultsPath, bool replace);
+    // The criteria beside the desk and in the instructor's window, as they stand.
+    void ShowCriteria();
+    QDockWidget* CriteriaDock = nullptr;
+    TCriteriaView* CriteriaView = nullptr;
     // Reads a lesson file and starts it; a file that cannot be taken is told
     // in a box with its line and reason, and the desk runs on as it was. A
     // lesson with initial conditions starts a new run: the run so far is
@@ -530,6 +542,13 @@ private:
     double FInletSetting = 0.0;
     // The lesson that plays, with the desk time it began at.
     std::unique_ptr<TLessonRunner> FLesson;
+    std::unique_ptr<TDeskAssessment> FAssessment;
+    void StartAssessment(const TLesson& lesson, const std::string& name);
+    void AssessmentEvent(TCriterionEvent event, const TFault* fault = nullptr);
+    // Whether the lesson forbids the backtrack (or Open state), told in the
+    // status line.
+    bool LessonForbids(bool backtrack);
+    QString AssessmentWarning() const;
     std::int64_t FLessonStartMs = 0; // desk time when the lesson began
     // Faults begun that the student has not answered yet: when, and the name.
     std::vector<std::pair<std::int64_t, std::string>> FAwaiting;

@@ -156,6 +156,7 @@ bool TForm1::SaveResults() {
         const bool saved =
             ::SaveResults(this, where.ResultsFolder, Identifier, HistoryList, lines, SaveUi, &written);
         if (!written.empty()) SaveLabFile(written);
+        if (!written.empty()) SaveAssessmentFile(written, true);
         return saved;
     }
     // A path of the caller's own (a script's results): written there or not at
@@ -177,5 +178,6 @@ bool TForm1::SaveResults() {
         WriteResultsFile(ResultsPath, ResultsHeadingsFromLanguage(), Identifier, HistoryList, lines());
     if (!result.Ok && SaveUi.ShowError) SaveUi.ShowError(this, ResultsPath, result);
     if (result.Ok) SaveLabFile(ResultsPath);
+    if (result.Ok) SaveAssessmentFile(ResultsPath, ReplaceResults);
     return result.Ok;
 }

@@ -261,7 +261,7 @@ bool TDeskDriver::WriteResults() {
     FDesk.ResultsPath = FResultsPath;
     FTold->clear();
     // A run without a record writes nothing, and that is no failure.
-    if (HistoryList.empty()) {
+    if (HistoryList.empty() || WritesNothing) {
         FSaved = false;
         FSaveError.clear();
         return true;
@@ -272,6 +272,7 @@ bool TDeskDriver::WriteResults() {
 }
 
 TActionOutcome TDeskDriver::Close(TCloseAnswer answer) {
+    if (WritesNothing && answer == TCloseAnswer::Yes) answer = TCloseAnswer::No;
     if (OnLiveClick) OnLiveClick(*FAction);
     // The menu item Exit1, as the operator closes the window, and the
     // answer to the closing question.

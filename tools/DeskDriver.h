@@ -90,6 +90,9 @@ public:
     // What a state file may not be written over (the run's inputs), and
     // whether it may replace an earlier file (--force).
     TOutputRule OutputRule;
+    // The run writes no results file (an assessment alone): the end and a
+    // close keep nothing, as a close without saving does.
+    bool WritesNothing = false;
     TForm1& Desk() const { return FDesk; }
 
     // Writes the results file of the run as it stands, with the desk's writer;

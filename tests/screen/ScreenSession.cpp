@@ -137,12 +137,18 @@ int Render(TForm1& desk, const QString& picture) {
     if (instructor == nullptr || !instructor->isWindow() || !instructor->isVisible() ||
         docks.DockOf(instructor) != nullptr)
         fault(QStringLiteral("the instructor's window is not a window of its own"));
-    else
+    else {
+        const QRect over = instructor->frameGeometry() & canvas;
+        const int share =
+            static_cast<int>(100.0 * over.width() * over.height() / (canvas.width() * canvas.height()));
         std::printf("instructor %s, over %d%% of the desk's panels\n",
-                    qPrintable(Text(instructor->frameGeometry())),
-                    static_cast<int>(100.0 * (instructor->frameGeometry() & canvas).width() *
-                                     (instructor->frameGeometry() & canvas).height() /
-                                     (canvas.width() * canvas.height())));
+                    qPrintable(Text(instructor->frameGeometry())), share);
+        // Docks beside the desk leave it room over them, never over the panels.
+        QDockWidget* lab = docks.DockOf(desk.LabForm);
+        if (lab != nullptr && desk.dockWidgetArea(lab) == Qt::RightDockWidgetArea &&
+            instructor->frameGeometry().width() <= Global(lab).width() + 8 && share > 1)
+            fault(QStringLiteral("the instructor's window lies over the desk's panels"));
+    }
     if (!picture.isEmpty() && !screen->grabWindow(0).save(picture))
         fault(QStringLiteral("cannot write ") + picture);
     desk.SugoForm = nullptr;

@@ -5,6 +5,7 @@
 #include "class/ClassLinkTexts.h"
 #include "class/ClassTexts.h"
 #include "desk/AccessTexts.h"
+#include "desk/AssessmentTexts.h"
 #include "desk/DeskTexts.h"
 #include "desk/DeskTimeTexts.h"
 #include "desk/GuidanceTexts.h"
@@ -27,6 +28,7 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
         numbers.insert(numbers.end(), std::begin(room), std::end(room));
     };
     add(AccessTextNumbers);
+    add(AssessmentTextNumbers);
     add(ClassTextNumbers);
     add(ClassLinkTextNumbers);
     add(DeskTextNumbers);
