@@ -1,13 +1,13 @@
 #!/usr/bin/python3
-"""A screen reader's session with the desk over AT-SPI, on a screen of its own
+"""A screen reader at work on the desk over AT-SPI, on a screen of its own
 (scripts/on-screen): the controls' names, roles and values on the bus, every
 message line and trip announced as an alert, and the meters' changing values
 never announced.
 
-    reader_session.py DESK-SCREEN-SESSION LANGUAGE-FILE
+    screen_reader.py DESK-ON-SCREEN LANGUAGE-FILE
 
 Exit status 0: all well; 1: a check failed; 77: no AT-SPI client library
-(python3-pyatspi) to run the session with.
+(python3-pyatspi) to run the reader with.
 """
 
 import configparser
@@ -18,11 +18,11 @@ try:
     import pyatspi
     from gi.repository import GLib
 except ImportError as e:
-    print(f"reader session: skipped, no AT-SPI client for Python ({e}; scripts/setup installs python3-pyatspi)",
+    print(f"screen reader: skipped, no AT-SPI client for Python ({e}; scripts/setup installs python3-pyatspi)",
           file=sys.stderr)
     sys.exit(77)
 
-SESSION_LIMIT_MS = 60_000  # the whole session's bound
+RUN_LIMIT_MS = 60_000  # the whole run's bound
 WAIT_LIMIT_MS = 10_000  # the bound of each wait for the desk or the bus
 
 program, language_file = sys.argv[1], sys.argv[2]
@@ -109,7 +109,7 @@ def descendants(node, depth=0):
             yield from descendants(child, depth + 1)
 
 
-GLib.timeout_add(SESSION_LIMIT_MS, lambda: (print("reader session: out of time", file=sys.stderr), sys.exit(1)))
+GLib.timeout_add(RUN_LIMIT_MS, lambda: (print("screen reader: out of time", file=sys.stderr), sys.exit(1)))
 wait_for(lambda: "ready" in said, "the desk came up")
 
 
@@ -117,7 +117,7 @@ def find_app():
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "desk-screen-session":
+        if app is not None and app.name == "desk-on-screen":
             return app
     return None
 
@@ -173,5 +173,5 @@ try:
 except subprocess.TimeoutExpired:
     desk.kill()
     check(False, "the desk ended")
-print(f"reader session: {len(alerts)} alerts, {len(inserted)} lines, {len(failures)} failures")
+print(f"screen reader: {len(alerts)} alerts, {len(inserted)} lines, {len(failures)} failures")
 sys.exit(1 if failures else 0)

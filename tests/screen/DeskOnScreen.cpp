@@ -1,14 +1,14 @@
 // The desk on a real screen (an X server with a window manager), for what an
 // offscreen test cannot see:
 //
-//   desk-screen-session render PICTURE.png
+//   desk-on-screen render PICTURE.png
 //     the desk with help, the trends and the lab docked and the instructor's
 //     window open, as the window manager places them; the screen saved as a
 //     picture, and a check that no dock lies over the desk's panels, that the
 //     desk keeps three quarters of its size where the screen has room for that,
 //     and that the instructor's window is a window of its own.
-//   desk-screen-session reader
-//     the desk for a screen reader's session: it says "ready" and takes one
+//   desk-on-screen reader
+//     the desk for a screen reader: it says "ready" and takes one
 //     command a line on standard input ("line TEXT", "scram", "source",
 //     "run SECONDS", "quit"), saying "done" after each.
 //
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2 || (args[1] != QStringLiteral("render") && args[1] != QStringLiteral("reader"))) {
-        std::fprintf(stderr, "usage: desk-screen-session render PICTURE.png | reader\n");
+        std::fprintf(stderr, "usage: desk-on-screen render PICTURE.png | reader\n");
         return 2;
     }
     // The model with no reactor data file of the user's, the English texts of the build.
@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     LangFileName = LangFolder + "/English.ini";
     DiscardLangIni();
     QtClock clock;
-    // The docks' places are kept in a settings file of the session's own.
+    // The docks' places are kept in a settings file of this run's own.
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, work.path());
     TForm1 desk(clock);
     desk.SetTexts();
