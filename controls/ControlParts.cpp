@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include <algorithm>
+
 TPanel::TPanel(const QColor& colour, QWidget* parent)
     : QWidget(parent)
     , FColour(colour) {
@@ -47,6 +49,19 @@ void TShape::paintEvent(QPaintEvent*) {
     } else {
         p.drawRect(r);
     }
+    if (Lit()) {
+        const double d = std::max(4.0, std::min(width(), height()) * 0.4);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(DeskColour::Black, 1));
+        p.setBrush(DeskColour::White);
+        p.drawEllipse(QRectF(width() / 2.0 - d / 2, height() / 2.0 - d / 2, d, d));
+    }
+}
+
+void TShape::SetLamp(const QColor& lit) {
+    FLamp = true;
+    FLitColour = lit;
+    update();
 }
 
 namespace {
@@ -75,6 +90,7 @@ TSpinButton::TSpinButton(TClock& clock, QWidget* parent)
     , FUp(new QToolButton(this))
     , FDown(new QToolButton(this))
     , FFocusFrame(new TFocusFrame(this))
+    , FDelay(clock.CreateTimer())
     , FRepeat(clock.CreateTimer()) {
     setFocusPolicy(Qt::StrongFocus);
     FUp->setArrowType(Qt::UpArrow);
@@ -88,10 +104,21 @@ TSpinButton::TSpinButton(TClock& clock, QWidget* parent)
         connect(b, &QToolButton::released, this, [this] {
             if (!FByKey) Release();
         });
+    FDelay->SetInterval(FirstRepeatDelay);
+    FDelay->SetOnTimer([this] { FirstRepeat(); });
+    FRepeat->SetInterval(RepeatInterval);
     FRepeat->SetOnTimer([this] { Repeat(); });
 }
 
 TSpinButton::~TSpinButton() = default;
+
+void TSpinButton::SetHandClock(TClock& hand) {
+    const bool waiting = FDelay->Enabled();
+    FDelay = hand.CreateTimer();
+    FDelay->SetInterval(FirstRepeatDelay);
+    FDelay->SetOnTimer([this] { FirstRepeat(); });
+    FDelay->SetEnabled(waiting);
+}
 
 QToolButton* TSpinButton::ButtonOf(THeld which) const {
     return which == THeld::Up ? FUp : which == THeld::Down ? FDown : nullptr;
@@ -104,14 +131,23 @@ void TSpinButton::Click(THeld which) {
 
 void TSpinButton::Press(THeld which, bool byKey) {
     if (FHeld != THeld::None && FHeld != which) Release();
+    if (Refuses && Refuses()) {
+        // Refused, the button does not stay down: nothing is held for later.
+        FHeld = which;
+        FByKey = true;
+        Release();
+        return;
+    }
     FHeld = which;
     FByKey = byKey;
-    FRepeat->SetInterval(FirstRepeatDelay);
-    FRepeat->SetEnabled(true);
+    FRepeat->SetEnabled(false);
+    FDelay->SetEnabled(false);
+    FDelay->SetEnabled(true);
     Click(which);
 }
 
 void TSpinButton::Release() {
+    FDelay->SetEnabled(false);
     FRepeat->SetEnabled(false);
     if (FByKey) {
         if (QToolButton* b = ButtonOf(FHeld)) b->setDown(false);
@@ -120,15 +156,32 @@ void TSpinButton::Release() {
     FByKey = false;
 }
 
+void TSpinButton::LetGo() {
+    if (FHeld == THeld::None) return;
+    FByKey = true;
+    Release();
+}
+
+void TSpinButton::FirstRepeat() {
+    FDelay->SetEnabled(false);
+    Repeat();
+    if (FHeld != THeld::None) FRepeat->SetEnabled(true);
+}
+
 void TSpinButton::Repeat() {
     QToolButton* b = ButtonOf(FHeld);
     if (b == nullptr || !isEnabled() || !isVisible()) {
         Release();
         return;
     }
-    if (FRepeat->Interval() != RepeatInterval) FRepeat->SetInterval(RepeatInterval);
     // A mouse dragged off the button pauses the repeat until it comes back.
-    if (b->isDown()) Click(FHeld);
+    if (!b->isDown()) return;
+    if (Refuses && Refuses()) {
+        FByKey = true; // let the button up, as a refused press does
+        Release();
+        return;
+    }
+    Click(FHeld);
 }
 
 void TSpinButton::keyPressEvent(QKeyEvent* event) {

@@ -7,6 +7,7 @@
 #include "controls/UpDown.h"
 #include "desk/DeskTexts.h"
 #include "desk/Main.h"
+#include "desk/SetPointText.h"
 #include "dialogs/Language.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
@@ -24,19 +25,6 @@ namespace {
 // A full travel of the source takes 100 steps of 30 ms; a wait gives up far
 // later, so that only a clock that has stopped can end it this way.
 constexpr std::int64_t SourceWaitLimitMs = 60'000;
-
-// The set-point in five significant digits, the exponent without padding:
-// every 0.1 % step of the arrows shows, from 1E-6 W to 1E6 W, in the
-// read-out's width ("0.07007", "120.12", "1.0049E-6").
-QString SetPointText(double value) {
-    std::string text = FormatGeneral(value, 1, 5);
-    const auto e = text.find('E');
-    if (e != std::string::npos && e + 2 < text.size()) {
-        std::size_t digits = e + 2;
-        while (digits + 1 < text.size() && text[digits] == '0') text.erase(digits, 1);
-    }
-    return QString::fromStdString(text);
-}
 
 } // namespace
 
@@ -176,7 +164,7 @@ void TForm1::ShowAutoControl() {
 
 void TForm1::Edit2Change() {
     SetPoint = ((UpDown1->Position() - 50) / 1000.0 + 1) * SetPointBase;
-    Edit3->setText(SetPointText(SetPoint));
+    Edit3->setText(QString::fromStdString(SetPointText(SetPoint)));
 }
 
 void TForm1::Edit8Change() {

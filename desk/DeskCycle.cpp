@@ -3,6 +3,7 @@
 
 #include "controls/CntRod.h"
 #include "controls/UMuszr.h"
+#include "desk/DeskAccessible.h"
 #include "desk/DeskTexts.h"
 #include "desk/Main.h"
 #include "model/Futas.h"
@@ -262,6 +263,7 @@ void TForm1::AddMessage(const QString& text, TTrendMarkKind kind) {
     ShowMessages();
     FRecords.AddMark(time, kind, text.toStdString());
     if (OnMessageLine) OnMessageLine(line);
+    AnnounceToReader(*this, line);
 }
 
 void TForm1::ShowMessages() {

@@ -2,10 +2,14 @@
 
 #include "desk/DeskTimeTexts.h"
 #include "desk/Main.h"
+#include "desk/OperatorHands.h"
 #include "desk/StateFile.h"
 #include "desk/StateTexts.h"
+#include "desk/StatesFolder.h"
+#include "dialogs/FileChooser.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
+#include "platform/Locations.h"
 #include "platform/OutputFile.h"
 #include "platform/qt/DeskLook.h"
 #include "texts/LangText.h"
@@ -34,6 +38,10 @@ bool TForm1::StartFromState(const TDeskState& state) {
     const std::int64_t ms = ParseTimeOfDay(s.TimeOfDay);
     if (ms >= 0) FDeskClock->SetTimeOfDay(ms + s.TimeOfDayMs);
     ShowTime();
+    // A run that starts fast says so in its own record, as a change of rate would.
+    if (Rate() != 1)
+        AddMessage(DeskText(TextTimeRateLine) + QStringLiteral(" ") + DeskRateText(Rate()),
+                   TTrendMarkKind::Other);
     return true;
 }
 
@@ -113,18 +121,19 @@ bool TForm1::OpenStateFile(const std::string& path, bool ask, std::string* refus
 
 std::string TForm1::StateFileDialog(bool save) {
     if (ChooseStateFile) return ChooseStateFile(save);
-    const QString filter = DeskText(TextStateFilter);
-    const QString chosen =
-        // The desk asks before it replaces a file (the dialog's own question
-        // would miss a name the desk adds ".state" to).
-        save ? QFileDialog::getSaveFileName(this, DeskText(TextSaveStateCaption), QString(), filter, nullptr,
-                                            QFileDialog::DontConfirmOverwrite)
-             : QFileDialog::getOpenFileName(this, DeskText(TextOpenStateCaption),
-                                            QString::fromStdString(ShippedLessonsFolder()), filter);
-    if (chosen.isEmpty()) return {};
-    std::string path = chosen.toStdString();
-    if (save && QFileInfo(chosen).suffix().isEmpty()) path += ".state";
-    return path;
+    // Saving and opening start in the same folder, with the shipped states
+    // one click away.
+    TFileChoice choice;
+    choice.Caption = DeskText(save ? TextSaveStateCaption : TextOpenStateCaption);
+    choice.Folder = QString::fromStdString(UserStatesFolder(FindLocations(ExeDir)));
+    choice.Filter = DeskText(TextStateFilter);
+    choice.DefaultSuffix = QStringLiteral("state");
+    choice.Places = {QString::fromStdString(ShippedLessonsFolder())};
+    choice.Save = save;
+    // The desk asks before it replaces a file (the dialog's own question
+    // would miss a name the desk adds ".state" to).
+    choice.ConfirmReplace = false;
+    return ChooseFile(this, choice).toStdString();
 }
 
 void TForm1::SaveState1Click() {

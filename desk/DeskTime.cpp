@@ -5,12 +5,15 @@
 #include "controls/ControlParts.h"
 #include "desk/DeskTimeTexts.h"
 #include "desk/Main.h"
+#include "desk/OperatorHands.h"
 #include "desk/StateTexts.h"
+#include "platform/qt/DeskFonts.h"
 #include "platform/qt/DeskLook.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,10 +27,6 @@
 #include <algorithm>
 
 namespace {
-
-QString RateText(int rate) {
-    return QString::number(rate) + QChar(0x00D7);
-}
 
 // Events by which a control takes a command.
 bool IsCommandEvent(const QEvent* event) {
@@ -59,7 +58,7 @@ void TForm1::BuildTimeControls() {
     Time1->addSeparator();
     auto* rates = new QActionGroup(this);
     for (const int rate : DeskClock::Rates) {
-        QAction* item = Time1->addAction(RateText(rate));
+        QAction* item = Time1->addAction(DeskRateText(rate));
         item->setCheckable(true);
         item->setChecked(rate == 1);
         rates->addAction(item);
@@ -81,10 +80,18 @@ void TForm1::BuildTimeControls() {
     RateMark->setAlignment(Qt::AlignCenter);
     RateMark->setAutoFillBackground(true);
     RateMark->hide();
-    FrozenBanner = new QLabel(client);
+    // At the menu bar's right end, beside the model's fault: over no read-out.
+    QWidget* marks = menuBar()->cornerWidget(Qt::TopRightCorner);
+    FrozenBanner = new QLabel(marks);
+    FrozenBanner->setObjectName(QStringLiteral("FrozenBanner"));
     FrozenBanner->setAlignment(Qt::AlignCenter);
-    FrozenBanner->setAutoFillBackground(true);
-    FrozenBanner->setWordWrap(true);
+    FrozenBanner->setContentsMargins(8, 0, 8, 0);
+    // The menu bar paints its corner over the label's palette; a style sheet
+    // of the label's own keeps it yellow.
+    FrozenBanner->setStyleSheet(
+        QStringLiteral("QLabel#FrozenBanner { background-color: %1; color: %2; }")
+            .arg(QColor(DeskColour::Yellow).name(), QColor(DeskColour::Black).name()));
+    static_cast<QBoxLayout*>(marks->layout())->insertWidget(0, FrozenBanner);
     FrozenBanner->hide();
     for (QLabel* label : {RateMark, FrozenBanner}) {
         SetColour(label, QPalette::Window, DeskColour::Yellow);
@@ -94,8 +101,7 @@ void TForm1::BuildTimeControls() {
     }
     QFont font = client->font();
     RateMark->setFont(font);
-    font.setPixelSize(22);
-    FrozenBanner->setFont(font);
+    FrozenBanner->setFont(DeskFont(TDeskFace::Arial, 13, QFont::Bold));
 
     // The desk's controls pass their commands through the gate.
     for (QWidget* w : client->findChildren<QWidget*>()) w->installEventFilter(this);
@@ -108,8 +114,8 @@ void TForm1::SetTimeTexts() {
     OpenState1->setText(DeskText(TextOpenStateItem));
     for (std::size_t i = 0; i < RateItems.size(); ++i) {
         const int rate = DeskClock::Rates[i];
-        RateItems[i]->setText(rate == 1 ? RateText(rate) + QStringLiteral("  ") + DeskText(TextRealTime)
-                                        : RateText(rate));
+        RateItems[i]->setText(rate == 1 ? DeskRateText(rate) + QStringLiteral("  ") + DeskText(TextRealTime)
+                                        : DeskRateText(rate));
     }
     FrozenBanner->setText(DeskText(TextFrozenBanner));
     ShowTime();
@@ -122,11 +128,11 @@ void TForm1::ShowTime() {
     for (std::size_t i = 0; i < RateItems.size(); ++i) RateItems[i]->setChecked(DeskClock::Rates[i] == rate);
     QString state;
     if (frozen) state = DeskText(TextFrozenLine);
-    if (rate != 1) state += (state.isEmpty() ? QString() : QStringLiteral(", ")) + RateText(rate);
+    if (rate != 1) state += (state.isEmpty() ? QString() : QStringLiteral(", ")) + DeskRateText(rate);
     setWindowTitle(state.isEmpty() || FTitle.isEmpty() ? FTitle
                                                        : FTitle + QStringLiteral("    [") + state + ']');
 
-    RateMark->setText(RateText(rate));
+    RateMark->setText(DeskRateText(rate));
     RateMark->setFixedHeight(RateMark->sizeHint().height());
     RateMark->adjustSize();
     RateMark->move(centralWidget()->width() - RateMark->width(),
@@ -134,10 +140,7 @@ void TForm1::ShowTime() {
     RateMark->setVisible(rate != 1);
     RateMark->raise();
 
-    // Over the meters, where the operator looks.
-    FrozenBanner->setGeometry(Panel3->x() + 22, Panel3->y() + 150, 552, 70);
     FrozenBanner->setVisible(frozen);
-    FrozenBanner->raise();
 }
 
 bool TForm1::Frozen() const {
@@ -151,6 +154,7 @@ int TForm1::Rate() const {
 void TForm1::SetFrozen(bool frozen) {
     if (frozen == Frozen()) return;
     FDeskClock->SetFrozen(frozen);
+    OperatorHandsFrozen(*this, frozen);
     AddMessage(DeskText(frozen ? TextFrozenLine : TextRunningLine), TTrendMarkKind::Other);
     ShowTime();
 }
@@ -164,7 +168,8 @@ void TForm1::SetRate(int rate) {
                          std::end(DeskClock::Rates);
     if (offered && rate != Rate()) {
         FDeskClock->SetRate(rate);
-        AddMessage(DeskText(TextTimeRateLine) + QStringLiteral(" ") + RateText(rate), TTrendMarkKind::Other);
+        AddMessage(DeskText(TextTimeRateLine) + QStringLiteral(" ") + DeskRateText(rate),
+                   TTrendMarkKind::Other);
     }
     ShowTime();
 }

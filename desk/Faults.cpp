@@ -9,6 +9,8 @@
 #include "desk/LessonTexts.h"
 #include "desk/Main.h"
 #include "desk/StateFile.h"
+#include "desk/WindowPlaces.h"
+#include "dialogs/FileChooser.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
@@ -230,9 +232,11 @@ std::string TForm1::ShippedLessonsFolder() const {
 }
 
 void TForm1::OpenLesson1Click() {
-    const QString path = QFileDialog::getOpenFileName(
-        this, DeskText(TextLessonDialog), QString::fromStdString(ShippedLessonsFolder()),
-        DeskText(TextLessonFiles) + QStringLiteral(" (*.lesson)"));
+    TFileChoice choice;
+    choice.Caption = DeskText(TextLessonDialog);
+    choice.Folder = QString::fromStdString(ShippedLessonsFolder());
+    choice.Filter = DeskText(TextLessonFiles) + QStringLiteral(" (*.lesson)");
+    const QString path = ChooseFile(this, choice);
     if (!path.isEmpty()) OpenLessonFile(path.toStdString());
 }
 
@@ -278,6 +282,15 @@ void TForm1::InstructorClick() {
     if (InstructorForm == nullptr) {
         InstructorForm = new TInstructorForm(*this);
         ShowCriteria();
+    }
+    if (!InstructorForm->isVisible()) {
+        // The teacher's own window, where it covers the least of the desk's
+        // panels (over a dock rather than over them).
+        const QRect panels(DeskCanvas->mapToGlobal(QPoint(0, 0)), DeskCanvas->size());
+        const QRect place = TrendPlace(panels, InstructorForm->sizeHint(), InstructorForm->minimumSizeHint(),
+                                       AvailableArea());
+        InstructorForm->resize(place.size());
+        InstructorForm->move(place.topLeft());
     }
     InstructorForm->show();
     InstructorForm->raise();

@@ -28,11 +28,8 @@ QString MenuText(const QString& text) {
 } // namespace
 
 void TForm1::SetUpKeyboard() {
-    // SCRAM from anywhere in the window. A key no one types into the message
-    // list; the button's own rule applies (nothing while tripped).
-    auto* scram = new QShortcut(QKeySequence(Qt::Key_F12), this);
-    scram->setContext(Qt::WindowShortcut);
-    connect(scram, &QShortcut::activated, BitBtn1, &QPushButton::click);
+    // SCRAM on F12 is the application's (desk/OperatorHands.h): it works in
+    // every window and box of the desk, not only in this one.
     Help1->setShortcut(QKeySequence(Qt::Key_F1));
     Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // The instructor's window: no menu item, the teachers' help names the keys.

@@ -3,6 +3,7 @@
 // results file.
 
 #include "controls/CntRod.h"
+#include "desk/DeskDocks.h"
 #include "desk/Main.h"
 #include "lab/LabTexts.h"
 #include "lab/qt/DropRodDialog.h"
@@ -25,24 +26,6 @@
 #include <cerrno>
 
 namespace {
-
-// A window of the lab beside the desk: to its right below the trends' top, or
-// as far right as the screen allows.
-void ShowBesideDesk(QWidget* window, const QWidget* desk, int down) {
-    const QRect deskFrame = desk->frameGeometry();
-    const QRect area = desk->screen() != nullptr ? desk->screen()->availableGeometry() : QRect();
-    int x = deskFrame.right() + 1;
-    int y = deskFrame.top() + down;
-    const QSize outer = window->frameGeometry().size();
-    if (area.isValid()) {
-        if (x + outer.width() - 1 > area.right()) x = std::max(area.left(), area.right() + 1 - outer.width());
-        if (y + outer.height() - 1 > area.bottom())
-            y = std::max(area.top(), area.bottom() + 1 - outer.height());
-    }
-    window->move(x, y);
-    window->show();
-    window->raise();
-}
 
 // The lab bench of the desk whose step output is installed.
 TLabBench* StepBench = nullptr;
@@ -73,8 +56,7 @@ void TForm1::RemoveStepOutput() {
 void TForm1::Meter1Click() {
     FLab.SetUsed();
     if (MeterForm == nullptr) MeterForm = new TMeterForm(FLab, this);
-    if (!MeterForm->isVisible()) ShowBesideDesk(MeterForm, this, 0);
-    MeterForm->raise();
+    DeskDocksOf(*this).Show(MeterForm, QStringLiteral("labMeter"), MeterForm->windowTitle());
 }
 
 void TForm1::Readings1Click() {
@@ -85,9 +67,8 @@ void TForm1::Readings1Click() {
             TakeLabReading(note, seconds);
         };
     }
-    if (!LabForm->isVisible()) ShowBesideDesk(LabForm, this, 120);
+    DeskDocksOf(*this).Show(LabForm, QStringLiteral("labReadings"), LabForm->windowTitle());
     LabForm->ShowReadings();
-    LabForm->raise();
 }
 
 QString TForm1::MarkLabFit(double from, double to) {

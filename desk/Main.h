@@ -24,10 +24,12 @@
 //   Faults.cpp         malfunctions of the parts, lessons, the instructor's lines
 //   InstructorForm.cpp the instructor's window (Ctrl+Shift+I)
 //   RunRecords.h       the record of the run, Qt-free: cut by a backtrack, cleared by a new run
+//   DeskControls.h     the controls in their panels
 // The desk's look (colours, faces, texts) is platform/qt/DeskLook.h; the
 // up-down spin boxes are controls/UpDown.h.
 
 #include "desk/DeskAssessment.h"
+#include "desk/DeskControls.h"
 #include "desk/DeskState.h"
 #include "desk/Guidance.h"
 #include "desk/StateFields.h"
@@ -86,7 +88,7 @@ extern double PrevPower;
 class TFocusRing;
 class TInstructorForm;
 
-class TForm1 : public QMainWindow, public TDeskReadings {
+class TForm1 : public QMainWindow, public TDeskReadings, public TDeskControls {
     Q_OBJECT
 public:
     // Every timer of the desk runs on the desk's own clock, in desk time, over
@@ -262,7 +264,8 @@ public:
     // Starts a new run from a state (one read from a state file): every
     // record of the run and the kept moments start empty (Records().Clear),
     // desk time runs on from now with the state's time of day and the phases
-    // of its timers; a lesson that plays plays on. Writes no line. False
+    // of its timers; a lesson that plays plays on. Writes no line but the
+    // rate's when desk time runs fast. False
     // (nothing changed) while a command waits.
     bool StartFromState(const TDeskState& state);
     static std::vector<TStateField> MakeStateFields(); // the rows of DeskStateFields()
@@ -430,82 +433,9 @@ public:
     // The message box whose captions SetTexts fills; null until the program makes it.
     TSMsg* MsgWindow = nullptr;
 
-    // ---- The controls, in their panels ----
-    QLabel* Label10;
-    // The model's fault, at the menu bar's right end for as long as it lasts
-    // (hidden while the model runs clean).
-    QLabel* FaultLamp = nullptr;
-    TPanel* Panel1;
-    TPanel* Panel2;
-    TPanel* Panel3;
-    TPanel* Panel6;
+    // ---- The desk's timers (the controls are TDeskControls') ----
     std::unique_ptr<TTimer> Timer1;
     std::unique_ptr<TTimer> Timer2;
-    QAction* Exit1;
-    QAction* Help1;
-    QAction* Trend1;
-    // Panel1
-    QLabel* Label1;
-    TCntrlRod* BV1;
-    TCntrlRod* BV2;
-    TPanel* Panel4;
-    QLabel* Label3;
-    QLabel* Label9;
-    TShape* Shape1;
-    QPushButton* BitBtn6;
-    QPushButton* BitBtn7;
-    QLabel* Label4;
-    TShape* Shape2;
-    // Panel2
-    QLabel* Label2;
-    TCntrlRod* ManRod;
-    TCntrlRod* AutoRod;
-    QPushButton* BitBtn2;
-    QLabel* Label5;
-    QLineEdit* Edit3;
-    QLineEdit* Edit2;
-    TUpDown* UpDown1;
-    // Panel3
-    TMuszer* Muszer1;
-    TShape* Shape3;
-    TMuszer* Muszer2;
-    TPanel* Panel5;
-    QFrame* Bevel1;
-    QPushButton* BitBtn3;
-    QPushButton* BitBtn4;
-    QLineEdit* Edit1;
-    QPushButton* BitBtn5;
-    // Panel5
-    QLabel* Label7;
-    QPushButton* BitBtn1;
-    TShape* ScramLight;
-    QPushButton* BitBtn8;
-    // Panel6
-    QLabel* Label8;
-    QPlainTextEdit* Memo1;
-    TPanel* Panel7;
-    QFrame* Bevel2;
-    QLabel* Label20;
-    QLabel* Label21;
-    QPushButton* Button1;
-    TShape* Shape4;
-    QLabel* Label19;
-    // Panel7
-    QLabel* Label11;
-    QLabel* Label12;
-    QLineEdit* Edit4;
-    QLabel* Label15;
-    QLabel* Label13;
-    QLineEdit* Edit5;
-    QLabel* Label17;
-    QLabel* Label14;
-    QLineEdit* Edit6;
-    QLabel* Label16;
-    QLabel* Label6;
-    QLineEdit* Edit7;
-    QLabel* Label18;
-    TUpDown* UpDown2;
-    QLineEdit* Edit8;
 
 protected:
     void changeEvent(QEvent* event) override;

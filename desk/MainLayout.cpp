@@ -6,9 +6,13 @@
 #include "controls/FocusRing.h"
 #include "controls/UMuszr.h"
 #include "controls/UpDown.h"
+#include "desk/DeskAccessible.h"
+#include "desk/DeskDocks.h"
 #include "desk/DeskTexts.h"
 #include "desk/InstructorForm.h"
 #include "desk/Main.h"
+#include "desk/OperatorHands.h"
+#include "desk/SetPointText.h"
 #include "dialogs/DialogTexts.h"
 #include "dialogs/Language.h"
 #include "dialogs/Mymsg.h"
@@ -24,6 +28,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -97,6 +102,32 @@ TCntrlRod* MakeRod(TClock& clock, QWidget* parent, int left, int top, bool bv, d
     return rod;
 }
 
+// The menu bar lays its corner out again only when the corner widget itself
+// shows or hides: the marks' corner shows while a mark in it does, and goes
+// round once more as a mark comes or goes.
+class TCornerMarks : public QObject {
+public:
+    explicit TCornerMarks(QWidget* corner)
+        : QObject(corner)
+        , FCorner(corner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+            bool any = false;
+            for (const QWidget* mark : FCorner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                any = any || !mark->isHidden();
+            FCorner->hide();
+            FCorner->adjustSize();
+            FCorner->setVisible(any);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* FCorner;
+};
+
 } // namespace
 
 // The window's central area: the desk's background, around the desk that
@@ -126,6 +157,11 @@ TForm1::TForm1(TClock& clock, QWidget* parent)
     BuildControls();
     FormCreate();
     WatchOperator();
+    SetUpOperatorHands(*this);
+    // The lamps tell their state by a shape and in words too, not by colour alone.
+    for (TShape* lamp : {Shape1, Shape2, Shape4}) lamp->SetLamp(DeskColour::Lime);
+    ScramLight->SetLamp(DeskColour::Red);
+    MakeDeskDocks(*this, QSize(ClientWidth, ClientHeight));
     // The design as it stands now is what every scale is made from.
     FScaler = std::make_unique<TDeskScaler>(DeskCanvas);
     // The design size, not one that the toolkit picks for a small screen
@@ -167,6 +203,7 @@ double TForm1::ScaleToFit(const QRect& available) const {
 }
 
 TForm1::~TForm1() {
+    DeskDocksOf(*this).LetGo();
     // The history must not read a desk that is gone.
     SetHistorySources(nullptr, nullptr);
     RemoveStepOutput();
@@ -210,11 +247,23 @@ void TForm1::BuildControls() {
                                  .arg(QColor(DeskColour::Red).name(), QColor(DeskColour::White).name()));
     FaultLamp->setFont(DeskFont(TDeskFace::Arial, 13, QFont::Bold));
     FaultLamp->setContentsMargins(8, 0, 8, 0);
-    menu->setCornerWidget(FaultLamp, Qt::TopRightCorner);
+    // The menu bar's right end holds the marks of the desk's state (the
+    // frozen mark joins the model's fault there): they cover no read-out.
+    auto* corner = new QWidget(menu);
+    corner->setObjectName(QStringLiteral("DeskMarks"));
+    auto* marks = new QHBoxLayout(corner);
+    marks->setContentsMargins(0, 0, 0, 0);
+    marks->setSpacing(4);
+    FaultLamp->setParent(corner);
+    marks->addWidget(FaultLamp);
+    menu->setCornerWidget(corner, Qt::TopRightCorner);
     FaultLamp->hide();
+    auto* cornerWatch = new TCornerMarks(corner);
+    FaultLamp->installEventFilter(cornerWatch);
     // Time comes before Help on the menu bar.
     menu->removeAction(Help1);
     BuildTimeControls();
+    FrozenBanner->installEventFilter(cornerWatch);
     menu->addAction(Help1);
     connect(OpenLesson1, &QAction::triggered, this, &TForm1::OpenLesson1Click);
 
@@ -258,7 +307,8 @@ void TForm1::BuildControls() {
     Label5 = MakeLabel(Panel2, 41, 477, 135, 19, f16, DeskColour::White);
     Edit2 = MakeEdit(Panel2, 41, 498, 121, 32, sans19, DeskColour::White, QStringLiteral("50"));
     Edit2->hide();
-    Edit3 = MakeEdit(Panel2, 39, 498, 121, 30, f19, DeskColour::Grey, QStringLiteral("0"));
+    Edit3 =
+        MakeEdit(Panel2, 39, 498, 121, 30, f19, DeskColour::Grey, QString::fromStdString(SetPointText(0.0)));
     UpDown1 = new TUpDown(0, 100, 50, Panel2);
     UpDown1->setGeometry(162, 498, 27, 32);
     UpDown1->SetAssociate(Edit2);
@@ -460,6 +510,7 @@ void TForm1::SetTexts() {
     if (TrendForm != nullptr) TrendForm->SetTexts();
     SetLabTexts();
     SetToolTips();
+    SetAccessibleTexts(*this);
     if (InstructorForm != nullptr) InstructorForm->SetTexts();
 }
 

@@ -4,6 +4,8 @@
 #include "controls/CntRod.h"
 #include "controls/ControlParts.h"
 #include "controls/UMuszr.h"
+#include "desk/AccessTexts.h"
+#include "desk/DeskAccessible.h"
 #include "desk/LessonTexts.h"
 #include "desk/Main.h"
 #include "model/Futas.h"
@@ -108,6 +110,7 @@ void TForm1::DoScram() {
     // The handler itself, not a click: the AUTO button may be disabled now.
     if (AutoRod->Auto()) BitBtn2Click();
     ScramLight->SetBrush(DeskColour::Red);
+    AnnounceToReader(*this, ScramLight->accessibleName() + QStringLiteral(": ") + DeskText(AccLit));
     // The reason at the trip's own time, before the source's withdrawal:
     // the record puts the cause before its effects, and a results file
     // written while the source goes out has it.

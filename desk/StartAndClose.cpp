@@ -2,6 +2,7 @@
 // windows, the close request and saving the results file.
 
 #include "controls/ControlParts.h"
+#include "desk/DeskDocks.h"
 #include "desk/DeskTexts.h"
 #include "desk/Main.h"
 #include "desk/StateTexts.h"
@@ -74,13 +75,8 @@ void TForm1::Help1Click() {
     if (SugoForm == nullptr) return;
     // The help stands beside the desk and leaves it in reach: SCRAM and every
     // control go on working while it is open. A second Help brings it forward.
-    if (!SugoForm->isVisible()) {
-        SugoForm->setWindowModality(Qt::NonModal);
-        SugoForm->setGeometry(HelpPlaceBeside(frameGeometry(), SugoForm->size(), AvailableArea()));
-        SugoForm->show();
-    }
-    SugoForm->raise();
-    SugoForm->activateWindow();
+    SugoForm->setWindowModality(Qt::NonModal);
+    DeskDocksOf(*this).Show(SugoForm, QStringLiteral("help"), SugoForm->windowTitle());
 }
 
 QRect TForm1::AvailableArea() const {
@@ -96,14 +92,8 @@ void TForm1::Trend1Click() {
         TrendForm->OnFitMarked = [this](double from, double to) { return MarkLabFit(from, to); };
         TrendForm->SetTexts();
     }
-    if (TrendForm->isVisible()) {
-        TrendForm->raise();
-        TrendForm->activateWindow();
-        return;
-    }
-    // Where it covers the least of the desk, sized to the free space.
-    TrendForm->ShowAt(TrendPlace(frameGeometry(), TrendForm->frameGeometry().size(),
-                                 TrendForm->MinimumFrame(), AvailableArea()));
+    // A dock beside or below the desk, never over it.
+    DeskDocksOf(*this).Show(TrendForm, QStringLiteral("trends"), TrendForm->windowTitle());
 }
 
 void TForm1::Exit1Click() {

@@ -26,6 +26,8 @@ bool ShowResultsError(QWidget* parent, const std::string& path, const TWriteText
 
 std::string ChooseResultsElsewhere(QWidget* parent, const std::string& suggested) {
     QFileDialog dlg(parent, DeskText(TextSaveElsewhereCaption));
+    // Qt's own dialog: the desk's F12 reaches it.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setNameFilter(DeskText(TextSaveFileFilter));

@@ -3,6 +3,7 @@
 #include "controls/CntRod.h"
 #include "controls/UMuszr.h"
 #include "desk/Main.h"
+#include "desk/SetPointText.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
 #include "platform/Clock.h"
@@ -54,7 +55,8 @@ void TSoakChecks::AfterTick(std::int64_t now, const std::vector<TWaitRecord>& ac
         const std::optional<double> v = TextToReal(text);
         if (!v) Break(std::string(what) + " reads \"" + text + "\", not a finite number");
     };
-    readOut(d.Edit3, "the set-point read-out");
+    if (!SetPointWatts(d.Edit3->text().toStdString()))
+        Break("the set-point read-out reads \"" + d.Edit3->text().toStdString() + "\", not a power");
     readOut(d.Edit4, "the fuel temperature read-out");
     readOut(d.Edit5, "the cladding temperature read-out");
     readOut(d.Edit6, "the coolant temperature read-out");

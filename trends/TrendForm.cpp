@@ -1,5 +1,6 @@
 #include "trends/TrendForm.h"
 
+#include "dialogs/FileChooser.h"
 #include "dialogs/Mymsg.h"
 #include "lab/LabTexts.h"
 #include "platform/Clock.h"
@@ -286,8 +287,11 @@ void TTrendForm::ShowLive() {
 
 void TTrendForm::OpenClicked() {
     const QString filter = DeskText(TextTrendFileFilter) + QStringLiteral(" (*.txt)");
-    const QString path = QFileDialog::getOpenFileName(this, DeskText(TextTrendOpen),
-                                                      QString::fromStdString(ExecutableDir()), filter);
+    TFileChoice choice;
+    choice.Caption = DeskText(TextTrendOpen);
+    choice.Folder = QString::fromStdString(ExecutableDir());
+    choice.Filter = filter;
+    const QString path = ChooseFile(this, choice);
     if (path.isEmpty()) return;
     std::string error;
     if (!LoadResultsFile(path.toStdString(), error)) {

@@ -7,6 +7,9 @@
 #include "trends/TrendStyles.h"
 #include "trends/TrendTexts.h"
 
+#include <QFontMetrics>
+#include <QResizeEvent>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -495,4 +498,29 @@ void TTrendPlot::SetCursorTime(double time) {
     if (time == FCursorTime || (std::isnan(time) && std::isnan(FCursorTime))) return;
     FCursorTime = time;
     ReplotLines(false);
+}
+
+void TTrendPlot::FitTicks(int plotHeight) {
+    // The axes share the height with the time axis's labels, the margins
+    // and the spacing (about six labels' height together); a tick's label wants its own height and twice as
+    // much free again, as a nice step may give a tick or two more than asked for.
+    constexpr int MostTicks = 5;
+    const int label = QFontMetrics(ValueAxis(0)->tickLabelFont()).height();
+    const int each = std::max(0, plotHeight - 6 * label) / TrendPlotCount;
+    const int count = std::clamp(each / (3 * label), 1, MostTicks);
+    // Short of room, the count is kept to (a readable step may add ticks).
+    const auto strategy = count < MostTicks ? QCPAxisTicker::tssMeetTickCount : QCPAxisTicker::tssReadability;
+    for (int p = 0; p < TrendPlotCount; ++p) {
+        const QSharedPointer<QCPAxisTicker> ticker = ValueAxis(p)->ticker();
+        if (ticker->tickCount() != count) ticker->setTickCount(count);
+        if (ticker->tickStepStrategy() != strategy) ticker->setTickStepStrategy(strategy);
+        // A plot lower than two labels keeps its ticks and shows none of their labels.
+        const bool labels = each >= 2 * label;
+        if (ValueAxis(p)->tickLabels() != labels) ValueAxis(p)->setTickLabels(labels);
+    }
+}
+
+void TTrendPlot::resizeEvent(QResizeEvent* event) {
+    FitTicks(event->size().height());
+    QCustomPlot::resizeEvent(event);
 }

@@ -113,9 +113,16 @@ public:
     double MarkedFrom() const { return FMarkedFrom; }
     double MarkedTo() const { return FMarkedTo; }
 
+    // The value axes' ticks as many as the plots' height leaves room for,
+    // so that their labels never overlap (the plot does it as it is resized).
+    void FitTicks(int plotHeight);
+
 signals:
     // The operator dragged the time axis.
     void TimeRangeChangedByUser(const QCPRange& range);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildLines();

@@ -1,5 +1,6 @@
 #include "controls/CntRod.h"
 #include "controls/ControlParts.h"
+#include "platform/DeskClock.h"
 #include "platform/VirtualClock.h"
 
 #include <QApplication>
@@ -339,3 +340,92 @@ TEST_F(RodTest, PropertiesReadAndWriteTheirFieldsOnly) {
 }
 
 } // namespace
+
+// The rod under a desk clock that may run fast over the wall clock: how long
+// a button is held is the operator's wall time, the repeat is the drive's
+// desk time.
+class FastRodTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rod.SpinButt->SetHandClock(wall);
+        rod.show();
+        rod.SetRodEnabled(true);
+        wall.Advance(150);
+        ASSERT_TRUE(rod.SpinButt->isVisible());
+    }
+    // Presses the up arrow by mouse or key, holds it for wallMs of the
+    // wall clock, lets go, and gives the drive a second to finish.
+    int StepsOfAHold(bool byKey, std::int64_t wallMs) {
+        const int before = rod.Position();
+        if (byKey)
+            QTest::keyPress(rod.SpinButt, Qt::Key_Up);
+        else
+            QTest::mousePress(rod.SpinButt->UpButton(), Qt::LeftButton);
+        wall.Advance(wallMs);
+        if (byKey)
+            QTest::keyRelease(rod.SpinButt, Qt::Key_Up);
+        else
+            QTest::mouseRelease(rod.SpinButt->UpButton(), Qt::LeftButton);
+        wall.Advance(1000);
+        return rod.Position() - before;
+    }
+
+    VirtualClock wall;
+    DeskClock desk{wall};
+    TCntrlRod rod{desk};
+};
+
+TEST_F(FastRodTest, ATapIsOneStepAndAHoldMovesAtTheDrivesRateAtEveryRate) {
+    for (const int rate : {1, 10, 30}) {
+        desk.SetRate(rate);
+        for (const bool byKey : {false, true}) {
+            SCOPED_TRACE(std::to_string(rate) + (byKey ? "x, key" : "x, mouse"));
+            // Taps as a student makes them: 60 to 390 ms of the wall clock.
+            for (const std::int64_t tap : {60, 100, 250, 390}) EXPECT_EQ(StepsOfAHold(byKey, tap), 1) << tap;
+            // Held past the hand's delay: the first repeat at 400 ms of the
+            // wall clock, then one step per 100 ms of desk time, which a
+            // fast desk runs in batches of DeskClock::FastBatchMs.
+            const int held = StepsOfAHold(byKey, 1000);
+            const int expected = 2 + 600 * rate / 100;
+            EXPECT_NEAR(held, expected, 1 + DeskClock::FastBatchMs * rate / 100);
+        }
+    }
+}
+
+TEST_F(FastRodTest, ARefusedPressIsNeitherClickedNorKeptNorHeld) {
+    bool frozen = false;
+    rod.SpinButt->Refuses = [&] { return frozen; };
+    QSignalSpy ups{rod.SpinButt, &TSpinButton::UpClick};
+
+    // While refused, a press and a click (as a script or the class makes it) do nothing, then or later.
+    frozen = true;
+    QTest::mousePress(rod.SpinButt->UpButton(), Qt::LeftButton);
+    EXPECT_FALSE(rod.SpinButt->UpButton()->isDown());
+    QTest::mouseRelease(rod.SpinButt->UpButton(), Qt::LeftButton);
+    rod.SpinButt->UpButton()->click();
+    QTest::keyClick(rod.SpinButt, Qt::Key_Up);
+    wall.Advance(2000);
+    frozen = false;
+    wall.Advance(2000);
+    EXPECT_EQ(ups.count(), 0);
+    EXPECT_EQ(rod.Position(), 0);
+
+    // A button held when the refusals begin stops at its next repeat, and
+    // one let go does not start again.
+    QTest::mousePress(rod.SpinButt->UpButton(), Qt::LeftButton);
+    wall.Advance(600);
+    const int clicks = ups.count();
+    EXPECT_GE(clicks, 3);
+    frozen = true;
+    wall.Advance(1000);
+    EXPECT_EQ(ups.count(), clicks);
+    frozen = false;
+    QTest::mousePress(rod.SpinButt->DownButton(), Qt::LeftButton);
+    wall.Advance(600);
+    rod.SpinButt->LetGo();
+    wall.Advance(100); // the step asked for before
+    const int downs = rod.Position();
+    wall.Advance(2000);
+    EXPECT_EQ(rod.Position(), downs);
+    EXPECT_FALSE(rod.SpinButt->DownButton()->isDown());
+}

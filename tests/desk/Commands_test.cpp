@@ -7,6 +7,7 @@
 #include "controls/ControlParts.h"
 #include "controls/UpDown.h"
 #include "desk/DeskTexts.h"
+#include "desk/SetPointText.h"
 #include "results/ResultsTexts.h"
 
 #include "platform/TextToNumber.h"
@@ -51,10 +52,10 @@ TEST_F(DeskTest, SetPointFollowsItsSpinBox) {
     LastState[1] = 120.0;
     desk->BitBtn2Click();
     EXPECT_DOUBLE_EQ(SetPoint, 120.0);
-    EXPECT_EQ(desk->Edit3->text(), "120");
+    EXPECT_EQ(desk->Edit3->text(), "120 W");
     EXPECT_TRUE(desk->UpDown1->isEnabled());
     const std::pair<int, const char*> cases[] = {
-        {60, "121.2"}, {0, "114"}, {100, "126"}, {51, "120.12"}, {50, "120"}};
+        {60, "121.2 W"}, {0, "114 W"}, {100, "126 W"}, {51, "120.12 W"}, {50, "120 W"}};
     for (const auto& [position, shown] : cases) {
         desk->UpDown1->SetPosition(position);
         EXPECT_EQ(desk->Edit3->text(), shown) << position;
@@ -70,11 +71,26 @@ TEST_F(DeskTest, SetPointFollowsItsSpinBox) {
 TEST_F(DeskTest, SetPointReadOutShowsEveryStepAtAStudentsLowPower) {
     LastState[1] = 0.07;
     desk->BitBtn2Click();
-    EXPECT_EQ(desk->Edit3->text(), "0.07");
+    EXPECT_EQ(desk->Edit3->text(), "70 mW");
     desk->UpDown1->SetPosition(51);
-    EXPECT_EQ(desk->Edit3->text(), "0.07007");
+    EXPECT_EQ(desk->Edit3->text(), "70.07 mW");
     desk->UpDown1->SetPosition(49);
-    EXPECT_EQ(desk->Edit3->text(), "0.06993");
+    EXPECT_EQ(desk->Edit3->text(), "69.93 mW");
+}
+
+TEST(SetPointText, WritesFiveDigitsWithAPrefixAndReadsBack) {
+    const std::pair<double, const char*> cases[] = {
+        {120.12, "120.12 W"},    {0.07007, "70.07 mW"}, {1.0049e-6, "1.0049 \u00B5W"},
+        {1.0001e5, "100.01 kW"}, {999.996, "1 kW"},     {999.96, "999.96 W"},
+        {1.05e6, "1.05 MW"},     {0.0, "0 W"},          {4.2e-13, "0.42 pW"}};
+    for (const auto& [watts, text] : cases) {
+        EXPECT_EQ(SetPointText(watts), text) << watts;
+        const std::optional<double> back = SetPointWatts(text);
+        ASSERT_TRUE(back) << text;
+        EXPECT_NEAR(*back, watts, std::abs(watts) * 1e-4 + 1e-15) << text;
+    }
+    for (const char* other : {"120", "120 V", "W", "1.0 kW extra", ""})
+        EXPECT_FALSE(SetPointWatts(other)) << other;
 }
 
 TEST_F(DeskTest, SetPointReadOutShowsEveryStepFromMicrowattsToMegawattsInItsWidth) {
@@ -89,12 +105,23 @@ TEST_F(DeskTest, SetPointReadOutShowsEveryStepFromMicrowattsToMegawattsInItsWidt
             const QString shown = desk->Edit3->text();
             EXPECT_NE(shown, previous) << power << " W, position " << position;
             EXPECT_LE(metrics.horizontalAdvance(shown), room) << shown.toStdString();
-            const std::optional<double> value = TextToReal(shown.toStdString());
+            const std::optional<double> value = SetPointWatts(shown.toStdString());
             ASSERT_TRUE(value) << shown.toStdString();
             EXPECT_NEAR(*value, SetPoint, SetPoint * 1e-4);
             previous = shown;
         }
         desk->BitBtn2Click();
+    }
+}
+
+TEST_F(DeskTest, TheSetPointsLongestValuesFitTheReadOutInBothLanguages) {
+    for (const char* language : {"English", "Magyar"}) {
+        Start("", language);
+        const QFontMetrics metrics(desk->Edit3->font());
+        const int room = desk->Edit3->contentsRect().width() - 4;
+        for (const double watts : {999.99e-6, 999.99e-3, 999.99, 999.99e3, 1e6})
+            EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(SetPointText(watts))), room)
+                << language << " " << SetPointText(watts);
     }
 }
 

@@ -49,6 +49,8 @@ TEST_F(DeskTest, TrendWindowAfterARunWithAScram) {
     Ticks(50);
     desk->BitBtn8Click();
     Ticks(100);
+    // The trends are a dock of the desk's window, seen with it.
+    desk->show();
     desk->Trend1Click();
     ASSERT_NE(desk->TrendForm, nullptr);
     EXPECT_TRUE(desk->TrendForm->isVisible());

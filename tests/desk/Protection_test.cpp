@@ -109,6 +109,11 @@ TEST_F(DeskTest, SafetyRodsOneAtATimeThenTheControlRods) {
     // A held arrow keeps stepping the control rod while the desk ticks.
     desk->show();
     QToolButton* up = desk->ManRod->SpinButt->UpButton();
+    // The arrow is the upper half of the rod's spin button, within its rod.
+    ASSERT_FALSE(up->isWindow());
+    EXPECT_EQ(up->size(), QSize(desk->ManRod->SpinButt->width(), (desk->ManRod->SpinButt->height() + 1) / 2));
+    EXPECT_TRUE(QRect(QPoint(0, 0), desk->ManRod->size())
+                    .contains(QRect(up->mapTo(desk->ManRod, QPoint(0, 0)), up->size())));
     QTest::mousePress(up, Qt::LeftButton);
     Ticks(20);
     QTest::mouseRelease(up, Qt::LeftButton);

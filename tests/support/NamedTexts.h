@@ -4,6 +4,7 @@
 
 #include "class/ClassLinkTexts.h"
 #include "class/ClassTexts.h"
+#include "desk/AccessTexts.h"
 #include "desk/AssessmentTexts.h"
 #include "desk/DeskTexts.h"
 #include "desk/DeskTimeTexts.h"
@@ -26,6 +27,7 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
     const auto add = [&](const auto& room) {
         numbers.insert(numbers.end(), std::begin(room), std::end(room));
     };
+    add(AccessTextNumbers);
     add(AssessmentTextNumbers);
     add(ClassTextNumbers);
     add(ClassLinkTextNumbers);
