@@ -5,6 +5,7 @@
 #include "desk/AssessmentTexts.h"
 #include "desk/CriteriaView.h"
 #include "desk/DeskAssessment.h"
+#include "desk/DeskDocks.h"
 #include "desk/InstructorForm.h"
 #include "desk/Main.h"
 #include "platform/qt/DeskLook.h"
@@ -34,13 +35,12 @@ std::string AssessmentFilePath(const std::string& resultsPath) {
 void TForm1::StartAssessment(const TLesson& lesson, const std::string& name) {
     FAssessment.reset();
     if (!lesson.Criteria.empty()) FAssessment = std::make_unique<TDeskAssessment>(lesson, name);
-    // The student's panel comes with the first lesson that has criteria.
+    // The student's panel comes with the first lesson that has criteria, a
+    // dock beside the desk's other windows.
     if (FAssessment && CriteriaDock == nullptr) {
-        CriteriaDock = new QDockWidget(DeskText(TextCriteriaCaption), this);
-        CriteriaDock->setObjectName(QStringLiteral("CriteriaDock"));
-        CriteriaView = new TCriteriaView(false, CriteriaDock);
-        CriteriaDock->setWidget(CriteriaView);
-        addDockWidget(Qt::BottomDockWidgetArea, CriteriaDock);
+        CriteriaView = new TCriteriaView(false, this);
+        CriteriaDock =
+            DeskDocksOf(*this).Show(CriteriaView, QStringLiteral("criteria"), DeskText(TextCriteriaCaption));
     }
     if (CriteriaDock != nullptr) CriteriaDock->setVisible(FAssessment != nullptr);
     ShowCriteria();
