@@ -9,8 +9,8 @@
 // tabs; action names and their words are read without regard to ASCII case.
 // Qt-free: the parser knows nothing of the desk, only what a line may say.
 
-#include "dialogs/MsgResult.h"
 #include "platform/Clock.h" // ParseTimeOfDay, which scripts use
+#include "platform/MsgResult.h"
 
 #include <cstdint>
 #include <string>
