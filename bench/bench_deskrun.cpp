@@ -6,8 +6,8 @@
 #include "model/ReData.h"
 #include "platform/Files.h"
 #include "platform/VirtualClock.h"
+#include "script/DeskScript.h"
 #include "tools/DeskDriver.h"
-#include "tools/DeskScript.h"
 #include "tools/DeskSession.h"
 #include "tools/DeskSoak.h"
 

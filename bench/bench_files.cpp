@@ -11,10 +11,10 @@
 #include "platform/Files.h"
 #include "platform/VirtualClock.h"
 #include "platform/qt/RichText.h"
+#include "script/DeskScript.h"
 #include "texts/LangText.h"
 #include "tools/DeskDriver.h"
 #include "tools/DeskNotes.h"
-#include "tools/DeskScript.h"
 #include "tools/DeskSession.h"
 #include "tools/SoakChecks.h"
 

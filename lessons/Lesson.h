@@ -33,7 +33,7 @@
 // `for N s`: has held for N s). Qt-free.
 
 #include "platform/TextReason.h"
-#include "tools/DeskScript.h"
+#include "script/DeskScript.h"
 
 #include <array>
 #include <cstdint>

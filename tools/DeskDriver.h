@@ -7,7 +7,7 @@
 // command, a SCRAM, the reset) runs inside that wait, as a click would.
 
 #include "platform/OutputFile.h"
-#include "tools/DeskScript.h"
+#include "script/DeskScript.h"
 
 #include <cstdint>
 #include <functional>

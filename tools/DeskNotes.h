@@ -4,7 +4,7 @@
 // several lines take turns), and no more than a bounded number of notes in
 // all; what is not noted is counted and told once at the end. Qt-free.
 
-#include "tools/DeskScript.h"
+#include "script/DeskScript.h"
 
 #include <cstdint>
 #include <ostream>

@@ -28,11 +28,11 @@
 #include "platform/TextToNumber.h"
 #include "platform/VirtualClock.h"
 #include "results/ResultsFile.h"
+#include "script/DeskScript.h"
 #include "texts/LangText.h"
 #include "tools/DeskDriver.h"
 #include "tools/DeskNotes.h"
 #include "tools/DeskPacer.h"
-#include "tools/DeskScript.h"
 #include "tools/DeskSession.h"
 #include "tools/DeskSoak.h"
 

@@ -7,9 +7,9 @@
 #include "desk/Main.h"
 #include "model/ReData.h"
 #include "platform/VirtualClock.h"
+#include "script/DeskScript.h"
 #include "tests/support/TestFolder.h"
 #include "tools/DeskDriver.h"
-#include "tools/DeskScript.h"
 #include "tools/DeskSession.h"
 
 #include <gtest/gtest.h>

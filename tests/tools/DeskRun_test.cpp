@@ -13,10 +13,10 @@
 #include "platform/VirtualClock.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsTexts.h"
+#include "script/DeskScript.h"
 #include "tests/support/TestFolder.h"
 #include "texts/LangText.h"
 #include "tools/DeskDriver.h"
-#include "tools/DeskScript.h"
 #include "tools/DeskSession.h"
 #include "trends/TrendForm.h"
 

@@ -1,4 +1,4 @@
-#include "tools/DeskScript.h"
+#include "script/DeskScript.h"
 
 #include "platform/DeskClock.h"
 

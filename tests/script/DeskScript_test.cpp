@@ -1,7 +1,7 @@
 // The script of desk-run: what a line may say, and the faults that stop a
 // run before it starts, each with its line.
 
-#include "tools/DeskScript.h"
+#include "script/DeskScript.h"
 
 #include <gtest/gtest.h>
 
