@@ -3,13 +3,13 @@
 // hour of the soak with its checks after every tick. The target is an hour
 // of desk time in at most 10 s of one core; the CPU column is what counts.
 #include "desk/Main.h"
+#include "deskrun/DeskDriver.h"
+#include "deskrun/DeskSession.h"
+#include "deskrun/DeskSoak.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
 #include "platform/VirtualClock.h"
 #include "script/DeskScript.h"
-#include "tools/DeskDriver.h"
-#include "tools/DeskSession.h"
-#include "tools/DeskSoak.h"
 
 #include <benchmark/benchmark.h>
 

@@ -19,6 +19,11 @@
 #include "class/DeskClassLink.h"
 #include "desk/Main.h"
 #include "desk/StateFile.h"
+#include "deskrun/DeskDriver.h"
+#include "deskrun/DeskNotes.h"
+#include "deskrun/DeskPacer.h"
+#include "deskrun/DeskSession.h"
+#include "deskrun/DeskSoak.h"
 #include "lessons/Lesson.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
@@ -30,11 +35,6 @@
 #include "results/ResultsFile.h"
 #include "script/DeskScript.h"
 #include "texts/LangText.h"
-#include "tools/DeskDriver.h"
-#include "tools/DeskNotes.h"
-#include "tools/DeskPacer.h"
-#include "tools/DeskSession.h"
-#include "tools/DeskSoak.h"
 
 #include "ReactorVersion.h"
 

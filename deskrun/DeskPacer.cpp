@@ -1,4 +1,4 @@
-#include "tools/DeskPacer.h"
+#include "deskrun/DeskPacer.h"
 
 #include "platform/VirtualClock.h"
 

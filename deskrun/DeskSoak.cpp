@@ -1,6 +1,12 @@
-#include "tools/DeskSoak.h"
+#include "deskrun/DeskSoak.h"
 
 #include "desk/Main.h"
+#include "deskrun/DeskDriver.h"
+#include "deskrun/DeskSession.h"
+#include "deskrun/SoakChecks.h"
+#include "deskrun/SoakOperator.h"
+#include "deskrun/SoakParts.h"
+#include "deskrun/SoakReport.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
 #include "platform/DeskClock.h"
@@ -11,12 +17,6 @@
 #include "platform/VirtualClock.h"
 #include "results/ResultsFile.h"
 #include "texts/LangText.h"
-#include "tools/DeskDriver.h"
-#include "tools/DeskSession.h"
-#include "tools/SoakChecks.h"
-#include "tools/SoakOperator.h"
-#include "tools/SoakParts.h"
-#include "tools/SoakReport.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>

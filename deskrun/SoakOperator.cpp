@@ -1,13 +1,13 @@
-#include "tools/SoakOperator.h"
+#include "deskrun/SoakOperator.h"
 
 #include "controls/CntRod.h"
 #include "controls/UMuszr.h"
 #include "desk/Main.h"
+#include "deskrun/DeskDriver.h"
 #include "model/Futas.h"
 #include "model/Period.h"
 #include "model/ReData.h"
 #include "platform/DeskClock.h"
-#include "tools/DeskDriver.h"
 
 #include <cmath>
 

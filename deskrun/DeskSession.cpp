@@ -1,4 +1,4 @@
-#include "tools/DeskSession.h"
+#include "deskrun/DeskSession.h"
 
 #include "desk/Main.h"
 #include "dialogs/Bejel.h"

@@ -1,4 +1,4 @@
-#include "tools/SoakChecks.h"
+#include "deskrun/SoakChecks.h"
 
 #include "controls/CntRod.h"
 #include "controls/UMuszr.h"

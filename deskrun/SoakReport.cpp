@@ -1,10 +1,10 @@
 // The soak's report: what it checked, what the random operator reached, and
 // the broken invariant with its desk time.
-#include "tools/SoakReport.h"
+#include "deskrun/SoakReport.h"
 
+#include "deskrun/SoakParts.h"
 #include "platform/Clock.h"
 #include "platform/NumberFormat.h"
-#include "tools/SoakParts.h"
 
 #include <cstdio>
 #include <ostream>

@@ -5,9 +5,9 @@
 // never drives its source in, and that memory stays bounded; at the end,
 // that the results file holds what the desk held at its close.
 
+#include "deskrun/DeskSoak.h"
+#include "deskrun/SoakParts.h"
 #include "results/ResultsFile.h"
-#include "tools/DeskSoak.h"
-#include "tools/SoakParts.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "tools/DeskNotes.h"
+#include "deskrun/DeskNotes.h"
 
-#include "tools/DeskDriver.h"
+#include "deskrun/DeskDriver.h"
 
 std::string FormatSeconds(std::int64_t ms) {
     return std::to_string(ms / 1000) + "." + std::to_string(1000 + ms % 1000).substr(1);

@@ -1,7 +1,7 @@
 #pragma once
 // The soak's report, as desk-run prints it.
 
-#include "tools/DeskSoak.h"
+#include "deskrun/DeskSoak.h"
 
 #include <iosfwd>
 

@@ -1,4 +1,4 @@
-#include "tools/DeskDriver.h"
+#include "deskrun/DeskDriver.h"
 
 #include "controls/CntRod.h"
 #include "controls/ControlParts.h"

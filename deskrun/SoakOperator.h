@@ -4,8 +4,8 @@
 // a chosen power would do, often something at random, now and then a short
 // sequence whose second step falls inside the wait of the first.
 
+#include "deskrun/SoakParts.h"
 #include "script/DeskScript.h"
-#include "tools/SoakParts.h"
 
 #include <cstdint>
 #include <functional>
