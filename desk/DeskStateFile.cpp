@@ -3,7 +3,7 @@
 #include "desk/DeskTimeTexts.h"
 #include "desk/Main.h"
 #include "desk/StateFile.h"
-#include "desk/StateTexts.h"
+#include "lessons/StateTexts.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
 #include "platform/qt/DeskLook.h"

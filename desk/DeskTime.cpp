@@ -5,7 +5,7 @@
 #include "controls/ControlParts.h"
 #include "desk/DeskTimeTexts.h"
 #include "desk/Main.h"
-#include "desk/StateTexts.h"
+#include "lessons/StateTexts.h"
 #include "platform/qt/DeskLook.h"
 
 #include <QAction>

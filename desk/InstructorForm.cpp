@@ -1,8 +1,8 @@
 #include "desk/InstructorForm.h"
 
 #include "controls/CntRod.h"
-#include "desk/LessonTexts.h"
 #include "desk/Main.h"
+#include "lessons/LessonTexts.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
 #include "platform/qt/DeskLook.h"

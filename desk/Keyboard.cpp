@@ -6,8 +6,8 @@
 #include "controls/FocusRing.h"
 #include "controls/UMuszr.h"
 #include "controls/UpDown.h"
-#include "desk/LessonTexts.h"
 #include "desk/Main.h"
+#include "lessons/LessonTexts.h"
 #include "platform/qt/DeskLook.h"
 
 #include <QAction>

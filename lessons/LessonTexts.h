@@ -42,7 +42,7 @@
 
 // Why a lesson file is refused, for the lesson's own lines (the reasons of
 // the script lines are desk-run's, in English); TTextReason names them, and
-// some of the state file's reasons (desk/StateTexts.h) too.
+// some of the state file's reasons (lessons/StateTexts.h) too.
 #define REACTOR_LESSON_REASON_TEXTS(X)                                                            \
     X(TextReasonLine, 611)          /* %1 the line, %2 the reason */                             \
     X(TextReasonLessonState, 612)   /* %1 the state file, %2 why it is refused */                \

@@ -2,7 +2,8 @@
 // Text numbers of state files at the desk: the Time menu's items, their
 // dialogs, the lines and the refusals. The reasons of a refusal are the texts
 // that a TTextReason of the state file's reader names (Qt-free: the reader
-// names them too); lessons tell some of them as well.
+// names them too); lessons tell some of them as well, so they live with the
+// lessons, below the desk.
 
 #include "platform/TextNumbers.h"
 
