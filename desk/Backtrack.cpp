@@ -5,7 +5,7 @@
 #include "desk/Main.h"
 #include "dialogs/DialogTexts.h"
 #include "platform/qt/DeskLook.h"
-#include "trends/TrendStore.h"
+#include "trends/data/TrendStore.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -13,7 +13,7 @@
 #include "platform/qt/DeskLook.h"
 #include "results/ResultsTexts.h"
 #include "texts/LangText.h"
-#include "trends/DeskTrends.h"
+#include "trends/data/DeskTrends.h"
 
 #include <algorithm>
 #include <cstdint>

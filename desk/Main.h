@@ -39,7 +39,7 @@
 #include "platform/DeskClock.h"
 #include "platform/MsgResult.h"
 #include "platform/OutputFile.h"
-#include "trends/TrendStore.h"
+#include "trends/data/TrendStore.h"
 
 #include <QMainWindow>
 #include <QRect>

@@ -7,7 +7,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/qt/DeskLook.h"
 #include "texts/LangText.h"
-#include "trends/ResultsTrends.h"
+#include "trends/data/ResultsTrends.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

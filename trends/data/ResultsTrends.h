@@ -4,7 +4,7 @@
 
 #include "results/ResultsFile.h"
 #include "results/ResultsTexts.h"
-#include "trends/TrendStore.h"
+#include "trends/data/TrendStore.h"
 
 #include <limits>
 #include <string>

@@ -1,4 +1,4 @@
-#include "trends/TrendStore.h"
+#include "trends/data/TrendStore.h"
 
 #include "platform/Clock.h"
 

@@ -11,7 +11,7 @@
 // that a spreadsheet would take for a formula gets a leading apostrophe.
 // Lines end with CR LF.
 
-#include "trends/ResultsTrends.h"
+#include "trends/data/ResultsTrends.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "trends/DeskTrends.h"
+#include "trends/data/DeskTrends.h"
 
 #include "model/Futas.h"
 #include "model/ReData.h"

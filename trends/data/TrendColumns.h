@@ -4,7 +4,7 @@
 // cover with every point, and between columns joins them as every point
 // would, to within a pixel. Qt-free, so the plot hands its library only these.
 
-#include "trends/TrendStore.h"
+#include "trends/data/TrendStore.h"
 
 #include <vector>
 

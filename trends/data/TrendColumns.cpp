@@ -1,4 +1,4 @@
-#include "trends/TrendColumns.h"
+#include "trends/data/TrendColumns.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "trends/ResultsTrends.h"
+#include "trends/data/ResultsTrends.h"
 
 #include "platform/Files.h"
 #include "platform/Profile.h"

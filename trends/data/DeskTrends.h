@@ -2,7 +2,7 @@
 // The desk's side of the trends: the sample of a tick, read from the model's
 // state after the tick's step. Qt-free.
 
-#include "trends/TrendStore.h"
+#include "trends/data/TrendStore.h"
 
 #include <limits>
 

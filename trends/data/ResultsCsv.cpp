@@ -1,4 +1,4 @@
-#include "trends/ResultsCsv.h"
+#include "trends/data/ResultsCsv.h"
 
 #include "platform/NumberFormat.h"
 
