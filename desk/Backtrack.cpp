@@ -5,6 +5,7 @@
 #include "desk/Main.h"
 #include "dialogs/DialogTexts.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/qt/DeskText.h"
 #include "trends/data/TrendStore.h"
 
 #include <QDialog>

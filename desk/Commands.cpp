@@ -14,6 +14,7 @@
 #include "platform/qt/DeskLook.h"
 #include "results/ResultsTexts.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 
 #include <QLabel>
 #include <QLineEdit>

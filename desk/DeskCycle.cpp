@@ -13,6 +13,7 @@
 #include "platform/qt/DeskLook.h"
 #include "results/ResultsTexts.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 #include "trends/data/DeskTrends.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include "model/ReData.h"
 #include "platform/Files.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/qt/DeskText.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -7,6 +7,7 @@
 #include "desk/Main.h"
 #include "lessons/StateTexts.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/qt/DeskText.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -9,6 +9,7 @@
 #include "desk/Main.h"
 #include "lessons/LessonTexts.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/qt/DeskText.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -13,6 +13,7 @@
 #include "model/Outputfv.h"
 #include "model/ReData.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/qt/DeskText.h"
 #include "trends/TrendForm.h"
 
 #include <QAction>

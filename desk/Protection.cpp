@@ -12,6 +12,7 @@
 #include "platform/qt/DeskLook.h"
 #include "results/ResultsTexts.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -7,6 +7,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/qt/DeskLook.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 #include "trends/data/ResultsTrends.h"
 
 #include <QFileDialog>
