@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <tuple>
 
 class QLabel;
@@ -119,6 +120,8 @@ private:
     void PaintBackground(QImage& image);
     void PaintScale(class QPainter& painter);
     void SetEditText(QLineEdit* edit, const QString& text);
+    // PadText's measuring, in the canvas font.
+    QString FitText(const QString& s, int width, QChar mode) const;
 
     bool FInverse = false;
     bool FAuto = true;
@@ -142,6 +145,17 @@ private:
     // The dial without its needle, for the scale it was painted for.
     QImage FBackground;
     std::tuple<bool, int, QString, qreal> FBackgroundScale;
+    // The last texts PadText fitted: measuring is the dearest part of a value
+    // shown, and a text fits a width in a font the same way every time.
+    struct TFitted {
+        QString Text;
+        int Width = -1;
+        QChar Mode;
+        QString FontKey;
+        QString Padded;
+    };
+    std::array<TFitted, 4> FFitted;
+    std::size_t FNextFitted = 0;
 };
 
 // Fills with `fill` the area of colour `target` that is 4-connected to start;
