@@ -158,6 +158,18 @@ QPoint TMuszer::DialPoint(double angle, double radius) {
 }
 
 void TMuszer::SetValue(double v) {
+    FNoValue = false;
+    ShowValue(v);
+}
+
+void TMuszer::SetNoValue(double v) {
+    // The dash goes straight into the read-out: no number shown first and
+    // overwritten, which would repaint it on every value.
+    FNoValue = true;
+    ShowValue(v);
+}
+
+void TMuszer::ShowValue(double v) {
     FValue = v;
     if (FAuto) {
         // The exponent and mantissa as "%10.3e" writes them, carry included.
@@ -181,12 +193,6 @@ void TMuszer::SetValue(double v) {
         FMant = FValue == 0 ? 0.0 : FValue / std::pow(10.0, FXExp);
     }
     DrawDial();
-}
-
-void TMuszer::SetNoValue(double v) {
-    SetValue(v);
-    SetEditText(Edit1, PadText(QString(QChar(0x2013)), Edit1->width(), QLatin1Char('R')));
-    SetEditText(EdExp, QString());
 }
 
 void TMuszer::StepRange(bool up) {
@@ -336,8 +342,15 @@ void TMuszer::DrawDial() {
         Image1->update();
     }
 
-    SetEditText(Edit1, PadText(QString::fromStdString(FormatG12_4(FMant)), Edit1->width(), QLatin1Char('R')));
-    SetEditText(EdExp, PadText(QString::fromStdString(FormatD10(FXExp)), EdExp->width(), QLatin1Char('R')));
+    if (FNoValue) {
+        SetEditText(Edit1, PadText(QString(QChar(0x2013)), Edit1->width(), QLatin1Char('R')));
+        SetEditText(EdExp, QString());
+    } else {
+        SetEditText(Edit1,
+                    PadText(QString::fromStdString(FormatG12_4(FMant)), Edit1->width(), QLatin1Char('R')));
+        SetEditText(EdExp,
+                    PadText(QString::fromStdString(FormatD10(FXExp)), EdExp->width(), QLatin1Char('R')));
+    }
     QPalette palette = ECaption->palette();
     if (palette.color(QPalette::Text) != DeskColour::Black) {
         palette.setColor(QPalette::Text, DeskColour::Black);

@@ -82,7 +82,8 @@ public:
     // "INF", "-INF" or "NAN" with exponent 0 in automatic range.
     void SetValue(double v);
     // The needle at v as SetValue puts it, with a dash in place of the number
-    // and no exponent: a reading of nothing that no one takes for a 0.
+    // and no exponent until the next SetValue: a reading of nothing that no
+    // one takes for a 0.
     void SetNoValue(double v);
     // Steps the manual range one decade up or down (turning automatic range off).
     void StepRange(bool up);
@@ -120,6 +121,8 @@ private:
     void PaintBackground(QImage& image);
     void PaintScale(class QPainter& painter);
     void SetEditText(QLineEdit* edit, const QString& text);
+    // The value and the needle's mantissa and exponent, then the dial.
+    void ShowValue(double v);
     // PadText's measuring, in the canvas font.
     QString FitText(const QString& s, int width, QChar mode) const;
 
@@ -135,6 +138,7 @@ private:
     double FStartAngle = 0.0;
     double FEndAngle = 0.0;
     double FNeedleAngle = 0.0;
+    bool FNoValue = false; // the read-out shows the dash (SetNoValue)
 
     // The canvas font keeps the face that PadText gives it, as the scale
     // numbers are written in it.

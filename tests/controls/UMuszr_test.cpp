@@ -291,6 +291,23 @@ TEST_F(DialTest, AnUnchangedPictureIsNotDrawnAgain) {
     EXPECT_EQ(Pixel(TMuszer::DialPoint(meter.NeedleAngle(), 140)), kBlack);
 }
 
+// A reading of nothing shows its dash at once: the read-out is not given a
+// number first and the dash after it on every value.
+TEST_F(MeterTest, NoValueWritesOnlyTheDash) {
+    meter.SetNoValue(0);
+    const QString dash = meter.Edit1->text();
+    EXPECT_EQ(dash.trimmed(), QString(QChar(0x2013)));
+    int changes = 0;
+    QObject::connect(meter.Edit1, &QLineEdit::textChanged, [&] { ++changes; });
+    for (int i = 0; i < 3; ++i) meter.SetNoValue(0);
+    meter.StepRange(true);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(meter.Edit1->text(), dash);
+    EXPECT_TRUE(meter.EdExp->text().isEmpty());
+    meter.SetValue(2); // in the decade the range step chose
+    EXPECT_EQ(Shown(meter.Edit1), QStringLiteral("0.2"));
+}
+
 // The texts fitted once are fitted again when the edit's font changes.
 TEST_F(MeterTest, TextsFitTheEditsFontAfterItChanges) {
     meter.SetValue(3);
