@@ -3,6 +3,7 @@
 // on which none fires.
 
 #include "CountingNew.h"
+#include "lessons/Criteria.h"
 #include "lessons/Lesson.h"
 
 #include <benchmark/benchmark.h>
@@ -54,6 +55,48 @@ void BM_LessonTick(benchmark::State& state) {
         ticks == 0 ? 0.0 : static_cast<double>(AllocationCount() - before) / static_cast<double>(ticks);
 }
 BENCHMARK(BM_LessonTick)->Unit(benchmark::kNanosecond);
+
+// 50 criteria of every rule, none decided while the benchmark runs: each
+// tick weighs every term of them all.
+void BM_AssessTick(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < 10; ++i) {
+        const std::string n = std::to_string(i);
+        text += "criterion 1 power < " + std::to_string(200000 + i) + " and coolant < 90 | a | b\n";
+        text += "criterion 2 power between 90000 and 11000" + n + " for 600 s within 600000 s | a | b\n";
+        text += "criterion 1 auto off and power < 1" + n + " within 60 s after fault pump trip | a | b\n";
+        text += "criterion 1 fuel < 300 from 0 s until 600000 s | a | b\n";
+        text += "criterion 1 margin 5 % period > 20 and MAN > " + n + " | a | b\n";
+    }
+    const TLessonParse p = ParseLesson(text);
+    if (!p.Ok || p.Lesson.Criteria.size() != 50) {
+        state.SkipWithError(p.Error.c_str());
+        return;
+    }
+    TAssessor assessor(p.Lesson.Criteria);
+    TLessonReadings r;
+    r.Power = 50000.0;
+    r.Coolant = 30.0;
+    r.Fuel = 40.0;
+    r.Period = 1000.0;
+    r.RodPosition = {600, 600, 300, 300};
+    r.Auto = true;
+    TFault pump;
+    assessor.FaultBegan(pump, 0);
+    const long before = AllocationCount();
+    std::int64_t ticks = 0;
+    for (auto _ : state) {
+        r.TimeMs += 100;
+        r.Power = 50000.0 + static_cast<double>(ticks % 7);
+        assessor.Tick(r);
+        benchmark::DoNotOptimize(assessor.Progress().data());
+        ++ticks;
+        if (r.TimeMs > 50000) r.TimeMs = 100; // the responses stay open
+    }
+    state.counters["allocations/tick"] =
+        ticks == 0 ? 0.0 : static_cast<double>(AllocationCount() - before) / static_cast<double>(ticks);
+}
+BENCHMARK(BM_AssessTick)->Unit(benchmark::kNanosecond);
 
 } // namespace
 

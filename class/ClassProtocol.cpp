@@ -146,6 +146,7 @@ std::string EncodeState(const TDeskStatePayload& s) {
             .Add("chunks", s.LastSent[2])
             .Add("faults", s.Faults);
     }
+    if (s.Score >= 0) w.Add("score", s.Score).Add("openCriteria", s.OpenCriteria);
     return w.Text();
 }
 
@@ -193,6 +194,11 @@ std::optional<TDeskStatePayload> DecodeState(std::string_view payload, std::stri
     number("rate", s.Rate);
     if (const auto a = o.Bool("auto")) s.AutoControl = *a;
     if (const auto f = o.Bool("frozen")) s.Frozen = *f;
+    // A score out of its range is none.
+    if (const auto score = o.Number("score"); score && *score >= 0 && *score <= 100) {
+        s.Score = *score;
+        s.OpenCriteria = StringOr(o, "openCriteria", ShownLineBound * 2);
+    }
     return s;
 }
 

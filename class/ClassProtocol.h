@@ -63,6 +63,10 @@ struct TDeskStatePayload {
     bool AutoControl = false;
     double Rate = 1.0; // desk seconds per wall second
     bool Frozen = false;
+    // A lesson with criteria: its score so far (%, -1: no criteria) and the
+    // criteria still open, JoinList.
+    double Score = -1.0;
+    std::string OpenCriteria;
 };
 std::string EncodeState(const TDeskStatePayload& state);
 std::optional<TDeskStatePayload> DecodeState(std::string_view payload, std::string* why = nullptr);

@@ -61,7 +61,9 @@
     X(TextStationTripsTile, 811)      /* the count follows */                                     \
     X(TextStationFaultsTile, 812)     /* the malfunctions that hold follow */                     \
     X(TextStationSinceTile, 813)      /* the time since the desk's last line follows */           \
-    X(TextStationNoOffer, 814)
+    X(TextStationNoOffer, 814)                                                                    \
+    X(TextStationScoreTile, 965)      /* the score in per cent follows */                         \
+    X(TextStationOpenTile, 966)       /* the open criteria follow */
 // clang-format on
 
 REACTOR_CLASS_TEXTS(REACTOR_TEXT_NAME)

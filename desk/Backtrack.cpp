@@ -58,7 +58,11 @@ bool TForm1::BacktrackTo(std::size_t index, bool freeze) {
         TellBlocked(DeskText(TextBacktrackWaits));
         return false;
     }
+    if (LessonForbids(true)) return false;
     const QString from = QString::fromStdString(FDeskClock->TimeOfDay());
+    // The assessment keeps each backtrack taken: the record is not the run's
+    // state, so the restore leaves it.
+    if (FAssessment) FAssessment->Record.BacktrackMs.push_back(FDeskClock->Now() - FLessonStartMs);
     const TDeskState moment = FMoments[index];
     FMoments.erase(FMoments.begin() + static_cast<std::ptrdiff_t>(index) + 1, FMoments.end());
     RestoreState(moment);
@@ -74,6 +78,7 @@ void TForm1::Backtrack1Click() {
         TellBlocked(DeskText(TextBacktrackWaits));
         return;
     }
+    if (LessonForbids(true)) return;
     QDialog dialog(this);
     dialog.setWindowTitle(DeskText(TextBacktrackCaption));
     auto* layout = new QVBoxLayout(&dialog);

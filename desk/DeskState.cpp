@@ -101,6 +101,7 @@ TDeskState TForm1::CaptureState() const {
         s.LessonStartMs = FLessonStartMs;
         s.Lesson = FLesson->Progress();
     }
+    if (FAssessment) s.Assessment = FAssessment->Assessor.Progress();
     s.Awaiting = FAwaiting;
     s.Warnings = FWarnings;
 
@@ -181,6 +182,11 @@ void TForm1::RestoreProgress(const TDeskState& s) {
     if (FLesson)
         FLesson->SetProgress(s.LessonPlays && s.LessonStartMs == FLessonStartMs ? s.Lesson
                                                                                 : TLessonProgress());
+    if (FAssessment)
+        FAssessment->Assessor.SetProgress(s.LessonPlays && s.LessonStartMs == FLessonStartMs
+                                              ? s.Assessment
+                                              : std::vector<TCriterionProgress>());
+    ShowCriteria();
     FAwaiting = s.Awaiting;
     // The windows that show the run repaint from it: no line or reading of
     // the part taken back stays in sight.

@@ -21,6 +21,7 @@
 #include "controls/RodState.h"
 #include "desk/Guidance.h"
 #include "desk/RunRecords.h"
+#include "lessons/Criteria.h"
 #include "lessons/Lesson.h"
 #include "model/Futas.h"
 #include "platform/DeskClock.h"
@@ -121,6 +122,7 @@ struct TDeskState {
     bool LessonPlays = false;
     std::int64_t LessonStartMs = 0;
     TLessonProgress Lesson;
+    std::vector<TCriterionProgress> Assessment; // the lesson's criteria, weighed so far
     // Faults begun that the student has not answered yet: when, and the name.
     std::vector<std::pair<std::int64_t, std::string>> Awaiting;
     // The warnings before a trip that are on.

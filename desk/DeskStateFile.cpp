@@ -27,6 +27,7 @@ bool TForm1::StartFromState(const TDeskState& state) {
     s.LessonPlays = FLesson != nullptr;
     s.LessonStartMs = FLessonStartMs;
     if (FLesson) s.Lesson = FLesson->Progress();
+    if (FAssessment) s.Assessment = FAssessment->Assessor.Progress();
     s.Awaiting.clear();
     RestoreState(s);
     const std::int64_t ms = ParseTimeOfDay(s.TimeOfDay);
@@ -57,6 +58,7 @@ bool TForm1::OpenStateFile(const std::string& path, bool ask, std::string* refus
         TellBlocked(DeskText(TextBacktrackWaits));
         return false;
     }
+    if (LessonForbids(false)) return false;
     const TStateRead read = ReadStateFile(path);
     const QString file = QString::fromStdString(path);
     if (!read.Ok) {
@@ -78,6 +80,7 @@ bool TForm1::OpenStateFile(const std::string& path, bool ask, std::string* refus
     if (ask && !HistoryList.empty() && !NewRunQuery(DeskText(TextOpenStateCaption).toStdString()))
         return false;
     if (WaitsRunning() != 0 || !StartFromState(read.State)) return false;
+    if (FAssessment) ++FAssessment->Record.StatesOpened;
     AddMessage(DeskText(TextRunFromState).arg(file), TTrendMarkKind::Other);
     return true;
 }

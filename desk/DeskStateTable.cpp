@@ -382,6 +382,8 @@ std::vector<TStateField> TForm1::MakeStateFields() {
         "", "when the lesson began", progress, [](S& s) -> std::int64_t& { return s.LessonStartMs; },
         withLesson);
     t.Part("", "how far the lesson has come", progress, [](S& s) -> TLessonProgress& { return s.Lesson; });
+    t.Part("", "the lesson's criteria, weighed so far", progress,
+           [](S& s) -> std::vector<TCriterionProgress>& { return s.Assessment; });
     t.Part("", "the faults the student has not answered", progress,
            [](S& s) -> std::vector<std::pair<std::int64_t, std::string>>& { return s.Awaiting; });
     t.Part("", "the warnings before a trip", progress, [](S& s) -> TTripWarnings& { return s.Warnings; });

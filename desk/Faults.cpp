@@ -92,6 +92,7 @@ bool TForm1::ApplyFault(const TFaultAction& action) {
     const QString name = FaultName(named);
     AddInstructorLine(DeskText(on ? TextFaultBegins : TextFaultEnds) + QStringLiteral(": ") + name);
     if (on) FAwaiting.emplace_back(FDeskClock->Now(), name.toStdString());
+    if (on) AssessmentEvent(TCriterionEvent::Fault, &f);
     if (on && action.Tell) AddMessage(name, TTrendMarkKind::Other);
 
     switch (f.Kind) {
@@ -143,6 +144,7 @@ bool TForm1::ApplyFault(const TFaultAction& action) {
 void TForm1::StartLesson(const TLesson& lesson, const std::string& name) {
     FLesson = std::make_unique<TLessonRunner>(lesson);
     FLessonStartMs = FDeskClock->Now();
+    StartAssessment(lesson, name);
     AddInstructorLine(DeskText(TextLessonStarted) + QLatin1Char(' ') + QString::fromStdString(name));
 }
 
@@ -161,7 +163,13 @@ void TForm1::LessonTick() {
         r.RodStatus[static_cast<std::size_t>(i)] = RodOf(i)->Status();
     }
     r.Tripped = Tripped();
+    r.Auto = AutoRod->Auto();
     for (const TFaultAction* action : FLesson->Tick(r)) ApplyFault(*action);
+    // Criteria read the true values: a failed meter does not excuse the student.
+    if (FAssessment) {
+        FAssessment->Assessor.Tick(r);
+        ShowCriteria();
+    }
 }
 
 bool TForm1::OpenLessonFile(const std::string& path, const std::function<bool()>& keepRun,
@@ -264,7 +272,10 @@ void TForm1::OperatorActed() {
 }
 
 void TForm1::InstructorClick() {
-    if (InstructorForm == nullptr) InstructorForm = new TInstructorForm(*this);
+    if (InstructorForm == nullptr) {
+        InstructorForm = new TInstructorForm(*this);
+        ShowCriteria();
+    }
     InstructorForm->show();
     InstructorForm->raise();
 }

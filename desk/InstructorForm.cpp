@@ -1,6 +1,7 @@
 #include "desk/InstructorForm.h"
 
 #include "controls/CntRod.h"
+#include "desk/CriteriaView.h"
 #include "desk/Main.h"
 #include "lessons/LessonTexts.h"
 #include "platform/NumberFormat.h"
@@ -49,6 +50,8 @@ TInstructorForm::TInstructorForm(TForm1& desk)
     grid->addWidget(Faults, 4, 0, 1, 3);
     grid->addWidget(FLinesLabel, 5, 0, 1, 3);
     grid->addWidget(Lines, 6, 0, 1, 3);
+    Criteria = new TCriteriaView(true, this);
+    grid->addWidget(Criteria, 7, 0, 1, 3);
     grid->setRowStretch(6, 1);
     resize(520, 480);
 
@@ -75,6 +78,7 @@ void TInstructorForm::SetTexts() {
     FValueLabel->setText(DeskText(TextValueLabel));
     FLinesLabel->setText(DeskText(TextInstructorLines));
     SpringButton->setText(DeskText(TextSpringFault));
+    Criteria->SetTexts();
     ClearButton->setText(DeskText(TextClearFault));
     const int index = FaultBox->currentIndex();
     FaultBox->clear();

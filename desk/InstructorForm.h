@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class TCriteriaView;
 class TForm1;
 struct TFaultChoice;
 
@@ -31,6 +32,8 @@ public:
     QPushButton* ClearButton;
     QLabel* Faults;
     QPlainTextEdit* Lines;
+    // The lesson's criteria, the hidden ones too.
+    TCriteriaView* Criteria;
     // Springs (or clears) the chosen fault; false when the value does not
     // read or the desk had nothing to do.
     bool Spring(bool clear);

@@ -5,6 +5,7 @@
 #include "controls/CntRod.h"
 #include "desk/Main.h"
 #include "lab/LabTexts.h"
+#include "lab/qt/DropRodDialog.h"
 #include "lab/qt/LabForm.h"
 #include "lab/qt/LabText.h"
 #include "lab/qt/MeterForm.h"
@@ -12,13 +13,17 @@
 #include "model/Futas.h"
 #include "model/Outputfv.h"
 #include "model/ReData.h"
+#include "platform/OutputFile.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/LangText.h"
 #include "texts/qt/DeskText.h"
 #include "trends/TrendForm.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QScreen>
+
+#include <cerrno>
 
 namespace {
 
@@ -99,6 +104,29 @@ void TForm1::TakeLabReading(const std::string& note, int seconds) {
     if (LabForm != nullptr) LabForm->ShowReadings();
 }
 
+void TForm1::DropRod1Click() {
+    if (DropDialog == nullptr) {
+        DropDialog = new TDropRodDialog(this);
+        DropDialog->OnDrop = [this](int rod) { DropSafetyRod(rod); };
+    }
+    DropDialog->SetTexts();
+    DropDialog->open();
+}
+
+// The rod falls as at a SCRAM, with no trip, no lamp and the source left where
+// it is. Refused while frozen or tripped, and for a rod already in or
+// dropping; true when the rod was dropped.
+bool TForm1::DropSafetyRod(int rod) {
+    if (FrozenRefuses()) return false;
+    if (rod < 0 || rod > 1 || Tripped()) return false;
+    TCntrlRod* const safety = rod == 0 ? BV1 : BV2;
+    if (safety->Position() <= 0 || safety->Scram()) return false;
+    FLab.Drop(rod, safety->Position(), FClock.TimeOfDay());
+    safety->SetScram(true);
+    AddMessage(DeskText(TextLabDropped) + DeskText(rod == 0 ? TextLabSafetyRod1 : TextLabSafetyRod2));
+    return true;
+}
+
 void TForm1::LabTick() {
     if (MeterForm != nullptr && MeterForm->isVisible()) MeterForm->ShowReading();
 }
@@ -107,17 +135,39 @@ void TForm1::SetLabTexts() {
     Lab1->setTitle(DeskText(TextLabMenu));
     Meter1->setText(DeskText(TextLabMeterMenu));
     Readings1->setText(DeskText(TextLabReadingsMenu));
+    DropRod1->setText(DeskText(TextLabDropMenu));
+    if (DropDialog != nullptr) DropDialog->SetTexts();
     if (MeterForm != nullptr) MeterForm->SetTexts();
     if (LabForm != nullptr) LabForm->SetTexts();
 }
 
-void TForm1::SaveLabFile(const std::string& resultsPath) {
+// Through the rule of every written file; chosen: the results went where the
+// desk chose, so an earlier lab file there goes only on the operator's yes.
+void TForm1::SaveLabFile(const std::string& resultsPath, bool chosen) {
     FSavedPath = resultsPath;
     if (!FLab.Used()) return;
     const std::string path = LabFilePath(resultsPath);
     FLab.SetRodCurves({TLabRodCurve{BV1->MaxErt()}, TLabRodCurve{BV2->MaxErt()},
                        TLabRodCurve{ManRod->MaxErt()}, TLabRodCurve{AutoRod->MaxErt()}});
-    const TWriteTextResult written = WriteLabFile(path, FLab.File());
+    // Never over the run's inputs or the results just written; over an
+    // earlier file as the results file may be replaced, or, in the desk's own
+    // folder, when the operator says so.
+    TOutputRule rule{ResultsInputs, chosen ? false : ReplaceResults};
+    rule.Inputs.push_back({resultsPath, "the results file"});
+    if (chosen && CheckOutput(path, rule).Refusal == TOutputRefusal::Exists) {
+        constexpr std::uint16_t YesNo = 4;
+        if (AskOperator(LangText(TextLabReplaceFile) + "\n" + path, LangText(TextLabFileExists), YesNo) !=
+            TMsgResult::Yes)
+            return;
+        rule.Replace = true;
+    }
+    const TOutputResult written = WriteOutputFile(path, LabFileText(FLab.File()), rule);
+    if (written.Ok || !SaveUi.ShowError) return;
     // The results are saved; the operator hears that the lab file is not.
-    if (!written.Ok && SaveUi.ShowError) SaveUi.ShowError(this, path, written);
+    TWriteTextResult failed;
+    failed.Errno = written.Refusal == TOutputRefusal::None       ? written.Errno
+                   : written.Refusal == TOutputRefusal::ReadOnly ? EACCES
+                                                                 : EEXIST;
+    failed.Error = written.Refusal == TOutputRefusal::Exists ? written.Error + "; it is kept" : written.Error;
+    SaveUi.ShowError(this, path, failed);
 }

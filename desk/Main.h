@@ -27,6 +27,7 @@
 // The desk's look (colours, faces, texts) is platform/qt/DeskLook.h; the
 // up-down spin boxes are controls/UpDown.h.
 
+#include "desk/DeskAssessment.h"
 #include "desk/DeskState.h"
 #include "desk/Guidance.h"
 #include "desk/StateFields.h"
@@ -57,6 +58,7 @@
 class QAction;
 class QCloseEvent;
 class QDialog;
+class QDockWidget;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -64,7 +66,9 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class TCntrlRod;
+class TCriteriaView;
 class TLabForm;
+class TDropRodDialog;
 class TMeterForm;
 class TMuszer;
 class TPanel;
@@ -341,12 +345,16 @@ public:
     QString MarkLabFit(double from, double to);
     // A reading now: the rods, the power over the last seconds, the marked fit.
     void TakeLabReading(const std::string& note, int seconds);
+    // The Lab menu's dialog (not blocking) and the drop of a safety rod (0, 1) alone (Lab.cpp).
+    void DropRod1Click();
+    bool DropSafetyRod(int rod);
     // The windows once opened; null before.
     TMeterForm* MeterForm = nullptr;
     TLabForm* LabForm = nullptr;
     QMenu* Lab1 = nullptr;
     QAction* Meter1 = nullptr;
-    QAction* Readings1 = nullptr;
+    QAction *Readings1 = nullptr, *DropRod1 = nullptr;
+    TDropRodDialog* DropDialog = nullptr;
     // Where the last results file went (empty before one was written).
     const std::string& SavedResultsPath() const { return FSavedPath; }
     // ---- Lessons and malfunctions ----
@@ -360,6 +368,15 @@ public:
     // Plays the lesson's faults and conditions from this moment on, its
     // times counted from here; name is told in the instructor's line.
     void StartLesson(const TLesson& lesson, const std::string& name);
+    // The lesson's assessment (null: a lesson without criteria, or none), its
+    // file's text at this moment, and that file beside the results file.
+    const TDeskAssessment* Assessment() const { return FAssessment.get(); }
+    std::string AssessmentFileText() const;
+    void SaveAssessmentFile(const std::string& resultsPath, bool replace);
+    // The criteria beside the desk and in the instructor's window, as they stand.
+    void ShowCriteria();
+    QDockWidget* CriteriaDock = nullptr;
+    TCriteriaView* CriteriaView = nullptr;
     // Reads a lesson file and starts it; a file that cannot be taken is told
     // in a box with its line and reason, and the desk runs on as it was. A
     // lesson with initial conditions starts a new run: the run so far is
@@ -580,8 +597,8 @@ private:
     // Declared after FLab, which it refers to.
     TRunRecords FRecords{HistoryList, FLab};
     std::string FSavedPath;
-    // Writes the lab file beside the results file at path when the lab was used.
-    void SaveLabFile(const std::string& resultsPath);
+    // Writes the lab file beside the results file when the lab was used (chosen: in the desk's own folder).
+    void SaveLabFile(const std::string& resultsPath, bool chosen);
     // The lab's windows after a tick.
     void LabTick();
     // The lab's menu and windows in the chosen language.
@@ -600,6 +617,13 @@ private:
     double FInletSetting = 0.0;
     // The lesson that plays, with the desk time it began at.
     std::unique_ptr<TLessonRunner> FLesson;
+    std::unique_ptr<TDeskAssessment> FAssessment;
+    void StartAssessment(const TLesson& lesson, const std::string& name);
+    void AssessmentEvent(TCriterionEvent event, const TFault* fault = nullptr);
+    // Whether the lesson forbids the backtrack (or Open state), told in the
+    // status line.
+    bool LessonForbids(bool backtrack);
+    QString AssessmentWarning() const;
     std::int64_t FLessonStartMs = 0; // desk time when the lesson began
     // Faults begun that the student has not answered yet: when, and the name.
     std::vector<std::pair<std::int64_t, std::string>> FAwaiting;

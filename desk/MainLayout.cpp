@@ -194,10 +194,12 @@ void TForm1::BuildControls() {
     Lab1 = menu->addMenu(QStringLiteral("Lab"));
     Meter1 = Lab1->addAction(QStringLiteral("Reactivity meter"));
     Readings1 = Lab1->addAction(QStringLiteral("Lab readings"));
+    DropRod1 = Lab1->addAction(QStringLiteral("Drop rod…"));
     OpenLesson1 = menu->addAction(QStringLiteral("Open lesson"));
     Help1 = menu->addAction(QStringLiteral("Help"));
     connect(Meter1, &QAction::triggered, this, &TForm1::Meter1Click);
     connect(Readings1, &QAction::triggered, this, &TForm1::Readings1Click);
+    connect(DropRod1, &QAction::triggered, this, &TForm1::DropRod1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(Help1, &QAction::triggered, this, &TForm1::Help1Click);
     connect(Trend1, &QAction::triggered, this, &TForm1::Trend1Click);

@@ -92,6 +92,7 @@ void TForm1::Trip(int reason) {
     // One SCRAM per trip: while the lamp is red a condition that holds
     // starts no new SCRAM and writes no line; after the reset it trips once.
     if (Tripped()) return;
+    AssessmentEvent(reason == 0 ? TCriterionEvent::Scram : TCriterionEvent::Trip);
     BitBtn1->setProperty("Tag", reason);
     DoScram();
 }

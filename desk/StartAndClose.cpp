@@ -165,7 +165,8 @@ bool TForm1::SaveResults() {
         std::string written;
         const bool saved =
             ::SaveResults(this, where.ResultsFolder, Identifier, HistoryList, lines, SaveUi, &written);
-        if (!written.empty()) SaveLabFile(written);
+        if (!written.empty()) SaveLabFile(written, true);
+        if (!written.empty()) SaveAssessmentFile(written, true);
         return saved;
     }
     // A path of the caller's own (a script's results): written there or not at
@@ -186,6 +187,7 @@ bool TForm1::SaveResults() {
     const TWriteTextResult result =
         WriteResultsFile(ResultsPath, ResultsHeadingsFromLanguage(), Identifier, HistoryList, lines());
     if (!result.Ok && SaveUi.ShowError) SaveUi.ShowError(this, ResultsPath, result);
-    if (result.Ok) SaveLabFile(ResultsPath);
+    if (result.Ok) SaveLabFile(ResultsPath, false);
+    if (result.Ok) SaveAssessmentFile(ResultsPath, ReplaceResults);
     return result.Ok;
 }

@@ -103,6 +103,7 @@ void TForm1::ShowStatusLine() {
     QStringList shown;
     for (std::size_t w = 0; w < WarningCount; ++w)
         if (FWarnings.Active(static_cast<TWarning>(w))) shown.append(DeskText(WarningText[w]));
+    if (const QString near = AssessmentWarning(); !near.isEmpty()) shown.append(near);
     SetTextIfChanged(StatusWarning, shown.join(QStringLiteral("  ·  ")));
     if (StatusWarning->isVisibleTo(statusBar()) == shown.isEmpty())
         StatusWarning->setVisible(!shown.isEmpty());

@@ -6,6 +6,7 @@
 #include "desk/Main.h"
 #include "desk/StateFile.h"
 #include "dialogs/ResultsSave.h"
+#include "lab/qt/DropRodDialog.h"
 #include "lab/qt/LabForm.h"
 #include "model/ReData.h"
 #include "platform/DeskClock.h"
@@ -104,6 +105,8 @@ std::string ActionName(const TScriptAction& a) {
         return "lab fit " + std::to_string(a.Position);
     case TActionKind::LabReading:
         return "lab reading " + std::to_string(a.Position) + (a.Note.empty() ? "" : " " + a.Note);
+    case TActionKind::LabDrop:
+        return a.Rod == TRodName::BV1 ? "lab drop BV1" : "lab drop BV2";
     case TActionKind::Rate:
         return "rate " + std::to_string(a.Position);
     case TActionKind::Freeze:
@@ -209,6 +212,13 @@ TActionOutcome TDeskDriver::Do(const TScriptAction& a) {
         FDesk.LabForm->NoteEdit()->setText(QString::fromStdString(a.Note));
         return Click(FDesk.LabForm->TakeButton());
     }
+    case TActionKind::LabDrop: {
+        // The Lab menu's dialog, its rod chosen and OK pressed.
+        FDesk.DropRod1->trigger();
+        if (FDesk.DropDialog == nullptr || !FDesk.DropDialog->isVisible()) return TActionOutcome::Ignored;
+        FDesk.DropDialog->RodBox()->setCurrentIndex(a.Rod == TRodName::BV1 ? 0 : 1);
+        return Click(FDesk.DropDialog->OkButton());
+    }
     case TActionKind::Rate:
         for (std::size_t i = 0; i < FDesk.RateItems.size(); ++i)
             if (DeskClock::Rates[i] == a.Position) {
@@ -261,17 +271,20 @@ bool TDeskDriver::WriteResults() {
     FDesk.ResultsPath = FResultsPath;
     FTold->clear();
     // A run without a record writes nothing, and that is no failure.
-    if (HistoryList.empty()) {
+    if (HistoryList.empty() || WritesNothing) {
         FSaved = false;
         FSaveError.clear();
         return true;
     }
     FSaved = FDesk.SaveResults();
     FSaveError = FSaved ? std::string() : FTold->empty() ? "the desk's writer failed" : *FTold;
+    // Saved, the only error told is the lab file's.
+    FLabError = FSaved ? *FTold : std::string();
     return FSaved;
 }
 
 TActionOutcome TDeskDriver::Close(TCloseAnswer answer) {
+    if (WritesNothing && answer == TCloseAnswer::Yes) answer = TCloseAnswer::No;
     if (OnLiveClick) OnLiveClick(*FAction);
     // The menu item Exit1, as the operator closes the window, and the
     // answer to the closing question.
@@ -287,6 +300,7 @@ TActionOutcome TDeskDriver::Close(TCloseAnswer answer) {
         return TActionOutcome::SaveFailed;
     }
     FSaved = answer == TCloseAnswer::Yes && hadRecords;
+    FLabError = FSaved ? *FTold : std::string();
     FEnded = true;
     // The program ends: every wait returns, as when the event loop quits.
     FClock.SetQuitting(true);

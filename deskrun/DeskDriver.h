@@ -82,6 +82,9 @@ public:
     // Whether the run's results were written, and the reason when writing failed.
     bool Saved() const { return FSaved; }
     const std::string& SaveError() const { return FSaveError; }
+    // With the results saved: why the lab file beside them was not (empty
+    // when it was, or when the lab was not used).
+    const std::string& LabError() const { return FLabError; }
     const std::string& ResultsPath() const { return FResultsPath; }
     // The last state file that could not be written, and why.
     const std::string& StateError() const { return FStateError; }
@@ -90,6 +93,9 @@ public:
     // What a state file may not be written over (the run's inputs), and
     // whether it may replace an earlier file (--force).
     TOutputRule OutputRule;
+    // The run writes no results file (an assessment alone): the end and a
+    // close keep nothing, as a close without saving does.
+    bool WritesNothing = false;
     TForm1& Desk() const { return FDesk; }
 
     // Writes the results file of the run as it stands, with the desk's writer;
@@ -115,6 +121,7 @@ private:
     bool FEnded = false;
     bool FSaved = false;
     std::string FSaveError;
+    std::string FLabError;
     std::string FStateError;
     // What the desk's writer told of its last failure.
     std::shared_ptr<std::string> FTold = std::make_shared<std::string>();

@@ -335,5 +335,8 @@ TLabAnalysis AnalyseRun(const TResultsFile& results, const TLabFile* lab, const 
         analysis.Temperature = TemperatureCoefficient(results, lab->Readings);
         if (analysis.CalibratedRod >= 0) TrueWorth(*lab, analysis);
     }
+    if (lab)
+        for (const TLabDrop& drop : lab->Drops)
+            analysis.Drops.push_back(MeasureDrop(drop, *lab, analysis.Data, &results));
     return analysis;
 }

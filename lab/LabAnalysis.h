@@ -9,6 +9,7 @@
 #include "lab/InverseMultiplication.h"
 #include "lab/LabFile.h"
 #include "lab/PeriodFit.h"
+#include "lab/RodDrop.h"
 #include "lab/RodWorth.h"
 #include "results/ResultsFile.h"
 
@@ -76,6 +77,8 @@ struct TLabAnalysis {
     // The first two readings in a row whose inlet temperatures differ by
     // 1 degC or more under automatic control.
     TTemperatureCoefficient Temperature;
+    // The rods dropped alone for their worth (from the lab file).
+    std::vector<TDropMeasurement> Drops;
 };
 
 // The temperature coefficient of a run's readings (see TTemperatureCoefficient).

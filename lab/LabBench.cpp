@@ -13,9 +13,10 @@ void TLabBench::Point(double x, double power, double slope, double rho, const TH
         FMeter.emplace(FData);
     }
     // The step's first point is the moment the last one ended.
-    if (!FPointsSeen || x <= FPointX)
+    if (!FPointsSeen || x <= FPointX) {
         FMeter->Advance(0.0, power);
-    else
+        DropTickAt(power, rho);
+    } else
         FMeter->Advance(x - FPointX, power);
     FPointsSeen = true;
     FPointX = x;
@@ -35,10 +36,12 @@ void TLabBench::Tick(double power, double rhoTotal, const THistoryList& history)
         FData = LoadedDelayedData();
         FMeter.emplace(FData);
     }
-    if (FPointsSeen)
+    if (FPointsSeen) {
         FMeter->ReadAt(FPointPower, FPointSlope);
-    else
+    } else {
         FMeter->Sample(power);
+        DropTickAt(power, rhoTotal);
+    }
     FPointsSeen = false;
     FPointX = 0.0;
     // A history started afresh: its records are counted from its start.
@@ -115,6 +118,23 @@ const TLabReading& TLabBench::TakeReading(const std::string& time, const std::ar
     return FReadings.back();
 }
 
+void TLabBench::Drop(int rod, int from, const std::string& time) {
+    FUsed = true;
+    FDrops.push_back(TLabDrop{time, rod, from, {}});
+    FDrops.back().Ticks.reserve(static_cast<std::size_t>(DropEveryTickSeconds * 10 + 60));
+    FDropTick = 0;
+}
+
+void TLabBench::DropTickAt(double power, double rho) {
+    if (FDropTick < 0 || FDrops.empty()) return;
+    const int tick = FDropTick++;
+    // Every tick while the power falls fast, then one a second.
+    if (tick >= DropEveryTickSeconds * 10 && tick % 10 != 0) return;
+    // Tenths of a second written from the count, so that the times are exact.
+    FDrops.back().Ticks.push_back(TLabDropTick{tick / 10 + (tick % 10) / 10.0, power, rho});
+    if (tick >= DropSeriesSeconds * 10) FDropTick = -1;
+}
+
 TLabAnalysis TLabBench::ReadingsAnalysis() const {
     TLabAnalysis analysis;
     analysis.Data = FData;
@@ -130,11 +150,14 @@ TLabFile TLabBench::File() const {
     file.Rods = FRods;
     file.Rho.assign(FRho.begin(), FRho.end());
     file.Readings = FReadings;
+    file.Drops = FDrops;
     return file;
 }
 
 TLabMoment TLabBench::Moment() const {
-    return {FMeter, FFit, FRecorded, FReadings.size()};
+    return {FMeter,           FFit,          FRecorded,
+            FReadings.size(), FDrops.size(), FDrops.empty() ? 0 : FDrops.back().Ticks.size(),
+            FDropTick};
 }
 
 void TLabBench::BackTo(const TLabMoment& moment) {
@@ -147,6 +170,11 @@ void TLabBench::BackTo(const TLabMoment& moment) {
         FRecorded = moment.Recorded;
     }
     if (moment.Readings < FReadings.size()) FReadings.resize(moment.Readings);
+    // A drop after the moment goes; the one that ran then keeps its ticks up to it.
+    if (moment.Drops < FDrops.size()) FDrops.resize(moment.Drops);
+    if (!FDrops.empty() && moment.DropTicks < FDrops.back().Ticks.size())
+        FDrops.back().Ticks.resize(moment.DropTicks);
+    FDropTick = moment.DropTick;
 }
 
 bool TMarkedFit::operator==(const TMarkedFit& o) const {
@@ -166,4 +194,6 @@ void TLabBench::ClearRun() {
     FRho.clear();
     FRecorded = 0;
     FReadings.clear();
+    FDrops.clear();
+    FDropTick = -1;
 }

@@ -43,6 +43,10 @@ struct TLabMoment {
     std::optional<TMarkedFit> Fit;
     std::size_t Recorded = 0; // history records that had their rho line
     std::size_t Readings = 0;
+    // The drops so far, the last one's ticks, and its series' next tick
+    // (-1 once the series has ended).
+    std::size_t Drops = 0, DropTicks = 0;
+    int DropTick = -1;
     bool operator==(const TLabMoment&) const = default;
 };
 
@@ -87,6 +91,11 @@ public:
     const TLabReading& TakeReading(const std::string& time, const std::array<int, 4>& positions,
                                    const THistoryList& history, int seconds, const std::string& note);
     const std::vector<TLabReading>& Readings() const { return FReadings; }
+    // A rod dropped alone (0..3 as in a reading's positions) from position
+    // from at time (hh:mm:ss): the drop's series starts at the next tick.
+    void Drop(int rod, int from, const std::string& time);
+    const std::vector<TLabDrop>& Drops() const { return FDrops; }
+
     // The approach to critical and the worth steps of the readings so far.
     TLabAnalysis ReadingsAnalysis() const;
 
@@ -115,6 +124,9 @@ private:
     std::vector<TLabReading> FReadings;
     std::array<TLabRodCurve, 4> FRods = DeskRodCurves;
     bool FUsed = false;
+    std::vector<TLabDrop> FDrops;
+    int FDropTick = -1; // the series' next tick; -1 when no series runs
+    void DropTickAt(double power, double rho);
     // The step's points of the tick under way.
     bool FPointsSeen = false;
     double FPointX = 0.0, FPointPower = 0.0, FPointSlope = 0.0;

@@ -166,6 +166,24 @@ std::string LabFileText(const TLabFile& file) {
         AppendNote(out, r.Note);
         out += Crlf;
     }
+    for (const TLabDrop& d : file.Drops) {
+        out += "drop,";
+        out += d.Time;
+        out += ',';
+        out += LabRodNames[d.Rod >= 0 && d.Rod < 4 ? d.Rod : 0];
+        out += ',';
+        out += std::to_string(d.From);
+        out += Crlf;
+        for (const TLabDropTick& t : d.Ticks) {
+            out += "tick,";
+            AppendReal(out, t.Time);
+            out += ',';
+            AppendReal(out, t.Power);
+            out += ',';
+            AppendReal(out, t.Rho);
+            out += Crlf;
+        }
+    }
     return out;
 }
 
@@ -311,6 +329,29 @@ TLabParse ParseLabText(std::string_view text) {
             }
             r.Note = fields[10];
             parse.File.Readings.push_back(std::move(r));
+        } else if (kind == "drop" && parse.File.Version >= 2) {
+            TLabDrop d;
+            if (!count(4) || !time(1)) return refuse(number, why);
+            while (d.Rod < 4 && fields[2] != LabRodNames[d.Rod]) ++d.Rod;
+            if (d.Rod == 4)
+                return refuse(number, "the rod " + Quoted(fields[2]) + " is not SR1, SR2, MAN or AUTO");
+            if (!integer(3, "the position", d.From)) return refuse(number, why);
+            if (d.From < 0 || d.From > 600)
+                return refuse(number, "the position " + Quoted(fields[3]) + " is not within 0..600");
+            d.Time = fields[1];
+            parse.File.Drops.push_back(std::move(d));
+        } else if (kind == "tick" && parse.File.Version >= 2) {
+            TLabDropTick t;
+            if (!count(4) || !real(1, "the time", t.Time) || !real(2, "the power", t.Power) ||
+                !real(3, "the reactivity", t.Rho))
+                return refuse(number, why);
+            if (parse.File.Drops.empty()) return refuse(number, "a tick line before any drop line");
+            std::vector<TLabDropTick>& ticks = parse.File.Drops.back().Ticks;
+            if (t.Time < 0 || (!ticks.empty() && !(t.Time > ticks.back().Time)))
+                return refuse(number,
+                              "the time " + Quoted(fields[1]) + " is not after the drop's tick before it");
+            if (t.Power < 0) return refuse(number, "the power must not be negative");
+            ticks.push_back(t);
         } else {
             return refuse(number, "unknown kind of line " + Quoted(kind));
         }

@@ -16,6 +16,10 @@
 //                                               the e-folding period (s) and the reactivity ($)
 //                                               of the marked fit, empty when there was none,
 //                                               and the student's note
+//   drop,hh:mm:ss,ROD,FROM                      a rod dropped alone from position FROM (steps)
+//   tick,SECONDS,POWER,RHO                      a point of the drop's series, SECONDS after the
+//                                               start of the first tick after the command: the
+//                                               power (W) and the model's total reactivity ($)
 //
 // Fields are separated by commas; a note that holds a comma, a quote or a line
 // break, or begins or ends with a blank, is quoted, its quotes doubled, and a
@@ -71,6 +75,28 @@ struct TLabReading {
     std::string Note;
 };
 
+// A point of a drop's series: the start of one desk tick.
+struct TLabDropTick {
+    double Time = 0.0;  // s after the series' first tick
+    double Power = 0.0; // W
+    double Rho = 0.0;   // $, the model's total reactivity
+};
+
+// A rod dropped alone for the measurement of its worth: the command's time
+// of day, the rod (0..3 in the order of LabRodNames) and the position it fell
+// from, and the series of the ticks from the first after the command on:
+// every tick for DropEveryTickSeconds, then every tenth, until
+// DropSeriesSeconds (or the run's end, or the next drop).
+struct TLabDrop {
+    std::string Time; // hh:mm:ss
+    int Rod = 0;
+    int From = 0;
+    std::vector<TLabDropTick> Ticks;
+};
+
+inline constexpr int DropEveryTickSeconds = 60;
+inline constexpr int DropSeriesSeconds = 900;
+
 struct TLabFile {
     int Version = LabFileVersion; // as read; the writer writes LabFileVersion
     int DataSet = 1;
@@ -79,6 +105,7 @@ struct TLabFile {
     std::array<TLabRodCurve, 4> Rods = DeskRodCurves;
     std::vector<TLabRho> Rho;
     std::vector<TLabReading> Readings;
+    std::vector<TLabDrop> Drops;
 };
 
 // The lab file's path for a results file's: "name.txt" -> "name_lab.csv"
@@ -105,7 +132,9 @@ struct TLabParse {
 // unknown kind of record, a wrong number of fields, a time that is not
 // hh:mm:ss, a number that does not read, a data set outside 1..3, a second
 // "delayed neutrons" line, a rod line of an unknown rod or twice, and a text
-// cut short (no line end at the end). What it quotes of the file is at most
+// cut short (no line end at the end), a drop of a position outside 0..600,
+// a tick line before any drop line, and a tick whose time is negative or not
+// after the one before it. What it quotes of the file is at most
 // 80 characters.
 TLabParse ParseLabText(std::string_view text);
 // Reads a regular file of at most MaxLabFileBytes and parses it.

@@ -301,6 +301,63 @@ TLabReportDocument LabReport(const std::string& fileName, const TResultsFile& re
         row(HtmlWords(TextReportAfter), t.InletAfter, t.FuelAfter, t.CoolantAfter, t.AutoAfter);
         h += "</table>\n<p>" + HtmlWords(TextReportCoefficient, {Num(t.Coefficient, 4)}) + "</p>\n";
     }
+
+    for (std::size_t d = 0; d < analysis.Drops.size(); ++d) {
+        const TDropMeasurement& m = analysis.Drops[d];
+        const std::string rod = RodNames[m.Rod >= 0 && m.Rod < 4 ? m.Rod : 0];
+        h += "<h2>" + HtmlWords(TextReportDropHeading, {rod}) + "</h2>\n<p>" +
+             HtmlWords(TextReportDropAt,
+                       {rod, m.Time, std::to_string(m.From), Num(m.Power0, 5), Fixed(m.SteadyFor, 0)}) +
+             "</p>\n";
+        if (!m.SourceOut) h += "<p>" + HtmlWords(TextReportDropSourceIn) + "</p>\n";
+        if (m.SteadyFor < DropSteadySeconds) h += "<p>" + HtmlWords(TextReportDropNotSteady) + "</p>\n";
+        h += "<p>" +
+             HtmlWords(TextReportDropTrue,
+                       {std::to_string(m.From), Fixed(m.TrueWorth, 4), Fixed(m.ModelFall, 4)}) +
+             "</p>\n";
+        if (!m.Ok) continue;
+        const auto percent = [&](double worth) {
+            return m.TrueWorth != 0 ? Fixed(100.0 * (worth - m.TrueWorth) / m.TrueWorth, 2) : std::string();
+        };
+        if (m.IntegralOk)
+            h += "<p>" +
+                 HtmlWords(TextReportDropIntegral,
+                           {Fixed(m.Integrated, 1), Num(m.Integral, 5), Num(m.Tail, 3), Num(m.TailPeriod, 4),
+                            Fixed(m.IntegralWorth, 4), Fixed(m.IntegralWorth - m.TrueWorth, 4),
+                            percent(m.IntegralWorth)}) +
+                 "</p>\n";
+        else
+            h += "<p>" + HtmlWords(TextReportDropTooShort, {Fixed(m.Integrated, 1)}) + "</p>\n";
+        h += "<p>" +
+             HtmlWords(TextReportDropPrompt,
+                       {Num(m.PromptPower, 5), Fixed(m.PromptWorth, 4), Fixed(m.PromptWorth - m.TrueWorth, 4),
+                        percent(m.PromptWorth), Fixed(m.PromptAtEnd, 4)}) +
+             "</p>\n<p>" + HtmlWords(TextReportDropWhy, {percent(m.PromptAtEnd)}) + "</p>\n";
+        // The first ten seconds after the drop, and the prompt jump's line back to the instant.
+        TReportPlot plot{plotPrefix + "-drop" + std::to_string(d + 1) + ".png",
+                         Words(TextReportDropPlot, {rod}),
+                         "s",
+                         Words(TextReportPowerAxis),
+                         true,
+                         false,
+                         {}};
+        TPlotSeries power{"power", {}, {}, true, 0};
+        for (std::size_t k = 0; k < m.Early.size(); ++k) {
+            if (!(m.EarlyPower[k] > 0)) continue;
+            power.X.push_back(m.Early[k]);
+            power.Y.push_back(m.EarlyPower[k]);
+        }
+        TPlotSeries line{
+            "prompt jump",
+            {0.0, m.DropEnd + 1.0 - m.Instant},
+            {m.PromptPower, m.PromptPower * std::exp((m.DropEnd + 1.0 - m.Instant) * m.PromptSlope)},
+            false,
+            1};
+        plot.Series.push_back(std::move(power));
+        plot.Series.push_back(std::move(line));
+        h += "<p><img src=\"" + plot.Name + "\"></p>\n";
+        doc.Plots.push_back(std::move(plot));
+    }
     return doc;
 }
 
@@ -356,6 +413,13 @@ std::string LabSummaryText(const std::vector<TLabRunSummary>& runs) {
         if (d.Compared)
             out += ", measured - true: mean " + Fixed(d.Mean, 4) + " $, worst " + Fixed(d.Worst, 4) + " $";
         out += '\n';
+        for (const TDropMeasurement& m : run.Analysis->Drops) {
+            if (!m.Ok) continue;
+            out += run.FileName + ": drop of " + RodNames[m.Rod >= 0 && m.Rod < 4 ? m.Rod : 0] + ", true " +
+                   Fixed(m.TrueWorth, 4) + " $, integral " +
+                   (m.IntegralOk ? Fixed(m.IntegralWorth, 4) : "-") + " $, prompt jump " +
+                   Fixed(m.PromptWorth, 4) + " $\n";
+        }
     }
     return out;
 }

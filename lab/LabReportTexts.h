@@ -52,7 +52,17 @@
     X(TextReportSummaryHeading, 726)                                                                      \
     X(TextReportFile, 727)                                                                                \
     X(TextReportIdentifier, 728)                                                                          \
-    X(TextReportStretches, 729)
+    X(TextReportStretches, 729)                                                                           \
+    X(TextReportDropHeading, 885)     /* the rod's name */                                               \
+    X(TextReportDropAt, 886)          /* rod, time, position, power, steady seconds */                   \
+    X(TextReportDropSourceIn, 887)                                                                        \
+    X(TextReportDropNotSteady, 888)                                                                       \
+    X(TextReportDropIntegral, 889)    /* seconds, integral, tail, period, worth, difference, % */        \
+    X(TextReportDropTooShort, 890)    /* the seconds recorded after the drop */                          \
+    X(TextReportDropPrompt, 891)      /* power, worth, difference, %, worth read at the drop's end */    \
+    X(TextReportDropTrue, 892)        /* position, true worth, the model's fall */                       \
+    X(TextReportDropWhy, 893)         /* the error of the worth read at the drop's end, % */             \
+    X(TextReportDropPlot, 894)        /* the rod's name */
 // clang-format on
 
 REACTOR_LAB_REPORT_TEXTS(REACTOR_TEXT_NAME)

@@ -40,7 +40,15 @@
     X(TextLabNoFit, 681)                                                                         \
     X(TextLabNoCritical, 682)       /* no extrapolation yet */                                   \
     X(TextLabEstimateFailed, 683)                                                                \
-    X(TextLabTooEarly, 880)         /* the seconds since the rods moved, the wait needed */
+    X(TextLabTooEarly, 880)         /* the seconds since the rods moved, the wait needed */     \
+    X(TextLabDropMenu, 881)         /* the Lab menu's drop of a safety rod */                    \
+    X(TextLabDropTitle, 882)        /* its dialog */                                             \
+    X(TextLabDropRod, 883)                                                                       \
+    X(TextLabDropped, 884)          /* the message line; the rod's name follows */               \
+    X(TextLabReplaceFile, 897)      /* before a lab file left by an earlier run is replaced */   \
+    X(TextLabFileExists, 898)       /* its caption */                                            \
+    X(TextLabSafetyRod1, 895)       /* the safety rods' names */                                 \
+    X(TextLabSafetyRod2, 896)
 // clang-format on
 
 REACTOR_LAB_TEXTS(REACTOR_TEXT_NAME)

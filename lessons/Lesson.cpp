@@ -3,6 +3,8 @@
 #include "lessons/LessonTexts.h"
 #include "lessons/StateTexts.h"
 
+#include "lessons/Criteria.h"
+#include "lessons/LessonTerms.h"
 #include "lessons/LessonWords.h"
 #include "platform/AsciiText.h"
 #include "platform/NumberFormat.h"
@@ -66,6 +68,10 @@ private:
             first = 1;
         }
         const std::string_view word = w[first];
+        if (first == 0 && (Is(word, "criterion") || Is(word, "forbid"))) {
+            own = true;
+            return Is(word, "criterion") ? Criterion(lineNo, line) : Forbid(lineNo, w);
+        }
         const bool when = Is(word, "when");
         if (!when && !Is(word, "state") && !Is(word, "fault") && !Is(word, "clear")) return true;
         own = true;
@@ -122,6 +128,32 @@ private:
         return true;
     }
 
+    bool Criterion(int lineNo, std::string_view line) {
+        // The rest of the line after the word, texts and all.
+        const std::size_t at = line.find_first_not_of(" \t");
+        std::string_view rest = line.substr(at + std::string_view("criterion").size());
+        TCriterion c;
+        c.Line = lineNo;
+        TTextReason why;
+        const std::string error = ParseCriterion(rest, c, why);
+        if (!error.empty()) return Fail(lineNo, error, why.Text, std::move(why.Args));
+        FResult.Lesson.Criteria.push_back(std::move(c));
+        return true;
+    }
+
+    bool Forbid(int lineNo, const std::vector<std::string_view>& w) {
+        TLessonForbids& f = FResult.Lesson.Forbids;
+        bool* what = nullptr;
+        if (w.size() == 2 && Is(w[1], "backtrack")) what = &f.Backtrack;
+        if (w.size() == 2 && Is(w[1], "state")) what = &f.OpenState;
+        if (w.size() == 2 && Is(w[1], "replay")) what = &f.Replay;
+        if (what == nullptr)
+            return Fail(lineNo, "expected \"forbid backtrack\", \"forbid state\" or \"forbid replay\"",
+                        TextReasonExpected, {"forbid backtrack|state|replay"});
+        *what = true;
+        return true;
+    }
+
     static bool IsStep(const TFaultAction& a) {
         return !a.Clear && a.Fault.Kind == TFaultKind::ReactivityStep;
     }
@@ -164,84 +196,12 @@ private:
         const auto expected = [&](const std::string& what, std::string form) {
             return wrong(what, TextReasonExpected, {std::move(form)});
         };
-        while (true) {
-            if (c.TermCount == MaxTerms)
-                return wrong("at most " + std::to_string(MaxTerms) + " terms joined by and", TextReasonTerms,
-                             {std::to_string(MaxTerms)});
-            if (i >= w.size())
-                return expected("expected a condition, then fault or clear",
-                                "when CONDITION fault|clear FAULT");
-            TTerm& t = c.Terms[static_cast<std::size_t>(c.TermCount)];
-            const std::string_view q = w[i];
-            const int rod = RodIndex(q);
-            if (Is(q, "trip")) {
-                if (i + 1 >= w.size() || !(Is(w[i + 1], "on") || Is(w[i + 1], "off")))
-                    return expected("expected \"trip on\" or \"trip off\"", "trip on|off");
-                t.Quantity = TQuantity::Trip;
-                t.Compare = TCompare::Equal;
-                t.Value = Is(w[i + 1], "on") ? 1 : 0;
-                i += 2;
-            } else if (rod >= 0 && i + 1 < w.size() &&
-                       (Is(w[i + 1], "in") || Is(w[i + 1], "out") || Is(w[i + 1], "up") ||
-                        Is(w[i + 1], "down"))) {
-                t.Quantity = TQuantity::RodState;
-                t.Rod = rod;
-                t.Compare = TCompare::Equal;
-                t.Value = Is(w[i + 1], "in") ? 0 : Is(w[i + 1], "out") ? 2 : Is(w[i + 1], "up") ? 1 : -1;
-                i += 2;
-            } else {
-                if (rod >= 0) {
-                    t.Quantity = TQuantity::RodPosition;
-                    t.Rod = rod;
-                } else if (Is(q, "power")) {
-                    t.Quantity = TQuantity::Power;
-                } else if (Is(q, "period")) {
-                    t.Quantity = TQuantity::Period;
-                } else if (Is(q, "coolant")) {
-                    t.Quantity = TQuantity::Coolant;
-                } else if (Is(q, "fuel")) {
-                    t.Quantity = TQuantity::Fuel;
-                } else if (Is(q, "inlet")) {
-                    t.Quantity = TQuantity::Inlet;
-                } else if (Is(q, "time")) {
-                    t.Quantity = TQuantity::Time;
-                } else {
-                    const std::string quantities =
-                        "power, period, coolant, fuel, inlet, time, BV1, BV2, MAN, AUTO, trip";
-                    return wrong("unknown quantity \"" + std::string(q) + "\"; the quantities are " +
-                                     quantities,
-                                 TextReasonNotOneOf, {std::string(q), quantities});
-                }
-                if (i + 2 >= w.size())
-                    return expected("expected \"" + std::string(q) + " OP NUMBER\"",
-                                    std::string(q) + " OP NUMBER");
-                const std::string_view op = w[i + 1];
-                if (op == "<")
-                    t.Compare = TCompare::Less;
-                else if (op == "<=")
-                    t.Compare = TCompare::LessEqual;
-                else if (op == ">")
-                    t.Compare = TCompare::Greater;
-                else if (op == ">=")
-                    t.Compare = TCompare::GreaterEqual;
-                else if (op == "=")
-                    t.Compare = TCompare::Equal;
-                else if (op == "!=")
-                    t.Compare = TCompare::NotEqual;
-                else
-                    return wrong("\"" + std::string(op) + "\" is no comparison; use < <= > >= = !=",
-                                 TextReasonNotOneOf, {std::string(op), "< <= > >= = !="});
-                if (!Number(w[i + 2], t.Value))
-                    return wrong("\"" + std::string(w[i + 2]) + "\" is not a number", TextReasonNotNumber,
-                                 {"\"" + std::string(w[i + 2]) + "\""});
-                i += 3;
-            }
-            ++c.TermCount;
-            if (i < w.size() && Is(w[i], "and")) {
-                ++i;
-                continue;
-            }
-            break;
+        {
+            std::string error;
+            TTextReason why;
+            if (!ParseTerms(w, i, c.Terms, c.TermCount, "expected a condition, then fault or clear",
+                            "when CONDITION fault|clear FAULT", error, why))
+                return wrong(error, why.Text, std::move(why.Args));
         }
         if (i < w.size() && Is(w[i], "for")) {
             const std::int64_t ms = i + 2 < w.size() && Is(w[i + 2], "s") ? ParseSeconds(w[i + 1]) : -1;
@@ -280,36 +240,7 @@ TLessonParse ParseLesson(std::string_view text) {
 }
 
 bool TermHolds(const TTerm& t, const TLessonReadings& r) {
-    double v = 0.0;
-    switch (t.Quantity) {
-    case TQuantity::Power:
-        v = r.Power;
-        break;
-    case TQuantity::Period:
-        v = r.Period;
-        break;
-    case TQuantity::Coolant:
-        v = r.Coolant;
-        break;
-    case TQuantity::Fuel:
-        v = r.Fuel;
-        break;
-    case TQuantity::Inlet:
-        v = r.Inlet;
-        break;
-    case TQuantity::Time:
-        v = static_cast<double>(r.TimeMs) / 1000.0;
-        break;
-    case TQuantity::RodPosition:
-        v = r.RodPosition[static_cast<std::size_t>(t.Rod)];
-        break;
-    case TQuantity::RodState:
-        v = r.RodStatus[static_cast<std::size_t>(t.Rod)];
-        break;
-    case TQuantity::Trip:
-        v = r.Tripped ? 1 : 0;
-        break;
-    }
+    const double v = TermValue(t, r);
     switch (t.Compare) {
     case TCompare::Less:
         return v < t.Value;

@@ -23,12 +23,17 @@
 // For `clear` the meter is named without stuck|zero and the drift without RATE.
 // `tell` shows the fault's name in the operator's message list too.
 //
+//   criterion ...                    what a good run is (lessons/Criteria.h)
+//   forbid backtrack|state|replay    the desk refuses it during the lesson
+//
 // CONDITION is TERM [and TERM]... [for N s], where TERM is
 //   QUANTITY OP NUMBER     QUANTITY: power (W), period (s), coolant, fuel,
 //                          inlet (degC), time (s of desk time), BV1, BV2, MAN,
 //                          AUTO (rod position 0..600); OP: < <= > >= = !=
 //   ROD in|out|up|down     the rod fully in, fully out, moving up, moving down
+//   QUANTITY between LOW and HIGH   LOW <= QUANTITY <= HIGH
 //   trip on|off            the SCRAM lamp lit or dark
+//   auto on|off            automatic power control on or off
 // A condition fires once, at the first desk tick at which it holds (with
 // `for N s`: has held for N s). Qt-free.
 
@@ -115,7 +120,7 @@ struct TFaultAction {
     int Line = 0;
 };
 
-enum class TQuantity { Power, Period, Coolant, Fuel, Inlet, Time, RodPosition, RodState, Trip };
+enum class TQuantity { Power, Period, Coolant, Fuel, Inlet, Time, RodPosition, RodState, Trip, Auto };
 enum class TCompare { Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual };
 
 struct TTerm {
@@ -137,6 +142,39 @@ struct TCondition {
     TFaultAction Action;
 };
 
+// A criterion of a good run (lessons/Criteria.h has its grammar).
+enum class TCriterionRule : std::uint8_t { Keep, Reach, Respond, Never };
+enum class TCriterionEvent : std::uint8_t { Fault, Scram, Trip };
+
+// The margin of "a limit nears" when a criterion names none: a tenth of the
+// limit's value, or of the time allowed.
+inline constexpr double DefaultCriterionMargin = 0.10;
+
+struct TCriterion {
+    TCriterionRule Rule = TCriterionRule::Keep;
+    std::array<TTerm, MaxTerms> Terms{};
+    int TermCount = 0;
+    std::int64_t FromMs = 0; // Keep: the stretch, lesson time; UntilMs -1: to the run's end
+    std::int64_t UntilMs = -1;
+    std::int64_t HoldMs = 0;                        // Reach: how long the terms must hold
+    std::int64_t WithinMs = 0;                      // Reach: by when; Respond: how long after the event
+    TCriterionEvent Event = TCriterionEvent::Fault; // Respond, Never
+    TFault Fault;                                   // Event Fault: the fault whose beginning counts
+    double Weight = 1.0;
+    bool Hidden = false; // not shown to the student until the run ends
+    double Margin = DefaultCriterionMargin;
+    std::array<std::string, 2> Text; // English, Hungarian
+    int Line = 0;
+};
+
+// What a lesson may forbid the student: each is refused at the desk.
+struct TLessonForbids {
+    bool Backtrack = false;
+    bool OpenState = false; // Open state...
+    bool Replay = false;    // going on from a replayed run
+    bool operator==(const TLessonForbids&) const = default;
+};
+
 struct TTimedFault {
     std::int64_t TimeMs = 0;
     TFaultAction Action;
@@ -147,6 +185,8 @@ struct TLesson {
     int StateLine = 0;
     std::vector<TTimedFault> Timed; // in time order
     std::vector<TCondition> Conditions;
+    std::vector<TCriterion> Criteria;
+    TLessonForbids Forbids;
     // The operator's actions: the lines that are not the lesson's own.
     TDeskScript Script;
 };
@@ -170,6 +210,7 @@ struct TLessonReadings {
     std::array<int, 4> RodPosition{};
     std::array<int, 4> RodStatus{};
     bool Tripped = false;
+    bool Auto = false; // automatic power control on
 };
 
 bool TermHolds(const TTerm& term, const TLessonReadings& r);

@@ -55,7 +55,7 @@ constexpr TUsage Usages[] = {
     {"backtrack", "backtrack hh:mm:ss"},
     {"save-state", "save-state FILE"},
     {"end", "end"},
-    {"lab", "lab meter|fit SECONDS|reading SECONDS [NOTE]"},
+    {"lab", "lab meter|fit SECONDS|reading SECONDS [NOTE]|drop BV1|BV2"},
 };
 
 const char* UsageOf(std::string_view name) {
@@ -184,12 +184,19 @@ private:
             action.Kind = setPoint ? TActionKind::SetPoint : TActionKind::Inlet;
             action.Position = *n;
         } else if (name == "lab") {
-            const int what = args.empty() ? -1 : WordIndex(args[0].Text, {"meter", "fit", "reading"});
+            const int what = args.empty() ? -1 : WordIndex(args[0].Text, {"meter", "fit", "reading", "drop"});
             if (what < 0 || (what == 0 && args.size() != 1) || (what == 1 && args.size() != 2) ||
-                (what == 2 && args.size() < 2))
+                (what == 2 && args.size() < 2) || (what == 3 && args.size() != 2))
                 return wrongForm();
             if (what == 0) {
                 action.Kind = TActionKind::LabMeter;
+            } else if (what == 3) {
+                const int rod = WordIndex(args[1].Text, {"BV1", "BV2"});
+                if (rod < 0)
+                    return Fail(lineNo, "lab drop takes a safety rod, BV1 or BV2, not \"" +
+                                            QuotedText(args[1].Text) + "\"");
+                action.Kind = TActionKind::LabDrop;
+                action.Rod = static_cast<TRodName>(rod);
             } else {
                 const int most = what == 1 ? MaxLabFitSeconds : MaxLabReadingSeconds;
                 const auto n = TextToInt(args[1].Text);

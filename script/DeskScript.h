@@ -35,6 +35,7 @@ enum class TActionKind {
     LabMeter,   // lab meter: the reactivity meter's read-out opens
     LabFit,     // lab fit SECONDS: the fit marked over the trends' last SECONDS
     LabReading, // lab reading SECONDS [NOTE]: a reading in the Lab window, the power over SECONDS
+    LabDrop,    // lab drop BV1|BV2: the safety rod dropped alone by the Lab menu's dialog
     Rate,       // rate N: desk time at N times the wall clock (1, 2, 5, 10, 30)
     Freeze,     // freeze SECONDS: the desk stands still for SECONDS of the wall clock, then runs on
     Backtrack,  // backtrack hh:mm:ss: the desk goes back to the kept moment at or just before then
@@ -50,7 +51,7 @@ struct TScriptAction {
     std::int64_t TimeMs = 0; // desk time from the start
     int Line = 0;            // 1-based line of the script
     TActionKind Kind = TActionKind::Pump;
-    TRodName Rod = TRodName::BV1; // Rod
+    TRodName Rod = TRodName::BV1; // Rod, LabDrop
     bool Up = false;              // Rod
     int Position = 0;             // SetPoint, Inlet; LabFit, LabReading: seconds; Rate: the rate
     std::int64_t Ms = 0;          // Freeze: wall ms; Backtrack: time of day, ms

@@ -78,6 +78,19 @@ bool TDeskTile::Show(const TRoomDesk& d) {
     if (d.Trips > 0)
         FSince += (FSince.isEmpty() ? QString() : QStringLiteral("   ")) + DeskText(TextStationTripsTile) +
                   QString::number(d.Trips);
+    FScore.clear();
+    if (d.HaveState && d.State.Score >= 0) {
+        QString score = DeskText(TextStationScoreTile) + QString::asprintf("%.0f %%", d.State.Score);
+        const QStringList open = [&] {
+            QStringList list;
+            for (const std::string& c : SplitList(d.State.OpenCriteria, 20))
+                list << QString::fromStdString(c);
+            return list;
+        }();
+        if (!open.isEmpty())
+            score += QStringLiteral("   ") + DeskText(TextStationOpenTile) + open.join(QStringLiteral(", "));
+        FScore = Elided(score, narrow, width() - 16, Qt::ElideRight);
+    }
     FBar = BarFraction(d.State.Power);
     FTrail.clear();
     if (!d.PowerTrail.empty()) {
@@ -94,7 +107,7 @@ QString TDeskTile::Summary() const {
     if (FLost || FOffline) parts << DeskText(FLost ? TextStationLostTile : TextStationOfflineTile);
     if (FTripped) parts << DeskText(TextStationTripTile);
     if (FFlooding) parts << DeskText(TextStationFloodTile);
-    for (const QString& s : {FFaults, FSince, FMessage})
+    for (const QString& s : {FFaults, FSince, FScore, FMessage})
         if (!s.isEmpty()) parts << s;
     return parts.join(QStringLiteral(" | "));
 }
@@ -176,7 +189,8 @@ void TDeskTile::paintEvent(QPaintEvent*) {
     p.setFont(DeskFont(TDeskFace::ArialNarrow, 11));
     p.drawText(QRect(8, 95, width() - 16, 12), Qt::AlignLeft | Qt::AlignVCenter, FFaults);
     p.drawText(QRect(8, 107, width() - 16, 12), Qt::AlignLeft | Qt::AlignVCenter, FSince);
-    p.drawText(QRect(8, 119, width() - 16, 12), Qt::AlignLeft | Qt::AlignVCenter, FMessage);
+    p.drawText(QRect(8, 119, width() - 16, 12), Qt::AlignLeft | Qt::AlignVCenter, FScore);
+    p.drawText(QRect(8, 131, width() - 16, 12), Qt::AlignLeft | Qt::AlignVCenter, FMessage);
 }
 
 void TDeskTile::mousePressEvent(QMouseEvent* event) {

@@ -20,7 +20,7 @@ class TDeskTile : public QWidget {
     Q_OBJECT
 public:
     static constexpr int TileWidth = 236;
-    static constexpr int TileHeight = 132;
+    static constexpr int TileHeight = 144;
     TDeskTile(const std::string& desk, QWidget* parent = nullptr);
 
     const std::string& DeskName() const { return FDesk; }
@@ -46,7 +46,7 @@ private:
     std::uint64_t FRevision = ~std::uint64_t{0};
     bool FSelected = false;
     bool FTripped = false, FLost = false, FOffline = false, FAuto = false, FFrozen = false, FFlooding = false;
-    QString FIdentifier, FName, FPower, FPeriod, FMessage, FFaults, FSince;
+    QString FIdentifier, FName, FPower, FPeriod, FMessage, FFaults, FSince, FScore;
     double FBar = 0.0;
     // The power trend as bar fractions over the last ten minutes, 0..1 in time.
     std::vector<std::pair<double, double>> FTrail;

@@ -2,6 +2,7 @@
 // script of timed operator actions, or by a random operator for a soak.
 //
 //   desk-run SCRIPT [--state FILE] [--data FILE] [--out RESULTS] [--force] [--lab]
+//            [--lesson FILE] [--assess]
 //            [--class HOST[:PORT] --class-name NAME | --class-ini FILE] [--rate R]
 //   desk-run --soak HOURS --seed N [--faults] [--data FILE] [--out RESULTS]
 //   desk-run --version
@@ -11,10 +12,14 @@
 // --lab writes the lab file (NAME_lab.csv) beside the results file even when
 // the script uses no lab instrument; with one it is written anyway.
 // A SCRIPT named *.lesson is a lesson: the script with its faults and
-// conditions, which the run plays as the desk does.
+// conditions, which the run plays as the desk does. --lesson FILE plays
+// that lesson with SCRIPT's actions standing for the student's. A lesson
+// with criteria prints its assessment at the end (and writes it beside the
+// results file); --assess prints it and writes no file.
 //
 // Exit status: 0 done, 1 reactor data file or state file refused, 2 bad script or usage,
-// 3 the results file could not be written, 4 a soak found a broken invariant.
+// 3 the results file (or the lab file beside it) could not be written, 4 a soak found a
+// broken invariant.
 
 #include "class/DeskClassLink.h"
 #include "desk/Main.h"
@@ -104,8 +109,18 @@ struct TClassRun {
 };
 
 int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, const std::string& statePath,
-                  std::string resultsPath, bool force, bool lab, const TClassRun& inClass) {
-    const bool isLesson = std::filesystem::path(scriptPath).extension() == ".lesson";
+                  std::string resultsPath, bool force, bool lab, const TClassRun& inClass,
+                  const std::string& lessonPath, bool assessOnly) {
+    // The lesson played: the script itself, or --lesson's file with the
+    // script's actions standing for the student's.
+    const bool scriptIsLesson = std::filesystem::path(scriptPath).extension() == ".lesson";
+    const bool isLesson = scriptIsLesson || !lessonPath.empty();
+    const std::string lessonFile = lessonPath.empty() ? scriptPath : lessonPath;
+    if (scriptIsLesson && !lessonPath.empty()) {
+        std::cerr << "desk-run: --lesson goes with a script of actions, not with the lesson " << scriptPath
+                  << '\n';
+        return ExitUsage;
+    }
     TScriptParse parse;
     TLessonParse lesson;
     {
@@ -117,7 +132,7 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
         }
         std::string text = EditorText(read.Text);
         read = {};
-        if (isLesson) {
+        if (scriptIsLesson) {
             lesson = ParseLesson(text);
             parse.Ok = lesson.Ok;
             parse.Error = lesson.Error;
@@ -130,11 +145,23 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
         std::cerr << "desk-run: " << scriptPath << ": " << parse.Error << '\n';
         return ExitUsage;
     }
+    if (!lessonPath.empty()) {
+        const TReadTextResult read = ReadTextFile(lessonPath, ScriptFileBound);
+        if (!read.Ok) {
+            std::cerr << "desk-run: cannot read the lesson " << lessonPath << ": " << read.Error << '\n';
+            return ExitUsage;
+        }
+        lesson = ParseLesson(EditorText(read.Text));
+        if (!lesson.Ok) {
+            std::cerr << "desk-run: " << lessonPath << ": " << lesson.Error << '\n';
+            return ExitUsage;
+        }
+    }
     // A lesson's "0 state FILE" (relative to the lesson) when no --state is given.
     std::string stateFrom = statePath;
     if (isLesson && statePath.empty() && !lesson.Lesson.StateFile.empty()) {
         std::filesystem::path file(lesson.Lesson.StateFile);
-        if (file.is_relative()) file = std::filesystem::path(scriptPath).parent_path() / file;
+        if (file.is_relative()) file = std::filesystem::path(lessonFile).parent_path() / file;
         stateFrom = file.string();
     }
     const TDeskScript& script = parse.Script;
@@ -166,7 +193,7 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
             std::cerr << "desk-run: "
                       << (stateFrom == statePath
                               ? std::string()
-                              : scriptPath + ": line " + std::to_string(lesson.Lesson.StateLine) + ": ")
+                              : lessonFile + ": line " + std::to_string(lesson.Lesson.StateLine) + ": ")
                       << "state file " << stateFrom << ": " << (state.Line > 0 ? state.Error() : state.Reason)
                       << '\n';
             return ExitDataRefused;
@@ -181,7 +208,7 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
                            : ParseTimeOfDay(state.State.TimeOfDay) + state.State.TimeOfDayMs);
     std::unique_ptr<TForm1> desk = StartDesk(clock, {language, script.IdentifierText});
     if (state.Ok) desk->StartFromState(state.State);
-    if (isLesson) desk->StartLesson(lesson.Lesson, std::filesystem::path(scriptPath).filename().string());
+    if (isLesson) desk->StartLesson(lesson.Lesson, std::filesystem::path(lessonFile).filename().string());
     if (resultsPath.empty()) {
         // Beside the script, named as the desk names it; a script of the
         // installed exercises (or any read-only folder) writes into the
@@ -194,6 +221,7 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
     }
     // The files the run reads are never written over, --force or not.
     std::vector<TOutputInput> inputs = {{scriptPath, "the script"}};
+    if (!lessonPath.empty()) inputs.push_back({lessonPath, "the lesson"});
     if (!stateFrom.empty()) inputs.push_back({stateFrom, "the state file"});
     if (!dataFile.empty()) inputs.push_back({dataFile, "the reactor data file"});
     for (const TOutputInput& input : inputs)
@@ -212,6 +240,7 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
     TDeskDriver driver(*desk, clock, resultsPath);
     driver.ScriptFolder = std::filesystem::path(scriptPath).parent_path().string();
     driver.OutputRule = {inputs, force};
+    driver.WritesNothing = assessOnly;
     bool stateNotSaved = false;
     std::unique_ptr<TDeskPacer> pacer;
     std::unique_ptr<TFormDeskControl> control;
@@ -274,11 +303,19 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
     // past the script's end.
     const std::int64_t deskMs = std::min(desk->DeskTime().Now(), script.EndMs);
     const bool noRecords = HistoryList.empty();
+    // A lesson with criteria is assessed at the run's end, whatever the score.
+    const std::string assessment = desk->AssessmentFileText();
     if (link) link->Leave();
     link.reset();
     desk.reset();
 
+    std::cout << assessment;
     if (stateNotSaved) return ExitNotSaved;
+    if (driver.Saved() && !driver.LabError().empty()) {
+        std::cerr << "desk-run: the results are in " << driver.ResultsPath()
+                  << ", but the lab file could not be written: " << driver.LabError() << '\n';
+        return ExitNotSaved;
+    }
     if (driver.Saved()) {
         std::cout << "desk-run: " << FormatSeconds(deskMs) << " s of desk time, " << HistoryList.size()
                   << " history records; results in " << driver.ResultsPath() << '\n';
@@ -303,6 +340,7 @@ int RunScriptFile(const std::string& scriptPath, const std::string& dataFile, co
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--help") {
         std::cout << "usage: desk-run SCRIPT [--state FILE] [--data FILE] [--out RESULTS] [--force] [--lab]\n"
+                     "                [--lesson FILE] [--assess]\n"
                      "                [--class HOST[:PORT] --class-name NAME | --class-ini FILE] [--rate R]\n"
                      "       desk-run --soak HOURS --seed N [--faults] [--data FILE] [--out RESULTS]\n"
                      "       desk-run --help | --version\n"
@@ -318,6 +356,9 @@ int main(int argc, char** argv) {
                      "                        read-only)\n"
                      "  --force               replace a results file already there\n"
                      "  --lab                 write the lab file NAME_lab.csv beside the results\n"
+                     "  --lesson FILE         play that lesson's faults, conditions and criteria, the\n"
+                     "                        script's actions standing for the student's\n"
+                     "  --assess              print the lesson's assessment and write no files\n"
                      "  --class HOST[:PORT]   join the class on that broker, with --class-name NAME\n"
                      "  --class-name NAME     the class to join\n"
                      "  --class-ini FILE      join the class that a seat's class.ini names\n"
@@ -358,8 +399,8 @@ int main(int argc, char** argv) {
         std::cout << "desk-run (Reactor Desk) " << ReactorVersion << '\n';
         return 0;
     }
-    std::string script, dataFile, statePath, resultsPath, soakHours, seed, classIni, rate;
-    bool soak = false, force = false, lab = false, faults = false;
+    std::string script, dataFile, statePath, resultsPath, soakHours, seed, classIni, rate, lessonPath;
+    bool soak = false, force = false, lab = false, faults = false, assess = false;
     std::vector<std::string> rest(argv + 1, argv + argc);
     const TClassArgs classArgs = TakeClassArgs(rest);
     const int count = static_cast<int>(rest.size());
@@ -381,6 +422,10 @@ int main(int argc, char** argv) {
             force = true;
         } else if (arg == "--lab") {
             lab = true;
+        } else if (arg == "--lesson" && hasValue) {
+            lessonPath = next();
+        } else if (arg == "--assess") {
+            assess = true;
         } else if (arg == "--faults") {
             faults = true;
         } else if (arg == "--soak" && hasValue) {
@@ -392,8 +437,9 @@ int main(int argc, char** argv) {
             script = arg;
         } else if (!arg.empty() && arg[0] != '-') {
             return Usage("a second script " + QuotedText(arg) + "; a run plays one");
-        } else if (!hasValue && (arg == "--class-ini" || arg == "--rate" || arg == "--state" ||
-                                 arg == "--data" || arg == "--out" || arg == "--soak" || arg == "--seed")) {
+        } else if (!hasValue &&
+                   (arg == "--class-ini" || arg == "--rate" || arg == "--state" || arg == "--data" ||
+                    arg == "--out" || arg == "--soak" || arg == "--seed" || arg == "--lesson")) {
             return Usage(arg + " needs a value");
         } else {
             return Usage("unknown option " + QuotedText(arg));
@@ -428,6 +474,8 @@ int main(int argc, char** argv) {
         inClass.Rate = *r;
     }
     if (soak && lab) return Usage("--lab goes with a script, not with --soak");
+    if (soak && (assess || !lessonPath.empty()))
+        return Usage("--assess and --lesson go with a script, not with --soak");
     if (soak && !statePath.empty()) return Usage("--state goes with a script, not with --soak");
 
     // The desk is off screen whatever display there is.
@@ -435,7 +483,9 @@ int main(int argc, char** argv) {
     StandardMessages = qInstallMessageHandler(QuietOffscreenNotes);
     QApplication app(argc, argv);
 
-    if (!soak) return RunScriptFile(script, dataFile, statePath, resultsPath, force, lab, inClass);
+    if (!soak)
+        return RunScriptFile(script, dataFile, statePath, resultsPath, force, lab, inClass, lessonPath,
+                             assess);
 
     const std::optional<double> hours = TextToReal(soakHours);
     const std::optional<std::int32_t> seedValue = TextToInt(seed);

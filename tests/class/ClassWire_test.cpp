@@ -100,6 +100,19 @@ TEST(ClassProtocol, StateAndResultsRoundTrip) {
     EXPECT_TRUE(back->AutoControl);
     EXPECT_EQ(back->TCool, 21.5);
     EXPECT_EQ(back->Rate, 10);
+    // Without criteria no score goes; with them the score and the open ones.
+    EXPECT_EQ(EncodeState(s).find("score"), std::string::npos);
+    EXPECT_EQ(back->Score, -1.0);
+    s.Score = 62.5;
+    s.OpenCriteria = JoinList({"Keep it cool", "No SCRAM"});
+    const auto scored = DecodeState(EncodeState(s));
+    ASSERT_TRUE(scored);
+    EXPECT_EQ(scored->Score, 62.5);
+    EXPECT_EQ(SplitList(scored->OpenCriteria), (std::vector<std::string>{"Keep it cool", "No SCRAM"}));
+    // A score out of its range is none.
+    std::string forged = EncodeState(s);
+    forged.replace(forged.find("62.5"), 4, "1e9");
+    EXPECT_EQ(DecodeState(forged)->Score, -1.0);
     // The fields every reader needs must be there.
     EXPECT_FALSE(DecodeState("{\"v\":1,\"time\":\"10:00:00\",\"power\":1}"));
     EXPECT_FALSE(DecodeState("{\"v\":2,\"time\":\"x\",\"power\":1,\"period\":1,\"tripped\":false}"));

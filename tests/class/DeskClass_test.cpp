@@ -455,3 +455,28 @@ TEST_F(DeskClassTest, TheLinkPublishesTheDesksOwnRateAndFreeze) {
     ASSERT_TRUE(AnswerTo(Command("seat01", freeze)));
     EXPECT_EQ(desk->MessageLines().size(), lines);
 }
+
+TEST_F(DeskClassTest, ALessonsScoreAndOpenCriteriaGoInTheState) {
+    Seconds(2);
+    const TLessonParse lesson = ParseLesson("criterion 1 no scram | No SCRAM | Nincs SCRAM\n"
+                                            "criterion 1 hidden power < 1e6 | Secret | Titok\n");
+    ASSERT_TRUE(lesson.Ok) << lesson.Error;
+    desk->StartLesson(lesson.Lesson, "drill.lesson");
+    desk->BitBtn1Click(); // the SCRAM fails the first
+    Seconds(2);
+    // States sent before the lesson may still be on their way: the first
+    // with a score is the one published now.
+    got[TDeskTopic::State].clear();
+    link->PublishState();
+    std::optional<TDeskStatePayload> s;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const std::string& p : got[TDeskTopic::State])
+                if (s = DecodeState(p); s && s->Score >= 0) return true;
+            return false;
+        },
+        Bound));
+    EXPECT_EQ(s->Score, 0.0);
+    // The teacher sees the hidden criterion among the open ones.
+    EXPECT_EQ(SplitList(s->OpenCriteria), std::vector<std::string>{"Secret"});
+}

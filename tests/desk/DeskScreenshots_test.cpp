@@ -141,3 +141,25 @@ TEST_P(DeskScaledScreenshots, AtThreeScalesWithTheStatusLineATooltipAndTheHelp) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DeskScaledScreenshots, ::testing::Values("English", "Magyar"));
+
+// A lesson with criteria: the criteria panel beside the desk, one met, one
+// failed, one open with its time left, one hidden.
+TEST_P(DeskScreenshots, WithALessonsCriteria) {
+    Start("", GetParam());
+    desk->show();
+    const TLessonParse lesson = ParseLesson(
+        "20 fault pump trip\n"
+        "criterion 3 auto off within 30 s after fault pump trip | Switch automatic control off within 30 s "
+        "of the "
+        "pump trip | Kapcsolja ki az automatikus szabályozást a szivattyú leállása után 30 s-on belül\n"
+        "criterion 2 trip on within 60 s after fault pump trip | SCRAM within a minute | SCRAM egy percen "
+        "belül\n"
+        "criterion 1 no scram | No SCRAM | Nincs SCRAM\n"
+        "criterion 1 hidden power < 1e6 | Secret | Titok\n");
+    ASSERT_TRUE(lesson.Ok) << lesson.Error;
+    desk->StartLesson(lesson.Lesson, "drill.lesson");
+    Ticks(250);
+    desk->BitBtn1Click();
+    Ticks(5);
+    Save(desk.get(), QStringLiteral("desk-%1-criteria.png").arg(GetParam()));
+}

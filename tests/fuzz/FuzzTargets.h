@@ -33,3 +33,6 @@ std::string FuzzClassWire(const std::uint8_t* data, std::size_t size);
 
 // The station's record of its class, fed a run of payloads as from the broker.
 std::string FuzzClassRoom(const std::uint8_t* data, std::size_t size);
+
+// The lab file, read as lab-report reads it, and its drops measured.
+std::string FuzzLabFile(const std::uint8_t* data, std::size_t size);

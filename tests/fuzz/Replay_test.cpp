@@ -32,6 +32,7 @@ const TTarget Targets[] = {
     {"profile", FuzzProfile, REACTOR_LANGUAGES_SOURCE, ".ini"},
     {"state", FuzzStateFile, REACTOR_LESSONS_SOURCE, ".state"},
     {"lesson", FuzzLesson, REACTOR_LESSONS_SOURCE, ".lesson"},
+    {"labfile", FuzzLabFile, REACTOR_EXERCISES_SOURCE, ".csv"},
     {"classwire", FuzzClassWire, nullptr, nullptr},
     {"classroom", FuzzClassRoom, nullptr, nullptr},
 };

@@ -131,19 +131,40 @@ TEST(LabExercises, RodCalibrationFitsAreWithinOnePercentOfTheTruePeriod) {
 TEST(LabExercises, EachReportShowsTheSectionsOfItsRun) {
     const struct {
         const char* Name;
-        bool Approach, Calibration, Temperature;
-    } runs[] = {{"approach-to-critical", true, false, false},
-                {"rod-calibration", false, true, false},
-                {"temperature-coefficient", false, false, true}};
+        bool Approach, Calibration, Temperature, Drop;
+    } runs[] = {{"approach-to-critical", true, false, false, false},
+                {"rod-calibration", false, true, false, false},
+                {"temperature-coefficient", false, false, true, false},
+                {"rod-drop", false, false, false, true}};
     for (const auto& run : runs) {
         SCOPED_TRACE(run.Name);
         const TExercise e = Load(run.Name);
         EXPECT_EQ(!e.Analysis.Approach.empty(), run.Approach);
         EXPECT_EQ(!e.Analysis.WorthSteps.empty(), run.Calibration);
         EXPECT_EQ(e.Analysis.Temperature.Ok, run.Temperature);
+        EXPECT_EQ(!e.Analysis.Drops.empty(), run.Drop);
         const std::string html = LabReport("x.txt", e.Results, e.Analysis).Html;
         EXPECT_EQ(html.find("1/M") != std::string::npos, run.Approach);
     }
+}
+
+// The drop of SR1 from critical: steady for seven minutes with the source
+// out before it; its worth by the integral method within 3 % of the rod's
+// true worth and of the fall of the model's true reactivity in the lab file,
+// the prompt jump's within 2 %, and larger read at the drop's end.
+TEST(LabExercises, RodDropGivesTheSafetyRodsWorthWithinThreePercent) {
+    const TExercise e = Load("rod-drop");
+    ASSERT_EQ(e.Analysis.Drops.size(), 1u);
+    const TDropMeasurement& m = e.Analysis.Drops[0];
+    ASSERT_TRUE(m.Ok && m.IntegralOk);
+    EXPECT_TRUE(m.SourceOut);
+    EXPECT_GE(m.SteadyFor, DropSteadySeconds);
+    EXPECT_EQ(m.TrueWorth, 2.3);
+    const double before = TrueRhoAt(e, m.Time), after = e.Lab.Rho.back().Rho;
+    EXPECT_NEAR(before - after, m.TrueWorth, 1e-4);
+    EXPECT_NEAR(m.IntegralWorth / m.TrueWorth, 1.0, 0.03);
+    EXPECT_NEAR(m.PromptWorth / m.TrueWorth, 1.0, 0.02);
+    EXPECT_GT(m.PromptAtEnd / m.TrueWorth - 1.0, 0.04);
 }
 
 TEST(LabExercises, TemperatureCoefficientWithinTenPercentOfTheModels) {

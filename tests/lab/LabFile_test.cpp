@@ -31,6 +31,8 @@ TLabFile Sample() {
     second.Rho = 0.0951;
     second.Note = " padded\r\nline ";
     file.Readings = {first, second};
+    file.Drops = {
+        TLabDrop{"10:20:00", 1, 600, {{0, 0.07, 5e-4}, {0.1, 0.07 / 3, -2.5 / 3}, {60, 1e-3 / 3, -2.5}}}};
     return file;
 }
 
@@ -65,6 +67,17 @@ TEST(LabFile, ReadsBackWhatItWrites) {
     EXPECT_EQ(b.Period.value(), 98.7);
     EXPECT_EQ(b.Rho.value(), 0.0951);
     EXPECT_EQ(b.Note, " padded  line ");
+    EXPECT_NE(text.find("\r\ndrop,10:20:00,SR2,600\r\ntick,0,0.07,5e-04\r\ntick,0.1,"), std::string::npos);
+    ASSERT_EQ(parse.File.Drops.size(), 1u);
+    const TLabDrop& d = parse.File.Drops[0];
+    EXPECT_EQ(d.Time, "10:20:00");
+    EXPECT_EQ(d.Rod, 1);
+    EXPECT_EQ(d.From, 600);
+    ASSERT_EQ(d.Ticks.size(), 3u);
+    EXPECT_EQ(d.Ticks[1].Time, 0.1);
+    EXPECT_EQ(d.Ticks[1].Power, 0.07 / 3);
+    EXPECT_EQ(d.Ticks[1].Rho, -2.5 / 3);
+    EXPECT_EQ(d.Ticks[2].Time, 60);
     // LF line ends and a byte order mark read the same.
     std::string lf;
     for (char c : text)
@@ -115,6 +128,14 @@ TEST(LabFile, RefusesJunkWithItsLineAndReason) {
         {two + "rod,MAN,-1,100,500\r\n", 2, "negative"},
         {two + "rod,MAN,1.9,100,500\r\nrod,MAN,1.9,100,500\r\n", 3, "second rod"},
         {"Training reactor run\r\n", 1, "not a lab file"},
+        {two + "tick,0,1,0\r\n", 2, "before any drop"},
+        {two + "drop,10:00:00,SR1\r\n", 2, "4 fields"},
+        {two + "drop,10:00:00,BV1,600\r\n", 2, "SR1, SR2, MAN or AUTO"},
+        {two + "drop,10:00:00,SR1,601\r\n", 2, "0..600"},
+        {two + "drop,10:00:00,SR1,600\r\ntick,0,1,0\r\ntick,0,1,0\r\n", 4, "not after"},
+        {two + "drop,10:00:00,SR1,600\r\ntick,-0.1,1,0\r\n", 3, "not after"},
+        {two + "drop,10:00:00,SR1,600\r\ntick,0,-1,0\r\n", 3, "negative"},
+        {head + "drop,10:00:00,SR1,600\r\n", 2, "unknown kind"},
         {head + "rho,10:00:00,0.1", 2, "cut short"},
         {head + "rho,10:00:00\r\n", 2, "3 fields"},
         {head + "rho,10:0:00,0.1\r\n", 2, "hh:mm:ss"},

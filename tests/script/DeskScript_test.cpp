@@ -50,6 +50,9 @@ const TBadScript BadScripts[] = {
     {"LabFitTooLong", "1 lab fit 3601\n", 1, "lab fit takes SECONDS from 1 to 3600, not \"3601\""},
     {"LabReadingZero", "1 lab reading 0 note\n", 1, "lab reading takes SECONDS from 1 to 600"},
     {"LabReadingNoteFirst", "1 lab reading critical\n", 1, "not \"critical\""},
+    {"LabDropControlRod", "1 lab drop MAN\n", 1, "a safety rod, BV1 or BV2, not \"MAN\""},
+    {"LabDropNoRod", "1 lab drop\n", 1, "drop BV1|BV2"},
+    {"LabDropTwoRods", "1 lab drop BV1 BV2\n", 1, "drop BV1|BV2"},
 };
 
 class BadScriptTest : public ::testing::TestWithParam<TBadScript> {};
@@ -155,13 +158,17 @@ TEST(DeskScript, HeldRodClicksInterleaveWithLaterLines) {
 }
 
 // The lab's lines: the meter, a fit over the last seconds, a reading with
-// its note as the rest of the line stands (inner blanks kept, the ends dropped).
+// its note as the rest of the line stands (inner blanks kept, the ends
+// dropped), a safety rod's drop.
 TEST(DeskScript, LabLines) {
-    const TScriptParse parse = ParseDeskScript(
-        "1 lab meter\n2 LAB FIT 30\n3 lab reading 10\n4 lab reading 600  step 1,  20 out \t\n");
+    const TScriptParse parse =
+        ParseDeskScript("1 lab meter\n2 LAB FIT 30\n3 lab reading 10\n4 lab reading 600  step 1,  20 out \t\n"
+                        "5 lab drop bv2\n");
     ASSERT_TRUE(parse.Ok) << parse.Error;
     const auto& a = parse.Script.Actions;
-    ASSERT_EQ(a.size(), 4u);
+    ASSERT_EQ(a.size(), 5u);
+    EXPECT_EQ(a[4].Kind, TActionKind::LabDrop);
+    EXPECT_EQ(a[4].Rod, TRodName::BV2);
     EXPECT_EQ(a[0].Kind, TActionKind::LabMeter);
     EXPECT_EQ(a[1].Kind, TActionKind::LabFit);
     EXPECT_EQ(a[1].Position, 30);

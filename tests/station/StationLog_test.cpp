@@ -101,6 +101,8 @@ TEST_F(StationLogTest, TilesShowTheRunAsTheTeacherNeedsIt) {
     s.Series = 1;
     s.Faults = "pump trip|rod MAN stuck";
     s.Seq = 1;
+    s.Score = 40;
+    s.OpenCriteria = JoinList({"No trip"});
     TDeskMessagePayload m{1, "09:08:30 - Source in", "run1"};
     Feed("seat01", TDeskTopic::Message, EncodeMessage(m));
     s.LastSent[0] = 1;
@@ -115,6 +117,10 @@ TEST_F(StationLogTest, TilesShowTheRunAsTheTeacherNeedsIt) {
     EXPECT_NE(summary.find(LangText(TextStationFaultsTile) + "pump trip, rod MAN stuck"), std::string::npos);
     EXPECT_NE(summary.find(LangText(TextStationSinceTile) + "1:30"), std::string::npos) << summary;
     EXPECT_NE(summary.find(LangText(TextStationTripsTile) + "1"), std::string::npos) << summary;
+    EXPECT_NE(
+        summary.find(LangText(TextStationScoreTile) + "40 %   " + LangText(TextStationOpenTile) + "No trip"),
+        std::string::npos)
+        << summary;
     EXPECT_EQ(summary.find(LangText(TextStationFloodTile)), std::string::npos);
     EXPECT_NE(two->Summary().toStdString().find(LangText(TextStationFloodTile)), std::string::npos);
 }

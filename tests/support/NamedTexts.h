@@ -4,6 +4,7 @@
 
 #include "class/ClassLinkTexts.h"
 #include "class/ClassTexts.h"
+#include "desk/AssessmentTexts.h"
 #include "desk/DeskTexts.h"
 #include "desk/DeskTimeTexts.h"
 #include "desk/GuidanceTexts.h"
@@ -25,6 +26,7 @@ inline std::vector<std::int32_t> NamedTextNumbers() {
     const auto add = [&](const auto& room) {
         numbers.insert(numbers.end(), std::begin(room), std::end(room));
     };
+    add(AssessmentTextNumbers);
     add(ClassTextNumbers);
     add(ClassLinkTextNumbers);
     add(DeskTextNumbers);

@@ -3,7 +3,8 @@
 // the run is made again from those commands, its state captured at random
 // moments where no wait runs; each captured state is restored (and a kept
 // moment gone back to) and the same commands run again, and every record kind
-// comes out as the straight run left it.
+// comes out as the straight run left it, the assessment of a lesson's
+// criteria among them.
 
 #include "desk/Main.h"
 #include "deskrun/DeskDriver.h"
@@ -11,12 +12,14 @@
 #include "deskrun/SoakOperator.h"
 #include "deskrun/SoakParts.h"
 #include "lab/LabFile.h"
+#include "lessons/Criteria.h"
 #include "model/ReData.h"
 #include "platform/VirtualClock.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <memory>
@@ -46,6 +49,7 @@ std::string Bits(double v) {
 struct TRecords {
     std::vector<std::string> Messages, Instructor, History, Trends, Marks;
     std::string Lab;
+    std::vector<std::string> Assessment;
     bool operator==(const TRecords&) const = default;
 };
 
@@ -69,6 +73,10 @@ TRecords RecordsOf(const TForm1& desk) {
     for (const TTrendMark& m : trends.Marks())
         r.Marks.push_back(Bits(m.Time) + " " + std::to_string(static_cast<int>(m.Kind)) + " " + m.Text);
     r.Lab = LabFileText(desk.Lab().File());
+    for (const TCriterionProgress& p : desk.Assessment()->Assessor.Progress())
+        r.Assessment.push_back(std::to_string(static_cast<int>(p.State)) + " " +
+                               std::to_string(p.HeldSinceMs) + " " + std::to_string(p.EventMs) + " " +
+                               std::to_string(p.DecidedMs) + " " + std::to_string(p.Near));
     return r;
 }
 
@@ -87,7 +95,18 @@ void ExpectSameRecords(const TRecords& straight, const TRecords& again) {
     EXPECT_EQ(again.Trends, straight.Trends) << FirstDifference(straight.Trends, again.Trends);
     EXPECT_EQ(again.Marks, straight.Marks) << FirstDifference(straight.Marks, again.Marks);
     EXPECT_EQ(again.Lab, straight.Lab);
+    EXPECT_EQ(again.Assessment, straight.Assessment)
+        << FirstDifference(straight.Assessment, again.Assessment);
 }
+
+// Criteria of every rule, which the random run meets, fails or leaves open.
+constexpr const char* Criteria = "criterion 1 power < 1e5 | a | b\n"
+                                 "criterion 1 margin 20 % coolant < 40 from 30 s until 200 s | a | b\n"
+                                 "criterion 2 power > 1 for 5 s within 200 s | a | b\n"
+                                 "criterion 1 trip on within 20 s after fault pump trip | a | b\n"
+                                 "criterion 1 BV1 in within 30 s after fault rod BV1 stuck | a | b\n"
+                                 "criterion 1 no scram | a | b\n"
+                                 "criterion 1 no trip | a | b\n";
 
 class TRun {
 public:
@@ -97,6 +116,9 @@ public:
         FClock = std::make_unique<VirtualClock>(9LL * 3600 * 1000);
         FDesk = StartDesk(*FClock, {"English", "replay-" + std::to_string(seed)});
         FDriver = std::make_unique<TDeskDriver>(*FDesk, *FClock, FFolder.Dir() + "run.txt");
+        const TLessonParse lesson = ParseLesson(Criteria);
+        EXPECT_TRUE(lesson.Ok) << lesson.Error;
+        FDesk->StartLesson(lesson.Lesson, "criteria.lesson");
     }
     TForm1& Desk() { return *FDesk; }
 
@@ -201,6 +223,10 @@ TEST_P(RecordsReplayTest, EveryRecordKindFromARestoredMomentEqualsTheStraightRun
     const TRecords straight = RecordsOf(run.Desk());
     ASSERT_FALSE(straight.Instructor.empty());
     ASSERT_GT(std::count(straight.Lab.begin(), straight.Lab.end(), '\n'), 240);
+    // Some criteria were decided along the way.
+    EXPECT_NE(std::count_if(straight.Assessment.begin(), straight.Assessment.end(),
+                            [](const std::string& a) { return a[0] != '0'; }),
+              0);
 
     // The later moment first, then the earlier one: each restore, and the
     // same commands again, give the same records.
