@@ -3,7 +3,7 @@
 // of the trend benchmarks, and of the trend tests' long runs and pictures.
 
 #include "model/Period.h"
-#include "trends/TrendStore.h"
+#include "trends/data/TrendStore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,17 +6,17 @@
 // script of a million silent actions, clicks on a rod at its end (target
 // 10 s and 200 MB).
 #include "desk/Main.h"
+#include "deskrun/DeskDriver.h"
+#include "deskrun/DeskNotes.h"
+#include "deskrun/DeskSession.h"
+#include "deskrun/SoakChecks.h"
 #include "dialogs/Sugo.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
 #include "platform/VirtualClock.h"
 #include "platform/qt/RichText.h"
+#include "script/DeskScript.h"
 #include "texts/LangText.h"
-#include "tools/DeskDriver.h"
-#include "tools/DeskNotes.h"
-#include "tools/DeskScript.h"
-#include "tools/DeskSession.h"
-#include "tools/SoakChecks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

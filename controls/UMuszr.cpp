@@ -158,6 +158,18 @@ QPoint TMuszer::DialPoint(double angle, double radius) {
 }
 
 void TMuszer::SetValue(double v) {
+    FNoValue = false;
+    ShowValue(v);
+}
+
+void TMuszer::SetNoValue(double v) {
+    // The dash goes straight into the read-out: no number shown first and
+    // overwritten, which would repaint it on every value.
+    FNoValue = true;
+    ShowValue(v);
+}
+
+void TMuszer::ShowValue(double v) {
     FValue = v;
     if (FAuto) {
         // The exponent and mantissa as "%10.3e" writes them, carry included.
@@ -181,12 +193,6 @@ void TMuszer::SetValue(double v) {
         FMant = FValue == 0 ? 0.0 : FValue / std::pow(10.0, FXExp);
     }
     DrawDial();
-}
-
-void TMuszer::SetNoValue(double v) {
-    SetValue(v);
-    SetEditText(Edit1, PadText(QString(QChar(0x2013)), Edit1->width(), QLatin1Char('R')));
-    SetEditText(EdExp, QString());
 }
 
 void TMuszer::StepRange(bool up) {
@@ -288,22 +294,14 @@ void TMuszer::DrawDial() {
     // A screen of another density needs a background painted for it.
     const qreal density = Image1->Density();
     const std::tuple<bool, int, QString, qreal> scale{FInverse, FXMax, FCanvasFont.key(), density};
+    bool freshBackground = false;
     if (FBackground.isNull() || scale != FBackgroundScale) {
         if (FBackground.isNull() || FBackground.size() != Image1->PictureSize())
             FBackground = Image1->BlankPicture();
         PaintBackground(FBackground);
         FBackgroundScale = scale;
+        freshBackground = true;
     }
-    // Copied into the picture's own pixels: no new image on every value.
-    QImage& image = Image1->Picture();
-    if (image.size() == FBackground.size() && image.format() == FBackground.format() &&
-        image.devicePixelRatio() == FBackground.devicePixelRatio() &&
-        image.bytesPerLine() == FBackground.bytesPerLine())
-        std::memcpy(image.bits(), FBackground.constBits(),
-                    static_cast<std::size_t>(FBackground.sizeInBytes()));
-    else
-        image = FBackground.copy();
-
     // The needle: the mantissa on the linear scale, 10/value on the inverse.
     if (!FInverse)
         FNeedleAngle = FStartAngle + span * FMant / FXMax;
@@ -314,25 +312,45 @@ void TMuszer::DrawDial() {
     if (FNeedleAngle > FEndAngle + kStopBeyondEnd) FNeedleAngle = FEndAngle + kStopBeyondEnd;
     // No value to point at (NaN, or minus infinity): the needle rests at the start.
     if (!std::isfinite(FNeedleAngle)) FNeedleAngle = FStartAngle;
-    {
-        QPainter p(&image);
-        p.scale(Image1->Scale(), Image1->Scale());
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(DeskColour::Black, 1));
-        p.drawLine(QPoint(kPivotX, kPivotY), DialPoint(FNeedleAngle, kLabelRadius));
-    }
 
     const QPoint tip = DialPoint(FNeedleAngle, kLabelRadius);
     const std::tuple<bool, int, int, int, QString, qreal> shown{FInverse,          FXMax,  tip.x(), tip.y(),
                                                                 FCanvasFont.key(), density};
-    if (!FPainted || shown != FShown) {
+    // The picture shows this needle on this background already: its pixels
+    // would not change, so they are neither drawn again nor repainted.
+    QImage& image = Image1->Picture();
+    const bool same = FPainted && !freshBackground && shown == FShown && image.size() == FBackground.size() &&
+                      image.devicePixelRatio() == FBackground.devicePixelRatio();
+    if (!same) {
+        // Copied into the picture's own pixels: no new image on every value.
+        if (image.size() == FBackground.size() && image.format() == FBackground.format() &&
+            image.devicePixelRatio() == FBackground.devicePixelRatio() &&
+            image.bytesPerLine() == FBackground.bytesPerLine())
+            std::memcpy(image.bits(), FBackground.constBits(),
+                        static_cast<std::size_t>(FBackground.sizeInBytes()));
+        else
+            image = FBackground.copy();
+        {
+            QPainter p(&image);
+            p.scale(Image1->Scale(), Image1->Scale());
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(DeskColour::Black, 1));
+            p.drawLine(QPoint(kPivotX, kPivotY), tip);
+        }
         FShown = shown;
         FPainted = true;
         Image1->update();
     }
 
-    SetEditText(Edit1, PadText(QString::fromStdString(FormatG12_4(FMant)), Edit1->width(), QLatin1Char('R')));
-    SetEditText(EdExp, PadText(QString::fromStdString(FormatD10(FXExp)), EdExp->width(), QLatin1Char('R')));
+    if (FNoValue) {
+        SetEditText(Edit1, PadText(QString(QChar(0x2013)), Edit1->width(), QLatin1Char('R')));
+        SetEditText(EdExp, QString());
+    } else {
+        SetEditText(Edit1,
+                    PadText(QString::fromStdString(FormatG12_4(FMant)), Edit1->width(), QLatin1Char('R')));
+        SetEditText(EdExp,
+                    PadText(QString::fromStdString(FormatD10(FXExp)), EdExp->width(), QLatin1Char('R')));
+    }
     QPalette palette = ECaption->palette();
     if (palette.color(QPalette::Text) != DeskColour::Black) {
         palette.setColor(QPalette::Text, DeskColour::Black);
@@ -347,6 +365,16 @@ void TMuszer::SetEditText(QLineEdit* edit, const QString& text) {
 
 QString TMuszer::PadText(const QString& s, int width, QChar mode) {
     FCanvasFont = Edit1->font();
+    const QString fontKey = FCanvasFont.key();
+    for (const TFitted& f : FFitted)
+        if (f.Width == width && f.Mode == mode && f.Text == s && f.FontKey == fontKey) return f.Padded;
+    QString padded = FitText(s, width, mode);
+    FFitted[FNextFitted] = TFitted{s, width, mode, fontKey, padded};
+    FNextFitted = (FNextFitted + 1) % FFitted.size();
+    return padded;
+}
+
+QString TMuszer::FitText(const QString& s, int width, QChar mode) const {
     const QFontMetrics fm(FCanvasFont);
     const int w = fm.horizontalAdvance(s);
     const int p = DeskFontPoints(FCanvasFont);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <tuple>
 
 class QLabel;
@@ -81,7 +82,8 @@ public:
     // "INF", "-INF" or "NAN" with exponent 0 in automatic range.
     void SetValue(double v);
     // The needle at v as SetValue puts it, with a dash in place of the number
-    // and no exponent: a reading of nothing that no one takes for a 0.
+    // and no exponent until the next SetValue: a reading of nothing that no
+    // one takes for a 0.
     void SetNoValue(double v);
     // Steps the manual range one decade up or down (turning automatic range off).
     void StepRange(bool up);
@@ -119,6 +121,10 @@ private:
     void PaintBackground(QImage& image);
     void PaintScale(class QPainter& painter);
     void SetEditText(QLineEdit* edit, const QString& text);
+    // The value and the needle's mantissa and exponent, then the dial.
+    void ShowValue(double v);
+    // PadText's measuring, in the canvas font.
+    QString FitText(const QString& s, int width, QChar mode) const;
 
     bool FInverse = false;
     bool FAuto = true;
@@ -132,6 +138,7 @@ private:
     double FStartAngle = 0.0;
     double FEndAngle = 0.0;
     double FNeedleAngle = 0.0;
+    bool FNoValue = false; // the read-out shows the dash (SetNoValue)
 
     // The canvas font keeps the face that PadText gives it, as the scale
     // numbers are written in it.
@@ -142,6 +149,17 @@ private:
     // The dial without its needle, for the scale it was painted for.
     QImage FBackground;
     std::tuple<bool, int, QString, qreal> FBackgroundScale;
+    // The last texts PadText fitted: measuring is the dearest part of a value
+    // shown, and a text fits a width in a font the same way every time.
+    struct TFitted {
+        QString Text;
+        int Width = -1;
+        QChar Mode;
+        QString FontKey;
+        QString Padded;
+    };
+    std::array<TFitted, 4> FFitted;
+    std::size_t FNextFitted = 0;
 };
 
 // Fills with `fill` the area of colour `target` that is 4-connected to start;

@@ -10,6 +10,7 @@
 #include "desk/Main.h"
 #include "platform/qt/DeskLook.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 
 #include <QDockWidget>
 #include <QStringList>

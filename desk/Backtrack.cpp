@@ -5,7 +5,8 @@
 #include "desk/Main.h"
 #include "dialogs/DialogTexts.h"
 #include "platform/qt/DeskLook.h"
-#include "trends/TrendStore.h"
+#include "texts/qt/DeskText.h"
+#include "trends/data/TrendStore.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -15,6 +15,7 @@
 #include "platform/qt/DeskLook.h"
 #include "results/ResultsTexts.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 
 #include <QLabel>
 #include <QLineEdit>

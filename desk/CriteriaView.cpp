@@ -4,6 +4,7 @@
 #include "desk/DeskAssessment.h"
 #include "platform/qt/DeskLook.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 
 #include <QHeaderView>
 

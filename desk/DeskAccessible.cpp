@@ -10,6 +10,7 @@
 #include "desk/GuidanceTexts.h"
 #include "desk/Main.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/qt/DeskText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

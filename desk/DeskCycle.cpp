@@ -14,7 +14,8 @@
 #include "platform/qt/DeskLook.h"
 #include "results/ResultsTexts.h"
 #include "texts/LangText.h"
-#include "trends/DeskTrends.h"
+#include "texts/qt/DeskText.h"
+#include "trends/data/DeskTrends.h"
 
 #include <algorithm>
 #include <cstdint>

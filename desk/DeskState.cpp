@@ -20,6 +20,7 @@
 #include "model/ReData.h"
 #include "platform/NumberFormat.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/qt/DeskText.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

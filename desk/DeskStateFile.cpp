@@ -4,15 +4,16 @@
 #include "desk/Main.h"
 #include "desk/OperatorHands.h"
 #include "desk/StateFile.h"
-#include "desk/StateTexts.h"
 #include "desk/StatesFolder.h"
 #include "dialogs/FileChooser.h"
+#include "lessons/StateTexts.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
 #include "platform/Locations.h"
 #include "platform/OutputFile.h"
 #include "platform/qt/DeskLook.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -6,9 +6,10 @@
 #include "desk/DeskTimeTexts.h"
 #include "desk/Main.h"
 #include "desk/OperatorHands.h"
-#include "desk/StateTexts.h"
+#include "lessons/StateTexts.h"
 #include "platform/qt/DeskFonts.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/qt/DeskText.h"
 
 #include <QAction>
 #include <QActionGroup>

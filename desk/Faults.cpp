@@ -6,11 +6,11 @@
 #include "controls/UpDown.h"
 #include "desk/DeskTimeTexts.h"
 #include "desk/InstructorForm.h"
-#include "desk/LessonTexts.h"
 #include "desk/Main.h"
 #include "desk/StateFile.h"
 #include "desk/WindowPlaces.h"
 #include "dialogs/FileChooser.h"
+#include "lessons/LessonTexts.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
@@ -20,6 +20,7 @@
 #include "platform/qt/DeskLook.h"
 #include "results/ResultsTexts.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 
 #include <QFileDialog>
 #include <QPlainTextEdit>

@@ -2,11 +2,12 @@
 
 #include "controls/CntRod.h"
 #include "desk/CriteriaView.h"
-#include "desk/LessonTexts.h"
 #include "desk/Main.h"
+#include "lessons/LessonTexts.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/qt/DeskText.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -6,9 +6,10 @@
 #include "controls/FocusRing.h"
 #include "controls/UMuszr.h"
 #include "controls/UpDown.h"
-#include "desk/LessonTexts.h"
 #include "desk/Main.h"
+#include "lessons/LessonTexts.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/qt/DeskText.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -17,6 +17,7 @@
 #include "platform/OutputFile.h"
 #include "platform/qt/DeskLook.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 #include "trends/TrendForm.h"
 
 #include <QAction>

@@ -33,7 +33,6 @@
 #include "desk/DeskState.h"
 #include "desk/Guidance.h"
 #include "desk/StateFields.h"
-#include "dialogs/MsgResult.h"
 #include "dialogs/ResultsSave.h"
 #include "lab/LabBench.h"
 #include "lessons/Lesson.h"
@@ -41,8 +40,9 @@
 #include "model/ReData.h"
 #include "platform/Clock.h"
 #include "platform/DeskClock.h"
+#include "platform/MsgResult.h"
 #include "platform/OutputFile.h"
-#include "trends/TrendStore.h"
+#include "trends/data/TrendStore.h"
 
 #include <QMainWindow>
 #include <QRect>

@@ -22,6 +22,7 @@
 #include "platform/qt/DeskLook.h"
 #include "results/ResultsTexts.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 #include "trends/TrendForm.h"
 
 #include <QAction>

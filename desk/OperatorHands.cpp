@@ -5,6 +5,7 @@
 #include "desk/DeskTimeTexts.h"
 #include "desk/Main.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/qt/DeskText.h"
 
 #include <QApplication>
 #include <QKeyEvent>

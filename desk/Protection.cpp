@@ -6,14 +6,15 @@
 #include "controls/UMuszr.h"
 #include "desk/AccessTexts.h"
 #include "desk/DeskAccessible.h"
-#include "desk/LessonTexts.h"
 #include "desk/Main.h"
+#include "lessons/LessonTexts.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
 #include "platform/TextToNumber.h"
 #include "platform/qt/DeskLook.h"
 #include "results/ResultsTexts.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -11,7 +11,7 @@
 
 #include "lab/LabBench.h"
 #include "model/Outputfv.h"
-#include "trends/TrendStore.h"
+#include "trends/data/TrendStore.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "desk/StateFile.h"
 
 #include "desk/StateFields.h"
-#include "desk/StateTexts.h"
+#include "lessons/StateTexts.h"
 #include "model/ReData.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"

@@ -35,7 +35,7 @@ struct TStateRead {
     int Line = 0;       // 1-based line of the fault
     std::string Reason; // in English, as desk-run tells it
     // The reason for a text in the desk's language: one of the reasons of
-    // desk/StateTexts.h and its words (no text when the file cannot be read:
+    // lessons/StateTexts.h and its words (no text when the file cannot be read:
     // Reason is the file layer's then).
     TTextReason Why;
     // "line N: reason"

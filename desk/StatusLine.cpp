@@ -12,6 +12,7 @@
 #include "model/Period.h"
 #include "model/ReData.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/qt/DeskText.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,6 +5,7 @@
 #include "platform/qt/DeskFonts.h"
 #include "platform/qt/DeskLook.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 
 #include <QGuiApplication>
 #include <QLabel>

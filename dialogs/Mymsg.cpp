@@ -4,6 +4,7 @@
 #include "platform/qt/DeskFonts.h"
 #include "platform/qt/DeskLook.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 
 #include <QApplication>
 #include <QFontMetrics>

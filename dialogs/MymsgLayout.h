@@ -2,7 +2,7 @@
 // The geometry of the message box as a pure computation over measured widths:
 // no widgets, no fonts, so every pixel can be checked. All divisions truncate.
 
-#include "dialogs/MsgResult.h"
+#include "platform/MsgResult.h"
 
 #include <array>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "platform/qt/DeskLook.h"
 #include "results/ResultsFile.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 
 #include <QDir>
 #include <QFileDialog>

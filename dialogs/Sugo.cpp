@@ -8,6 +8,7 @@
 #include "platform/qt/DeskLook.h"
 #include "platform/qt/RichText.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 
 #include "ReactorVersion.h"
 

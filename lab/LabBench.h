@@ -11,7 +11,7 @@
 #include "lab/PeriodFit.h"
 #include "lab/ReactivityMeter.h"
 #include "model/ReData.h"
-#include "trends/TrendStore.h"
+#include "trends/data/TrendStore.h"
 
 #include <array>
 #include <cstddef>

@@ -1,11 +1,11 @@
 #include "lessons/Criteria.h"
 
-#include "desk/LessonTexts.h"
-#include "desk/StateTexts.h"
 #include "lessons/LessonTerms.h"
+#include "lessons/LessonTexts.h"
 #include "lessons/LessonWords.h"
+#include "lessons/StateTexts.h"
 #include "platform/NumberFormat.h"
-#include "tools/DeskScript.h"
+#include "script/DeskScript.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,9 +3,9 @@
 
 #include "lessons/Lesson.h"
 
-#include "desk/LessonTexts.h"
-#include "desk/StateTexts.h"
+#include "lessons/LessonTexts.h"
 #include "lessons/LessonWords.h"
+#include "lessons/StateTexts.h"
 #include "platform/NumberFormat.h"
 
 #include <algorithm>

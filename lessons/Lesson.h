@@ -38,7 +38,7 @@
 // `for N s`: has held for N s). Qt-free.
 
 #include "platform/TextReason.h"
-#include "tools/DeskScript.h"
+#include "script/DeskScript.h"
 
 #include <array>
 #include <cstdint>
@@ -83,7 +83,7 @@ struct TFaultChoice {
     double Bound;          // a number, not 0, from -Bound to Bound; 0: none
     const char* ValueWhat; // what the number is, for the reason of one out of bounds
     const char* Unit;      // its unit
-    int NameText;          // the fault's name (desk/LessonTexts.h)
+    int NameText;          // the fault's name (lessons/LessonTexts.h)
     bool HasRod() const;
 };
 // In the instructor window's order.

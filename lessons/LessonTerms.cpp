@@ -1,8 +1,8 @@
 #include "lessons/LessonTerms.h"
 
-#include "desk/LessonTexts.h"
-#include "desk/StateTexts.h"
+#include "lessons/LessonTexts.h"
 #include "lessons/LessonWords.h"
+#include "lessons/StateTexts.h"
 
 using namespace lesson_words;
 

@@ -11,7 +11,7 @@
 
 #include "class/ClassProtocol.h"
 #include "class/ClassSequence.h"
-#include "trends/TrendStore.h"
+#include "trends/data/TrendStore.h"
 
 #include <array>
 #include <chrono>

@@ -4,6 +4,7 @@
 #include "model/Period.h"
 #include "platform/qt/DeskLook.h"
 #include "station/ClassRoom.h"
+#include "texts/qt/DeskText.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -8,6 +8,7 @@
 #include "platform/TextToNumber.h"
 #include "platform/qt/DeskLook.h"
 #include "station/DeskTile.h"
+#include "texts/qt/DeskText.h"
 #include "trends/TrendForm.h"
 
 #include <QComboBox>

@@ -33,7 +33,7 @@
 #include "platform/OutputFile.h"
 #include "platform/TextEncoding.h"
 #include "texts/LangText.h"
-#include "trends/ResultsTrends.h"
+#include "trends/data/ResultsTrends.h"
 
 #include "ReactorVersion.h"
 

@@ -24,10 +24,10 @@
 #include "platform/OutputFile.h"
 #include "platform/TextEncoding.h"
 #include "texts/LangText.h"
-#include "trends/ResultsCsv.h"
-#include "trends/ResultsTrends.h"
 #include "trends/TrendPlot.h"
 #include "trends/TrendTexts.h"
+#include "trends/data/ResultsCsv.h"
+#include "trends/data/ResultsTrends.h"
 
 #include "ReactorVersion.h"
 

@@ -8,7 +8,8 @@
 #include "platform/NumberFormat.h"
 #include "platform/qt/DeskLook.h"
 #include "texts/LangText.h"
-#include "trends/ResultsTrends.h"
+#include "texts/qt/DeskText.h"
+#include "trends/data/ResultsTrends.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

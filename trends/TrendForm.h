@@ -9,8 +9,8 @@
 // and only when the run or the view has changed.
 
 #include "trends/TrendPlot.h"
-#include "trends/TrendStore.h"
 #include "trends/TrendTexts.h"
+#include "trends/data/TrendStore.h"
 
 #include <QWidget>
 

@@ -2,10 +2,10 @@
 
 #include "lab/LabTexts.h"
 #include "texts/LangText.h"
-#include "trends/TrendColumns.h"
 #include "trends/TrendPlotPieces.h"
 #include "trends/TrendStyles.h"
 #include "trends/TrendTexts.h"
+#include "trends/data/TrendColumns.h"
 
 #include <QFontMetrics>
 #include <QResizeEvent>

@@ -6,7 +6,7 @@
 // plotting library only the points that the visible time span needs, thinned
 // to what its pixels can show, so the runs themselves stay in their stores.
 
-#include "trends/TrendStore.h"
+#include "trends/data/TrendStore.h"
 
 #include <qcustomplot.h>
 

@@ -3,7 +3,7 @@
 // mark, the line drawn in whole polylines, the layers of the marks and of the
 // reading line, and the tickers of the time of day and of decades.
 
-#include "trends/TrendStore.h"
+#include "trends/data/TrendStore.h"
 
 #include <qcustomplot.h>
 

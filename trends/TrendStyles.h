@@ -3,7 +3,7 @@
 // readers, the pen of each line for one run and for several, and the pens of
 // the marks.
 
-#include "trends/TrendStore.h"
+#include "trends/data/TrendStore.h"
 
 #include <QColor>
 #include <QPen>

@@ -2,6 +2,7 @@
 
 #include "lab/LabTexts.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/qt/DeskText.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

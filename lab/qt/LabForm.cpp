@@ -5,6 +5,7 @@
 #include "lab/qt/LabText.h"
 #include "platform/NumberFormat.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/qt/DeskText.h"
 
 #include <qcustomplot.h>
 

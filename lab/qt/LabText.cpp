@@ -3,6 +3,7 @@
 #include "lab/LabTexts.h"
 #include "platform/NumberFormat.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/qt/DeskText.h"
 
 #include <cmath>
 

@@ -6,6 +6,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/TextToNumber.h"
 #include "platform/qt/DeskLook.h"
+#include "texts/qt/DeskText.h"
 
 #include <QGridLayout>
 #include <QLabel>

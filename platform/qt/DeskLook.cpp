@@ -1,7 +1,5 @@
 #include "platform/qt/DeskLook.h"
 
-#include "texts/LangText.h"
-
 #include <algorithm>
 
 void SetFace(QWidget* widget, TDeskFace face) {
@@ -21,14 +19,6 @@ void SetLiveColour(QWidget* widget, QPalette::ColorRole role, const QColor& colo
     palette.setColor(QPalette::Active, role, colour);
     palette.setColor(QPalette::Inactive, role, colour);
     widget->setPalette(palette);
-}
-
-QString DeskText(int n) {
-    return QString::fromStdString(LangText(n));
-}
-
-QString DeskReason(const TTextReason& why) {
-    return QString::fromStdString(FillReason(LangText(why.Text), why.Args));
 }
 
 void SetCaption(QLabel* label, const QString& caption) {

@@ -1,9 +1,9 @@
 #pragma once
 // The desk's look, for the instruments, the desk and its dialogs alike: its
-// colours, a widget's colour of its palette or another face, its texts and a
-// label's caption. The fonts themselves come from DeskFonts.h.
+// colours, a widget's colour of its palette or another face and a label's
+// caption. The fonts themselves come from DeskFonts.h, the texts of the chosen
+// language from texts/qt/DeskText.h.
 
-#include "platform/TextReason.h"
 #include "platform/qt/DeskFonts.h"
 
 #include <QColor>
@@ -38,9 +38,5 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
 // the style's disabled colour and looks disabled.
 void SetLiveColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
 
-// Text n of the chosen language.
-QString DeskText(int n);
-// A reason's text in the chosen language, its %1, %2, ... filled in.
-QString DeskReason(const TTextReason& why);
 // A label sizes itself to its caption, keeping its place and height.
 void SetCaption(QLabel* label, const QString& caption);

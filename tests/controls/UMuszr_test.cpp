@@ -276,6 +276,53 @@ TEST_F(DialTest, PictureDependsOnlyOnTheState) {
     EXPECT_FALSE(meter.Dial() == fresh.Dial());
 }
 
+// A value whose needle stands where it stood leaves the picture as it is: a
+// pixel marked on it survives; a needle that moves draws the picture anew.
+TEST_F(DialTest, AnUnchangedPictureIsNotDrawnAgain) {
+    meter.SetValue(5);
+    QImage& picture = meter.Image1->Picture();
+    constexpr QRgb kMark = 0xff0000;
+    picture.setPixel(0, 0, kMark);
+    meter.SetValue(5);
+    meter.SetValue(5.0001); // the same tip to the pixel
+    EXPECT_EQ(meter.Dial().pixel(0, 0) & 0xffffff, kMark);
+    meter.SetValue(2);
+    EXPECT_EQ(meter.Dial().pixel(0, 0) & 0xffffff, kBlack);
+    EXPECT_EQ(Pixel(TMuszer::DialPoint(meter.NeedleAngle(), 140)), kBlack);
+}
+
+// A reading of nothing shows its dash at once: the read-out is not given a
+// number first and the dash after it on every value.
+TEST_F(MeterTest, NoValueWritesOnlyTheDash) {
+    meter.SetNoValue(0);
+    const QString dash = meter.Edit1->text();
+    EXPECT_EQ(dash.trimmed(), QString(QChar(0x2013)));
+    int changes = 0;
+    QObject::connect(meter.Edit1, &QLineEdit::textChanged, [&] { ++changes; });
+    for (int i = 0; i < 3; ++i) meter.SetNoValue(0);
+    meter.StepRange(true);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(meter.Edit1->text(), dash);
+    EXPECT_TRUE(meter.EdExp->text().isEmpty());
+    meter.SetValue(2); // in the decade the range step chose
+    EXPECT_EQ(Shown(meter.Edit1), QStringLiteral("0.2"));
+}
+
+// The texts fitted once are fitted again when the edit's font changes.
+TEST_F(MeterTest, TextsFitTheEditsFontAfterItChanges) {
+    meter.SetValue(3);
+    const QString before = meter.Edit1->text();
+    QFont big = meter.Edit1->font();
+    big.setPixelSize(big.pixelSize() > 0 ? 2 * big.pixelSize() : 28);
+    meter.Edit1->setFont(big);
+    meter.SetValue(3);
+    TMuszer fresh;
+    fresh.Edit1->setFont(big);
+    fresh.SetValue(3);
+    ASSERT_NE(fresh.Edit1->text(), before); // the font does change the padding
+    EXPECT_EQ(meter.Edit1->text(), fresh.Edit1->text());
+}
+
 TEST(FloodFill, FillsTheConnectedAreaOnly) {
     QImage image(8, 5, QImage::Format_RGB32);
     image.fill(Qt::white);

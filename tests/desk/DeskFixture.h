@@ -12,6 +12,7 @@
 #include "platform/VirtualClock.h"
 #include "platform/qt/DeskLook.h"
 #include "texts/LangText.h"
+#include "texts/qt/DeskText.h"
 
 #include <gtest/gtest.h>
 

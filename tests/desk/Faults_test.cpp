@@ -5,9 +5,9 @@
 
 #include "controls/UpDown.h"
 #include "desk/InstructorForm.h"
-#include "desk/LessonTexts.h"
 #include "desk/StateFile.h"
-#include "desk/StateTexts.h"
+#include "lessons/LessonTexts.h"
+#include "lessons/StateTexts.h"
 #include "results/ResultsTexts.h"
 
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "desk/Guidance.h"
 #include "desk/GuidanceTexts.h"
 #include "results/ResultsTexts.h"
-#include "trends/TrendStore.h"
+#include "trends/data/TrendStore.h"
 
 #include <QLabel>
 #include <QLineEdit>

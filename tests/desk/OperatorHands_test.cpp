@@ -3,10 +3,10 @@
 // its own record, and one folder for the states.
 
 #include "desk/DeskTimeTexts.h"
-#include "desk/StateTexts.h"
 #include "desk/StatesFolder.h"
 #include "dialogs/Mymsg.h"
 #include "lab/qt/LabForm.h"
+#include "lessons/StateTexts.h"
 #include "tests/desk/DeskFixture.h"
 #include "trends/TrendForm.h"
 

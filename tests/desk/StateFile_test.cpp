@@ -3,7 +3,7 @@
 // it was taken from.
 
 #include "desk/StateFile.h"
-#include "desk/StateTexts.h"
+#include "lessons/StateTexts.h"
 #include "tests/desk/DeskFixture.h"
 #include "texts/LangText.h"
 

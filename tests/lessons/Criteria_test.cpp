@@ -1,6 +1,6 @@
 #include "lessons/Criteria.h"
 
-#include "desk/LessonTexts.h"
+#include "lessons/LessonTexts.h"
 
 #include <gtest/gtest.h>
 

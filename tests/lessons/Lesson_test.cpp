@@ -1,7 +1,7 @@
 #include "lessons/Lesson.h"
 
-#include "desk/LessonTexts.h"
-#include "desk/StateTexts.h"
+#include "lessons/LessonTexts.h"
+#include "lessons/StateTexts.h"
 
 #include <gtest/gtest.h>
 

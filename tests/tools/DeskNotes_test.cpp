@@ -1,6 +1,6 @@
 // Notes on clicks that did nothing: one per script line however its clicks
 // interleave with other lines', a bounded number in all, the rest counted.
-#include "tools/DeskNotes.h"
+#include "deskrun/DeskNotes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // second, so that the station's commands are read and acted on meanwhile,
 // not once the whole of it has been run.
 
+#include "deskrun/DeskPacer.h"
 #include "platform/VirtualClock.h"
-#include "tools/DeskPacer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 // within the second asked for.
 
 #include "desk/Main.h"
+#include "deskrun/DeskDriver.h"
+#include "deskrun/DeskSession.h"
 #include "model/ReData.h"
 #include "platform/VirtualClock.h"
+#include "script/DeskScript.h"
 #include "tests/support/TestFolder.h"
-#include "tools/DeskDriver.h"
-#include "tools/DeskScript.h"
-#include "tools/DeskSession.h"
 
 #include <gtest/gtest.h>
 

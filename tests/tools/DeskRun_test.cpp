@@ -5,6 +5,8 @@
 #include "controls/CntRod.h"
 #include "controls/UpDown.h"
 #include "desk/Main.h"
+#include "deskrun/DeskDriver.h"
+#include "deskrun/DeskSession.h"
 #include "lab/LabFile.h"
 #include "lab/qt/LabForm.h"
 #include "lab/qt/MeterForm.h"
@@ -13,11 +15,9 @@
 #include "platform/VirtualClock.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsTexts.h"
+#include "script/DeskScript.h"
 #include "tests/support/TestFolder.h"
 #include "texts/LangText.h"
-#include "tools/DeskDriver.h"
-#include "tools/DeskScript.h"
-#include "tools/DeskSession.h"
 #include "trends/TrendForm.h"
 
 #include <gtest/gtest.h>

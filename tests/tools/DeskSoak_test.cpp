@@ -2,10 +2,10 @@
 // of fault that the checks look for is caught, with the desk time.
 
 #include "desk/Main.h"
+#include "deskrun/DeskSoak.h"
 #include "model/Futas.h"
 #include "model/ReData.h"
 #include "tests/support/TestFolder.h"
-#include "tools/DeskSoak.h"
 
 #include <gtest/gtest.h>
 

@@ -7,15 +7,15 @@
 // criteria among them.
 
 #include "desk/Main.h"
+#include "deskrun/DeskDriver.h"
+#include "deskrun/DeskSession.h"
+#include "deskrun/SoakOperator.h"
+#include "deskrun/SoakParts.h"
 #include "lab/LabFile.h"
 #include "lessons/Criteria.h"
 #include "model/ReData.h"
 #include "platform/VirtualClock.h"
 #include "tests/support/TestFolder.h"
-#include "tools/DeskDriver.h"
-#include "tools/DeskSession.h"
-#include "tools/SoakOperator.h"
-#include "tools/SoakParts.h"
 
 #include <gtest/gtest.h>
 

@@ -4,19 +4,19 @@
 
 #include "controls/CntRod.h"
 #include "desk/Main.h"
-#include "dialogs/MsgResult.h"
+#include "deskrun/DeskDriver.h"
+#include "deskrun/DeskSession.h"
 #include "lab/LabFile.h"
 #include "lab/LabTexts.h"
 #include "lab/qt/DropRodDialog.h"
 #include "model/ReData.h"
 #include "platform/Files.h"
+#include "platform/MsgResult.h"
 #include "platform/VirtualClock.h"
 #include "results/ResultsFile.h"
+#include "script/DeskScript.h"
 #include "tests/support/TestFolder.h"
 #include "texts/LangText.h"
-#include "tools/DeskDriver.h"
-#include "tools/DeskScript.h"
-#include "tools/DeskSession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Results files as trends: the kind of each message's mark in any shipped
 // language, and the timing of a run from its start.
 #include "results/ResultsFile.h"
-#include "trends/ResultsTrends.h"
+#include "trends/data/ResultsTrends.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A line's points thinned to pixel columns: the edges of the span, each
 // column's extremes and first gap in time order, gaps of a logarithmic axis,
 // and the points that came since.
-#include "trends/TrendColumns.h"
+#include "trends/data/TrendColumns.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "model/ReData.h"
 #include "platform/Clock.h"
 #include "platform/VirtualClock.h"
-#include "trends/DeskTrends.h"
-#include "trends/TrendStore.h"
+#include "trends/data/DeskTrends.h"
+#include "trends/data/TrendStore.h"
 
 #include <cmath>
 #include <functional>

@@ -2,8 +2,8 @@
 // each second's extremes, the time of ticks from the clock's whole seconds.
 #include "model/Futas.h"
 #include "model/ReData.h"
-#include "trends/DeskTrends.h"
-#include "trends/TrendStore.h"
+#include "trends/data/DeskTrends.h"
+#include "trends/data/TrendStore.h"
 
 #include <gtest/gtest.h>
 

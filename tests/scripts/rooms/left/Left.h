@@ -1,0 +1,3 @@
+#pragma once
+#include "bottom/Base.h"
+#include "right/Right.h"

@@ -1,0 +1,4 @@
+#pragma once
+#include "bottom/Base.h"
+#include "left/Left.h"
+#include "right/Right.h"
