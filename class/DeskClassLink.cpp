@@ -463,12 +463,8 @@ void TDeskClassLink::PublishState() {
     if (const TDeskAssessment* a = FDesk.Assessment()) {
         s.Score = a->Assessor.Score();
         // The station is the teacher's: the hidden criteria go too.
-        std::vector<std::string> open;
-        const int language = LangText(0) == "Magyar" ? 1 : 0;
-        for (std::size_t k = 0; k < a->Assessor.Criteria().size(); ++k)
-            if (a->Assessor.Progress()[k].State == TCriterionState::Open)
-                open.push_back(CutText(a->Assessor.Criteria()[k].Text[static_cast<std::size_t>(language)],
-                                       ShownLineBound));
+        std::vector<std::string> open = OpenCriteria(*a);
+        for (std::string& text : open) text = CutText(text, ShownLineBound);
         s.OpenCriteria = CutText(JoinList(open), ShownLineBound * 2);
     }
     FLink.Publish(FStateTopic, EncodeState(s), 0, false);

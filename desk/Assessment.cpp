@@ -25,6 +25,15 @@ int CriterionLanguage() {
 
 } // namespace
 
+std::vector<std::string> OpenCriteria(const TDeskAssessment& a) {
+    std::vector<std::string> open;
+    const auto language = static_cast<std::size_t>(CriterionLanguage());
+    for (std::size_t k = 0; k < a.Assessor.Criteria().size(); ++k)
+        if (a.Assessor.Progress()[k].State == TCriterionState::Open)
+            open.push_back(a.Assessor.Criteria()[k].Text[language]);
+    return open;
+}
+
 std::string AssessmentFilePath(const std::string& resultsPath) {
     constexpr std::string_view Txt = ".txt";
     std::string base = resultsPath;

@@ -6,6 +6,7 @@
 #include "lessons/Criteria.h"
 
 #include <string>
+#include <vector>
 
 struct TDeskAssessment {
     TDeskAssessment(const TLesson& lesson, std::string name)
@@ -17,6 +18,9 @@ struct TDeskAssessment {
     TAssessor Assessor;
     TAssessmentRecord Record;
 };
+
+// The texts of the criteria still open (the hidden ones too), in the desk's language.
+std::vector<std::string> OpenCriteria(const TDeskAssessment& assessment);
 
 // NAME_assessment.txt beside the results file NAME.txt.
 std::string AssessmentFilePath(const std::string& resultsPath);
