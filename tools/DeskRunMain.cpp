@@ -388,11 +388,12 @@ int main(int argc, char** argv) {
                      "  freeze SECONDS\n"
                      "  backtrack hh:mm:ss\n"
                      "  save-state FILE\n"
-                     "  lab meter|fit SECONDS|reading SECONDS [NOTE]\n"
+                     "  lab meter|fit SECONDS|reading SECONDS [NOTE]|drop BV1|BV2\n"
                      "  end\n"
                      "\n"
                      "Exit status: 0 done, 1 reactor data file or state file refused, 2 bad script or\n"
-                     "usage, 3 the results file could not be written, 4 a soak found a broken invariant.\n";
+                     "usage, 3 the results file (or the lab file beside it) could not be written, 4 a soak\n"
+                     "found a broken invariant.\n";
         return 0;
     }
     if (argc == 2 && std::string(argv[1]) == "--version") {
