@@ -8,6 +8,7 @@
 #include "desk/DeskDocks.h"
 #include "desk/InstructorForm.h"
 #include "desk/Main.h"
+#include "platform/Files.h"
 #include "platform/qt/DeskLook.h"
 #include "texts/LangText.h"
 #include "texts/qt/DeskText.h"
@@ -15,15 +16,9 @@
 #include <QDockWidget>
 #include <QStringList>
 
-namespace {
-
-// A criterion's texts are English and Hungarian; another language reads the
-// English one. The language file's text 0 names its language.
 int CriterionLanguage() {
     return LangText(0) == "Magyar" ? 1 : 0;
 }
-
-} // namespace
 
 std::vector<std::string> OpenCriteria(const TDeskAssessment& a) {
     std::vector<std::string> open;
@@ -35,11 +30,7 @@ std::vector<std::string> OpenCriteria(const TDeskAssessment& a) {
 }
 
 std::string AssessmentFilePath(const std::string& resultsPath) {
-    constexpr std::string_view Txt = ".txt";
-    std::string base = resultsPath;
-    if (base.size() >= Txt.size() && base.compare(base.size() - Txt.size(), Txt.size(), Txt) == 0)
-        base.resize(base.size() - Txt.size());
-    return base + "_assessment.txt";
+    return BesideResultsFile(resultsPath, "_assessment.txt");
 }
 
 void TForm1::StartAssessment(const TLesson& lesson, const std::string& name) {

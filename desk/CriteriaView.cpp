@@ -67,6 +67,7 @@ TCriteriaView::TCriteriaView(bool teacher, QWidget* parent)
 }
 
 void TCriteriaView::SetTexts() {
+    FShown.clear(); // the language's words come at the next showing
     setHeaderLabels({QString(), DeskText(TextCriteriaCaption), QString()});
     setAccessibleName(DeskText(TextCriteriaCaption));
 }
@@ -74,11 +75,22 @@ void TCriteriaView::SetTexts() {
 void TCriteriaView::Show(const TDeskAssessment* a, std::int64_t nowMs) {
     if (a == nullptr) {
         clear();
+        FShown.clear();
         return;
     }
     const TAssessor& assessor = a->Assessor;
+    // The times left show in whole seconds: a tick that changes neither them
+    // nor the criteria's progress changes nothing shown.
+    std::uint64_t left = 0;
+    for (std::size_t k = 0; k < assessor.Criteria().size(); ++k)
+        left = left * 1000003u + static_cast<std::uint64_t>((assessor.TimeLeftMs(k, nowMs) + 999) / 1000);
+    if (left == FShownLeft && assessor.Progress() == FShown &&
+        topLevelItemCount() == static_cast<int>(assessor.Criteria().size()))
+        return;
+    FShownLeft = left;
+    FShown = assessor.Progress();
     const auto& criteria = assessor.Criteria();
-    const int language = LangText(0) == "Magyar" ? 1 : 0;
+    const int language = CriterionLanguage();
     if (topLevelItemCount() != static_cast<int>(criteria.size())) {
         clear();
         for (std::size_t k = 0; k < criteria.size(); ++k) addTopLevelItem(new QTreeWidgetItem(this));

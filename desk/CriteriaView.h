@@ -5,7 +5,10 @@
 
 #include <QTreeWidget>
 
+#include "lessons/Criteria.h"
+
 #include <cstdint>
+#include <vector>
 
 struct TDeskAssessment;
 
@@ -19,4 +22,7 @@ public:
 
 private:
     bool FTeacher;
+    // What the list shows: a tick that changes none of it sets no text.
+    std::vector<TCriterionProgress> FShown;
+    std::uint64_t FShownLeft = ~std::uint64_t{0}; // the seconds left, folded into one number
 };

@@ -19,6 +19,11 @@ struct TDeskAssessment {
     TAssessmentRecord Record;
 };
 
+// Which of a criterion's texts the desk shows: 0 English, 1 Hungarian. A
+// criterion's texts are English and Hungarian; another language reads the
+// English one. The language file's text 0 names its language.
+int CriterionLanguage();
+
 // The texts of the criteria still open (the hidden ones too), in the desk's language.
 std::vector<std::string> OpenCriteria(const TDeskAssessment& assessment);
 

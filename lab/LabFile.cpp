@@ -108,11 +108,7 @@ bool SplitFields(std::string_view line, std::vector<std::string>& fields, std::s
 } // namespace
 
 std::string LabFilePath(const std::string& resultsPath) {
-    constexpr std::string_view Txt = ".txt";
-    std::string base = resultsPath;
-    if (base.size() >= Txt.size() && base.compare(base.size() - Txt.size(), Txt.size(), Txt) == 0)
-        base.resize(base.size() - Txt.size());
-    return base + "_lab.csv";
+    return BesideResultsFile(resultsPath, "_lab.csv");
 }
 
 std::string LabFileText(const TLabFile& file) {

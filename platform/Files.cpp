@@ -335,3 +335,11 @@ TWriteTextResult WriteFileWith(const std::string& path,
     if (Faulted(TWriteStep::Rename) || ::rename(temporary.c_str(), path.c_str()) != 0) return abandon(errno);
     return {true, 0, {}};
 }
+
+std::string BesideResultsFile(const std::string& resultsPath, std::string_view suffix) {
+    constexpr std::string_view Txt = ".txt";
+    std::string base = resultsPath;
+    if (base.size() >= Txt.size() && base.compare(base.size() - Txt.size(), Txt.size(), Txt) == 0)
+        base.resize(base.size() - Txt.size());
+    return base + std::string(suffix);
+}

@@ -15,6 +15,10 @@ inline constexpr char PathSeparator = '/';
 // The folder of the running executable, ending in the path separator.
 std::string ExecutableDir();
 
+// A file that goes with a results file NAME.txt: NAME and suffix
+// ("_lab.csv"); a results file not ending in .txt keeps its whole name.
+std::string BesideResultsFile(const std::string& resultsPath, std::string_view suffix);
+
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Whether writing path would replace a file: a regular file or a symbolic
