@@ -73,11 +73,14 @@ void TCriteriaView::SetTexts() {
 }
 
 void TCriteriaView::Show(const TDeskAssessment* a, std::int64_t nowMs) {
+    // No lesson with criteria: no empty list in sight (the instructor's window).
     if (a == nullptr) {
         clear();
         FShown.clear();
+        if (!isHidden()) hide();
         return;
     }
+    if (isHidden()) show();
     const TAssessor& assessor = a->Assessor;
     // The times left show in whole seconds: a tick that changes neither them
     // nor the criteria's progress changes nothing shown.
