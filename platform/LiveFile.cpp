@@ -146,7 +146,9 @@ void TLiveFile::Run() {
         FWritten += lines.size();
         const std::int64_t now = FNow();
         const bool dirty = FWritten > FSyncedUpTo;
-        if (dirty && !FFailed && (FStop || FFlushWanted > FSyncedUpTo || now - FLastSyncMs >= SyncEveryMs)) {
+        // A flush syncs once, when every line it waits for is written.
+        const bool flushDue = FFlushWanted > FSyncedUpTo && FWritten >= FFlushWanted;
+        if (dirty && !FFailed && (FStop || flushDue || now - FLastSyncMs >= SyncEveryMs)) {
             const std::uint64_t upTo = FWritten;
             lock.unlock();
             const bool synced = ::fdatasync(FFd) == 0 || errno == EINVAL; // a device that cannot sync
