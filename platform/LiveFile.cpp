@@ -36,10 +36,12 @@ std::unique_ptr<TLiveFile> TLiveFile::Create(const std::string& path, std::strin
         error = errno == EEXIST ? "a file of that name exists" : Reason(errno);
         return nullptr;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A device is shared by every program that writes to it: only a file of
+    // the run's own is locked.
+    if (!device && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         error = "it is locked by another program";
         ::close(fd);
-        if (!device) ::unlink(path.c_str());
+        ::unlink(path.c_str());
         return nullptr;
     }
     return std::unique_ptr<TLiveFile>(new TLiveFile(fd, path, now ? std::move(now) : TSteadyMs(SteadyMs)));
